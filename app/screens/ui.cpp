@@ -1,0 +1,70 @@
+#include "app/screens/ui.h"
+
+namespace velora::app::ui {
+
+using platform::Engine;
+using platform::Object;
+using platform::Rect;
+
+platform::Object& screenRoot(Engine& engine, std::string name) {
+    Object& root = engine.create(std::move(name));
+    root.rect = {0, 0, kCanvasWidth, kCanvasHeight};
+    root.add<platform::Image>(theme::kBackground);
+    return root;
+}
+
+platform::TextLabel& label(Engine& engine, Object* parent, std::string name, Rect rect,
+                           std::string text, platform::Color color, platform::TextStyle style) {
+    Object& object = engine.create(std::move(name), parent);
+    object.rect = rect;
+    return object.add<platform::TextLabel>(std::move(text), color, style);
+}
+
+ButtonParts button(Engine& engine, Object* parent, std::string name, Rect rect, std::string caption,
+                   platform::Button::Handler onPress, platform::Color face, platform::Color ink,
+                   float textSize) {
+    Object& object = engine.create(std::move(name), parent);
+    object.rect = rect;
+    auto& button = object.add<platform::Button>(std::move(onPress), face);
+    auto& text = object.add<platform::TextLabel>(
+        std::move(caption), ink,
+        platform::TextStyle{.size = textSize, .align = platform::Align::Center, .bold = true});
+    return {object, button, text};
+}
+
+platform::TextInput& input(Engine& engine, Object* parent, std::string name, Rect rect,
+                           std::string placeholder, std::size_t maxLength) {
+    Object& object = engine.create(std::move(name), parent);
+    object.rect = rect;
+    return object.add<platform::TextInput>(std::move(placeholder), maxLength);
+}
+
+platform::Panel& panel(Engine& engine, Object* parent, std::string name, Rect rect,
+                       platform::Color background, bool active) {
+    Object& object = engine.create(std::move(name), parent);
+    object.rect = rect;
+    object.setActive(active);
+    return object.add<platform::Panel>(background);
+}
+
+platform::Image& image(Engine& engine, Object* parent, std::string name, Rect rect,
+                       platform::Color color, float cornerRadius) {
+    Object& object = engine.create(std::move(name), parent);
+    object.rect = rect;
+    return object.add<platform::Image>(color, cornerRadius);
+}
+
+platform::FillImage& bar(Engine& engine, Object* parent, std::string name, Rect rect,
+                         platform::Color fill, platform::Color track) {
+    Object& object = engine.create(std::move(name), parent);
+    object.rect = rect;
+    return object.add<platform::FillImage>(fill, track);
+}
+
+platform::Sound& sound(Engine& engine, Object* parent, std::string name, platform::SoundClip clip,
+                       bool loop) {
+    Object& object = engine.create(std::move(name), parent);
+    return object.add<platform::Sound>(clip, loop);
+}
+
+}  // namespace velora::app::ui

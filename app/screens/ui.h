@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "platform/color.h"
+#include "platform/engine.h"
+#include "platform/widgets.h"
+
+// Building blocks of screen data: every screen uses these so the game has one
+// look. Coordinates are logical pixels of the 540x960 portrait canvas.
+namespace velora::app::ui {
+
+inline constexpr float kCanvasWidth = 540;
+inline constexpr float kCanvasHeight = 960;
+
+namespace theme {
+inline constexpr platform::Color kBackground{0.20f, 0.06f, 0.13f, 1};
+inline constexpr platform::Color kSurface{0.30f, 0.10f, 0.20f, 1};
+inline constexpr platform::Color kPanel{0.13f, 0.05f, 0.10f, 0.96f};
+inline constexpr platform::Color kCard{0.99f, 0.96f, 0.91f, 1};
+inline constexpr platform::Color kAccent{0.96f, 0.70f, 0.26f, 1};
+inline constexpr platform::Color kAccentDark{0.78f, 0.45f, 0.12f, 1};
+inline constexpr platform::Color kText{0.99f, 0.96f, 0.91f, 1};
+inline constexpr platform::Color kMutedText{0.85f, 0.75f, 0.78f, 1};
+inline constexpr platform::Color kInk{0.10f, 0.05f, 0.08f, 1};
+inline constexpr platform::Color kField{1, 1, 1, 1};
+inline constexpr platform::Color kTrack{0.40f, 0.22f, 0.30f, 1};
+}  // namespace theme
+
+// A full-canvas background object that parents the rest of a screen.
+platform::Object& screenRoot(platform::Engine& engine, std::string name);
+
+platform::TextLabel& label(platform::Engine& engine, platform::Object* parent, std::string name,
+                           platform::Rect rect, std::string text, platform::Color color,
+                           platform::TextStyle style = {});
+
+struct ButtonParts {
+    platform::Object& object;
+    platform::Button& button;
+    platform::TextLabel& caption;
+};
+
+// A button whose caption sits on the same object; the object carries the name.
+ButtonParts button(platform::Engine& engine, platform::Object* parent, std::string name,
+                   platform::Rect rect, std::string caption, platform::Button::Handler onPress,
+                   platform::Color face = theme::kAccent, platform::Color ink = theme::kInk,
+                   float textSize = 26);
+
+platform::TextInput& input(platform::Engine& engine, platform::Object* parent, std::string name,
+                           platform::Rect rect, std::string placeholder, std::size_t maxLength);
+
+platform::Panel& panel(platform::Engine& engine, platform::Object* parent, std::string name,
+                       platform::Rect rect, platform::Color background, bool active);
+
+platform::Image& image(platform::Engine& engine, platform::Object* parent, std::string name,
+                       platform::Rect rect, platform::Color color, float cornerRadius = 0);
+
+platform::FillImage& bar(platform::Engine& engine, platform::Object* parent, std::string name,
+                         platform::Rect rect, platform::Color fill, platform::Color track);
+
+platform::Sound& sound(platform::Engine& engine, platform::Object* parent, std::string name,
+                       platform::SoundClip clip, bool loop = false);
+
+}  // namespace velora::app::ui

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "game/question_bank.h"
+#include "platform/component.h"
+#include "platform/sequence.h"
+#include "server/server_settings.h"
+
+namespace velora::platform {
+class Button;
+class FillImage;
+class Image;
+class Panel;
+class Sound;
+class TextInput;
+class TextLabel;
+}  // namespace velora::platform
+
+namespace velora::game {
+
+// The game screen's controller: the ready countdown, question turns with
+// their 15-second clock, the end of a game, the rewarded continue and score
+// submission. One controller is one game; a new game is a new screen load.
+//
+// Widget fields are bound by the game screen's data before the screen starts.
+class oyun final : public platform::Component {
+public:
+    explicit oyun(server::ServerSettings server);
+
+    platform::TextLabel* hazir = nullptr;
+    platform::TextInput* nick = nullptr;
+    platform::Image* hazirpanel = nullptr;
+    platform::TextLabel* soru = nullptr;
+    platform::TextLabel* a = nullptr;
+    platform::TextLabel* b = nullptr;
+    platform::TextLabel* c = nullptr;
+    platform::TextLabel* d = nullptr;
+    platform::Button* buta = nullptr;
+    platform::Button* butb = nullptr;
+    platform::Button* butc = nullptr;
+    platform::Button* butd = nullptr;
+    platform::TextLabel* puanText = nullptr;
+    platform::TextLabel* artipuanText = nullptr;
+    platform::TextLabel* timerText = nullptr;
+    platform::FillImage* pbar = nullptr;
+
+private:
+    float starttime = 0;
+
+public:
+    std::int32_t puan = 0;
+    // Always puan + 11; the score sent to the server is read from it.
+    std::int32_t aynapuan = 11;
+
+private:
+    std::int32_t artipuan = 0;
+    float timer = 0;
+    std::string mevcutcevap;
+    std::int32_t scount = 0;
+    bool basladi = false;
+    bool surebitticond = false;
+
+public:
+    platform::Panel* bitti = nullptr;
+    platform::Panel* odulEkran = nullptr;
+    platform::TextLabel* bittipuan = nullptr;
+
+private:
+    std::string secretKey;
+    std::string addScoreURL;
+
+public:
+    platform::TextLabel* durum = nullptr;
+    platform::Button* gonder = nullptr;
+    platform::Sound* tick = nullptr;
+    platform::Sound* dogru = nullptr;
+    platform::Sound* yanlis = nullptr;
+    // Rewarded videos finished in this game; the advertising manager adds to it.
+    std::int32_t gosterilenOdulluReklamSayisi = 0;
+
+private:
+    bool tickbasladi = true;
+    QuestionBank sorular;
+
+public:
+    void start() override;
+    // The clock step.
+    void update() override;
+
+    void asikki();
+    void bsikki();
+    void csikki();
+    void dsikki();
+
+    // The end panel's send button.
+    void puangonder();
+    std::string Md5Sum(std::string_view strToEncrypt) const;
+
+    // The rewarded continue; the advertising manager hosts it on its own
+    // object and watches this controller, so it stops if the game screen goes.
+    platform::Sequence odulDevamEt();
+    platform::Sequence odulSonraki();
+
+    // Read-only views for the scenario runner and tests.
+    float timerValue() const { return timer; }
+    std::int32_t scountValue() const { return scount; }
+    const std::string& mevcutcevapValue() const { return mevcutcevap; }
+    bool basladiValue() const { return basladi; }
+    bool tickbasladiValue() const { return tickbasladi; }
+    std::int32_t artipuanValue() const { return artipuan; }
+    const QuestionBank& sorularValue() const { return sorular; }
+    const std::string& addScoreUrlValue() const { return addScoreURL; }
+
+private:
+    platform::Sequence hazirc();
+    void siradaki();
+    void answer(std::string_view letter, platform::TextLabel* label);
+    void sonuc(bool durum);
+    platform::Sequence sonraki();
+    platform::Sequence oyunbitti();
+    platform::Sequence sorularbitti();
+    void showInterstitial();
+    void setAnswerButtons(bool interactable);
+    void colourOptions(const struct platform::Color& colour);
+
+    void PostScores(std::string name, std::int32_t score);
+    platform::Sequence submission(std::string name, std::int32_t score);
+};
+
+}  // namespace velora::game

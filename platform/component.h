@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+namespace velora::platform {
+
+class Engine;
+class Object;
+
+// Something placed on an object by screen data. The engine calls awake() once
+// right after the screen is built, start() once when the screen starts (only
+// if the object was not destroyed by then), and update() on every frame while
+// the object is active.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+
+    Object& object() const { return *object_; }
+    Engine& engine() const;
+
+    // Expires the moment the component's object is destroyed. A sequence that
+    // acts on this component watches it and stops with it.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
+    bool alive() const { return alive_ != nullptr; }
+
+private:
+    friend class Object;
+    Object* object_ = nullptr;
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+};
+
+}  // namespace velora::platform

@@ -1,0 +1,197 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+
+#include "platform/log.h"
+#include "platform/widgets.h"
+
+namespace velora::platform {
+
+const char* pressResultName(PressResult result) {
+    switch (result) {
+        case PressResult::Pressed:
+            return "pressed";
+        case PressResult::NotInteractable:
+            return "not interactable";
+        case PressResult::Hidden:
+            return "hidden";
+        case PressResult::NotAButton:
+            return "not a button";
+        case PressResult::Gone:
+            return "gone";
+    }
+    return "?";
+}
+
+Engine::Engine(Services services) : services_(services), sequences_(clock_) {
+    if (services_.audio == nullptr) {
+        services_.audio = &silentAudio_;
+    }
+}
+
+Engine::~Engine() {
+    // Sequences first: their frames may refer to components of any object.
+    for (auto& object : objects_) {
+        object->markDestroyed();
+    }
+    objects_.clear();
+}
+
+void Engine::registerScreen(int index, ScreenBuilder builder) { screens_[index] = std::move(builder); }
+
+void Engine::requestLoad(int index) { pendingLoad_ = index; }
+
+void Engine::loadNow(int index) { applyLoad(index); }
+
+Object& Engine::create(std::string name, Object* parent) {
+    objects_.push_back(std::make_unique<Object>(*this, std::move(name), parent));
+    return *objects_.back();
+}
+
+void Engine::destroy(Object& object) { object.markDestroyed(); }
+
+void Engine::markPersistent(Object& object) {
+    Object* root = &object;
+    while (root->parent() != nullptr) {
+        root = root->parent();
+    }
+    root->persistent_ = true;
+}
+
+Object* Engine::findActive(std::string_view name) const {
+    for (const auto& object : objects_) {
+        if (object->name() == name && object->activeInHierarchy()) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+Object* Engine::find(std::string_view name) const {
+    for (const auto& object : objects_) {
+        if (object->name() == name && !object->destroyed()) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<const Object*> Engine::objects() const {
+    std::vector<const Object*> live;
+    live.reserve(objects_.size());
+    for (const auto& object : objects_) {
+        if (!object->destroyed()) {
+            live.push_back(object.get());
+        }
+    }
+    return live;
+}
+
+PressResult Engine::press(Object* object) {
+    const bool known = std::any_of(objects_.begin(), objects_.end(),
+                                   [object](const auto& o) { return o.get() == object; });
+    if (!known || object->destroyed()) {
+        return PressResult::Gone;
+    }
+    Button* button = object->get<Button>();
+    if (button == nullptr) {
+        return PressResult::NotAButton;
+    }
+    if (!object->activeInHierarchy()) {
+        return PressResult::Hidden;
+    }
+    if (!button->interactable()) {
+        return PressResult::NotInteractable;
+    }
+    button->press();
+    return PressResult::Pressed;
+}
+
+std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
+    ++frames_;
+    for (const auto& edit : input.edits) {
+        edit.field->setText(edit.text);
+    }
+    std::vector<PressResult> results;
+    results.reserve(input.presses.size());
+    for (Object* object : input.presses) {
+        results.push_back(press(object));
+    }
+    backKeyDown_ = input.backKeyDown;
+
+    clock_.advance(dt);
+
+    // Components added by an update run from the next frame on.
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Object& object = *objects_[i];
+        if (!object.activeInHierarchy()) {
+            continue;
+        }
+        const std::size_t components = object.components().size();
+        for (std::size_t c = 0; c < components && !object.destroyed(); ++c) {
+            object.components()[c]->update();
+        }
+    }
+
+    sequences_.resumeDue();
+    mainThread_.drain();
+    if (pendingLoad_) {
+        const int index = *pendingLoad_;
+        pendingLoad_.reset();
+        applyLoad(index);
+    }
+    releaseDestroyed();
+    if (presenter_ != nullptr) {
+        presenter_->present(*this);
+    }
+    return results;
+}
+
+void Engine::applyLoad(int index) {
+    auto it = screens_.find(index);
+    if (it == screens_.end()) {
+        log().line("No screen " + std::to_string(index) + "; staying on screen " +
+                   std::to_string(currentScreen_));
+        return;
+    }
+    for (auto& object : objects_) {
+        if (!object->persistent()) {
+            object->markDestroyed();
+        }
+    }
+    releaseDestroyed();
+
+    const std::size_t firstNew = objects_.size();
+    currentScreen_ = index;
+    it->second(*this);
+
+    // Awake in creation order (persistence acts here), then start whatever is
+    // still there. Indices, not iterators: awake() may create or destroy.
+    for (std::size_t i = firstNew; i < objects_.size(); ++i) {
+        Object& object = *objects_[i];
+        for (std::size_t c = 0; c < object.components().size() && !object.destroyed(); ++c) {
+            object.components()[c]->awake();
+        }
+    }
+    for (std::size_t i = firstNew; i < objects_.size(); ++i) {
+        Object& object = *objects_[i];
+        for (std::size_t c = 0; c < object.components().size() && !object.destroyed(); ++c) {
+            object.components()[c]->start();
+        }
+    }
+}
+
+void Engine::releaseDestroyed() {
+    // Children are released with their parents' pass too; unlink them first
+    // so that no parent keeps a dangling child pointer.
+    for (auto& object : objects_) {
+        if (object->destroyed()) {
+            continue;
+        }
+        std::erase_if(object->children_, [](const Object* child) { return child->destroyed(); });
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed(); });
+}
+
+}  // namespace velora::platform

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio_out.h"
+#include "platform/game_clock.h"
+#include "platform/main_thread_queue.h"
+#include "platform/object.h"
+#include "platform/sequence.h"
+
+namespace velora::platform {
+
+class HttpClient;
+class LinkOpener;
+class Log;
+class Random;
+class SettingsStore;
+class TextInput;
+
+// The services controllers reach through the engine. Every pointer must be
+// set except `audio` and `links`, which default to doing nothing.
+struct Services {
+    Log* log = nullptr;
+    Random* random = nullptr;
+    SettingsStore* settings = nullptr;
+    HttpClient* http = nullptr;
+    LinkOpener* links = nullptr;
+    AudioOut* audio = nullptr;
+};
+
+// What the front end gathered since the last frame.
+struct FrameInput {
+    struct TextEdit {
+        TextInput* field;
+        std::string text;
+    };
+    std::vector<TextEdit> edits;
+    std::vector<Object*> presses;
+    bool backKeyDown = false;
+};
+
+enum class PressResult { Pressed, NotInteractable, Hidden, NotAButton, Gone };
+
+const char* pressResultName(PressResult result);
+
+// Draws a frame; called last in every frame. The headless front end has none.
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    virtual void present(const class Engine& engine) = 0;
+};
+
+class Engine {
+public:
+    using ScreenBuilder = std::function<void(Engine&)>;
+
+    explicit Engine(Services services);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // --- screens ---
+    void registerScreen(int index, ScreenBuilder builder);
+    // Takes effect after the current handler or frame step, between frames.
+    void requestLoad(int index);
+    // Loads a screen right away; only for start-up, outside any frame.
+    void loadNow(int index);
+    int currentScreen() const { return currentScreen_; }
+    bool loadPending() const { return pendingLoad_.has_value(); }
+
+    // --- objects ---
+    Object& create(std::string name, Object* parent = nullptr);
+    // Removes the object and its children at once: their sequences stop and
+    // lookups no longer find them. Memory is released at the end of the frame.
+    void destroy(Object& object);
+    void markPersistent(Object& object);
+    Object* findActive(std::string_view name) const;
+    // Any object with the name, active or not (for the scenario runner).
+    Object* find(std::string_view name) const;
+    template <typename T>
+    int countActiveWith() const {
+        int count = 0;
+        for (const auto& object : objects_) {
+            if (object->activeInHierarchy() && object->template get<T>() != nullptr) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    // Live objects in creation order, which is also drawing order.
+    std::vector<const Object*> objects() const;
+
+    // --- the frame ---
+    // One frame, always in this order:
+    //   1. text edits from the front end are applied to their fields;
+    //   2. control presses are handled, and the back-key state is set;
+    //   3. the game clock advances by dt;
+    //   4. update() of every component of an active object;
+    //   5. sequences whose wait is over (time, or a completed request) resume;
+    //   6. work posted from other threads runs;
+    //   7. a requested screen load is applied;
+    //   8. the presenter draws.
+    std::vector<PressResult> runFrame(double dt, const FrameInput& input);
+    void setPresenter(Presenter* presenter) { presenter_ = presenter; }
+    std::uint64_t frameCount() const { return frames_; }
+
+    // --- per-frame state and services ---
+    const GameClock& clock() const { return clock_; }
+    bool backKeyDown() const { return backKeyDown_; }
+    SequenceRunner& sequences() { return sequences_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    Log& log() const { return *services_.log; }
+    Random& random() const { return *services_.random; }
+    SettingsStore& settings() const { return *services_.settings; }
+    HttpClient& http() const { return *services_.http; }
+    LinkOpener* links() const { return services_.links; }
+    AudioOut& audio() const { return *services_.audio; }
+
+private:
+    PressResult press(Object* object);
+    void applyLoad(int index);
+    void releaseDestroyed();
+
+    Services services_;
+    SilentAudio silentAudio_;
+    GameClock clock_;
+    MainThreadQueue mainThread_;
+    SequenceRunner sequences_;
+    std::map<int, ScreenBuilder> screens_;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::optional<int> pendingLoad_;
+    int currentScreen_ = -1;
+    bool backKeyDown_ = false;
+    std::uint64_t frames_ = 0;
+    Presenter* presenter_ = nullptr;
+};
+
+}  // namespace velora::platform

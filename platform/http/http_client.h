@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/sequence.h"
+
+namespace velora::platform {
+
+// What a completed GET yields: an error text (empty when the server answered
+// with a status below 400) and the body decoded as text.
+struct HttpOutcome {
+    std::string error;
+    std::string body;
+};
+
+namespace detail {
+struct HttpRequestState {
+    bool done = false;
+    HttpOutcome outcome;
+};
+}  // namespace detail
+
+// A GET in flight. It starts when HttpClient::get returns; a sequence waits
+// for it with `co_await`. Dropping it (for instance when the sequence dies)
+// leaves the transfer to finish in the background; its outcome is discarded.
+class [[nodiscard]] HttpRequest {
+public:
+    explicit HttpRequest(std::shared_ptr<detail::HttpRequestState> state)
+        : state_(std::move(state)) {}
+
+    bool await_ready() const noexcept { return state_->done; }
+    void await_suspend(Sequence::Handle handle) const;
+    HttpOutcome await_resume() const { return std::move(state_->outcome); }
+
+private:
+    std::shared_ptr<detail::HttpRequestState> state_;
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+
+    // Starts a GET of the URL exactly as given. Never blocks on the network.
+    HttpRequest get(std::string url);
+
+protected:
+    // Implementations transfer in the background and call `complete` on the
+    // main thread, exactly once, unless the client is destroyed first.
+    virtual void startGet(std::string url, std::function<void(HttpOutcome)> complete) = 0;
+};
+
+class MainThreadQueue;
+
+// Fails every request, a frame later: for runs that are given no server.
+class OfflineHttpClient final : public HttpClient {
+public:
+    explicit OfflineHttpClient(MainThreadQueue& mainThread) : mainThread_(mainThread) {}
+
+protected:
+    void startGet(std::string url, std::function<void(HttpOutcome)> complete) override;
+
+private:
+    MainThreadQueue& mainThread_;
+};
+
+}  // namespace velora::platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velora::platform {
+
+// The platform log: one line per call, safe to call from any thread. Lines go
+// to standard error, to an optional file, and to any sinks attached (tests
+// attach one to read what was logged).
+class Log {
+public:
+    using Sink = std::function<void(std::string_view line)>;
+
+    Log();
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    void line(std::string_view text);
+
+    void setStderr(bool enabled);
+    // Appends to the file as well; returns false if it cannot be opened.
+    bool openFile(const std::string& path);
+    void addSink(Sink sink);
+
+private:
+    std::mutex mutex_;
+    bool stderr_ = true;
+    std::FILE* file_ = nullptr;
+    std::vector<Sink> sinks_;
+};
+
+// A sink that keeps every line, for tests and the scenario runner's dumps.
+class LogCapture {
+public:
+    explicit LogCapture(Log& log);
+    std::vector<std::string> lines() const;
+    bool contains(std::string_view line) const;
+
+private:
+    struct Shared {
+        mutable std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace velora::platform

@@ -1,0 +1,71 @@
+#include "platform/object.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+
+namespace velora::platform {
+
+Engine& Component::engine() const { return object_->engine(); }
+
+Object::Object(Engine& engine, std::string name, Object* parent)
+    : engine_(engine), name_(std::move(name)), parent_(parent) {
+    if (parent_ != nullptr) {
+        parent_->children_.push_back(this);
+    }
+}
+
+Object::~Object() {
+    for (auto& slot : sequences_) {
+        slot->kill();
+    }
+}
+
+bool Object::activeInHierarchy() const {
+    for (const Object* o = this; o != nullptr; o = o->parent_) {
+        if (!o->active_ || o->destroyed_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Object::persistent() const {
+    const Object* root = this;
+    while (root->parent_ != nullptr) {
+        root = root->parent_;
+    }
+    return root->persistent_;
+}
+
+void Object::attach(std::unique_ptr<Component> component) {
+    component->object_ = this;
+    components_.push_back(std::move(component));
+}
+
+void Object::run(Sequence sequence, std::vector<std::weak_ptr<const void>> watched) {
+    if (destroyed_) {
+        return;
+    }
+    std::erase_if(sequences_, [](const auto& slot) { return slot->dead; });
+    sequences_.push_back(engine_.sequences().start(std::move(sequence), std::move(watched)));
+}
+
+void Object::markDestroyed() {
+    if (destroyed_) {
+        return;
+    }
+    destroyed_ = true;
+    for (auto& slot : sequences_) {
+        slot->kill();
+    }
+    sequences_.clear();
+    for (auto& component : components_) {
+        component->alive_.reset();
+    }
+    for (Object* child : children_) {
+        child->markDestroyed();
+    }
+}
+
+}  // namespace velora::platform

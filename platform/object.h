@@ -1,0 +1,94 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/sequence.h"
+
+namespace velora::platform {
+
+class Engine;
+
+// Where an object is drawn, in the logical coordinates of the screen.
+struct Rect {
+    float x = 0;
+    float y = 0;
+    float w = 0;
+    float h = 0;
+
+    bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+// A named node of a screen's object tree. It owns its components and the
+// sequences it hosts; the engine owns the object.
+class Object {
+public:
+    Object(Engine& engine, std::string name, Object* parent);
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object();
+
+    const std::string& name() const { return name_; }
+    Engine& engine() const { return engine_; }
+    Object* parent() const { return parent_; }
+    const std::vector<Object*>& children() const { return children_; }
+
+    bool active() const { return active_; }
+    void setActive(bool active) { active_ = active; }
+    // Active itself and under active parents; an inactive parent hides its children.
+    bool activeInHierarchy() const;
+
+    bool destroyed() const { return destroyed_; }
+    // Survives screen loads; set on a root object (children go with it).
+    bool persistent() const;
+
+    Rect rect;
+
+    template <typename T, typename... Args>
+    T& add(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        attach(std::move(component));
+        return ref;
+    }
+
+    template <typename T>
+    T* get() const {
+        for (const auto& component : components_) {
+            if (auto* typed = dynamic_cast<T*>(component.get())) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Starts a sequence hosted by this object: its first step runs now, and it
+    // stops when this object, or any of the watched components, is destroyed.
+    void run(Sequence sequence, std::vector<std::weak_ptr<const void>> watched = {});
+
+private:
+    friend class Engine;
+    void attach(std::unique_ptr<Component> component);
+    // Marks this object and its children destroyed, stops their sequences and
+    // expires their components' lifetimes; the memory goes later.
+    void markDestroyed();
+
+    Engine& engine_;
+    std::string name_;
+    Object* parent_;
+    std::vector<Object*> children_;
+    bool active_ = true;
+    bool destroyed_ = false;
+    bool persistent_ = false;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::shared_ptr<SequenceSlot>> sequences_;
+};
+
+}  // namespace velora::platform

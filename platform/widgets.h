@@ -1,0 +1,181 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/color.h"
+#include "platform/component.h"
+
+namespace velora::platform {
+
+enum class Align { Left, Center, Right };
+
+// Widgets hold plain state and no drawing code; the front end draws them.
+// Each keeps a revision number that changes with its looks, so a front end
+// can cache what it rendered.
+class Widget : public Component {
+public:
+    std::uint64_t revision() const { return revision_; }
+
+protected:
+    void touch() { ++revision_; }
+
+private:
+    std::uint64_t revision_ = 0;
+};
+
+struct TextStyle {
+    float size = 28;
+    Align align = Align::Center;
+    bool bold = false;
+    bool wrap = true;
+};
+
+class TextLabel : public Widget {
+public:
+    explicit TextLabel(std::string text = {}, Color color = kBlack, TextStyle style = {})
+        : text_(std::move(text)), color_(color), style_(style) {}
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text) {
+        if (text != text_) {
+            text_ = std::move(text);
+            touch();
+        }
+    }
+    Color color() const { return color_; }
+    void setColor(Color color) {
+        if (!(color == color_)) {
+            color_ = color;
+            touch();
+        }
+    }
+    bool drawn() const { return drawn_; }
+    void setDrawn(bool drawn) { drawn_ = drawn; }
+    const TextStyle& style() const { return style_; }
+
+private:
+    std::string text_;
+    Color color_;
+    TextStyle style_;
+    bool drawn_ = true;
+};
+
+class Button : public Widget {
+public:
+    using Handler = std::function<void()>;
+
+    explicit Button(Handler onPress = {}, Color face = kWhite)
+        : onPress_(std::move(onPress)), face_(face) {}
+
+    bool interactable() const { return interactable_; }
+    void setInteractable(bool interactable) { interactable_ = interactable; }
+    void setOnPress(Handler handler) { onPress_ = std::move(handler); }
+    // Runs the press handler; callers check interactable first.
+    void press() const {
+        if (onPress_) {
+            onPress_();
+        }
+    }
+    Color face() const { return face_; }
+
+private:
+    Handler onPress_;
+    Color face_;
+    bool interactable_ = true;
+};
+
+class TextInput : public Widget {
+public:
+    explicit TextInput(std::string placeholder = {}, std::size_t maxLength = 0,
+                       TextStyle style = {.size = 26, .align = Align::Left, .wrap = false})
+        : placeholder_(std::move(placeholder)), maxLength_(maxLength), style_(style) {}
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text) {
+        if (text != text_) {
+            text_ = std::move(text);
+            touch();
+        }
+    }
+    const std::string& placeholder() const { return placeholder_; }
+    // Longest text in characters the player may type; 0 means no limit.
+    std::size_t maxLength() const { return maxLength_; }
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    const TextStyle& style() const { return style_; }
+
+private:
+    std::string text_;
+    std::string placeholder_;
+    std::size_t maxLength_;
+    TextStyle style_;
+    bool readOnly_ = false;
+};
+
+// A filled rectangle; the ready overlay is one. Removed by destroying its object.
+class Image : public Widget {
+public:
+    explicit Image(Color color = kWhite, float cornerRadius = 0)
+        : color_(color), cornerRadius_(cornerRadius) {}
+    Color color() const { return color_; }
+    float cornerRadius() const { return cornerRadius_; }
+
+private:
+    Color color_;
+    float cornerRadius_;
+};
+
+// A bar filled from the left by `fill`, from 0 (empty) to 1 (full).
+class FillImage : public Widget {
+public:
+    explicit FillImage(Color color = kGreen, Color track = kGray) : color_(color), track_(track) {}
+    float fill() const { return fill_; }
+    void setFill(float fill) { fill_ = fill < 0 ? 0 : (fill > 1 ? 1 : fill); }
+    Color color() const { return color_; }
+    Color track() const { return track_; }
+
+private:
+    Color color_;
+    Color track_;
+    float fill_ = 1;
+};
+
+// A group of widgets shown or hidden together through its object's active flag.
+class Panel : public Widget {
+public:
+    explicit Panel(Color background = {0, 0, 0, 0}) : background_(background) {}
+    bool active() const;
+    void setActive(bool active);
+    Color background() const { return background_; }
+
+private:
+    Color background_;
+};
+
+enum class SoundClip { Tick, Correct, Wrong, Tap };
+
+class Sound : public Widget {
+public:
+    explicit Sound(SoundClip clip, bool loop = false) : clip_(clip), loop_(loop) {}
+    ~Sound() override;
+    void play();
+    void stop();
+    SoundClip clip() const { return clip_; }
+    bool loops() const { return loop_; }
+    // Started and not stopped; a one-shot clip counts as playing until stopped.
+    bool playing() const { return playing_; }
+    int plays() const { return plays_; }
+
+private:
+    SoundClip clip_;
+    bool loop_;
+    bool playing_ = false;
+    int plays_ = 0;
+};
+
+const char* clipName(SoundClip clip);
+
+}  // namespace velora::platform
