@@ -31,7 +31,9 @@ SequenceSlot::~SequenceSlot() {
 void WaitSeconds::await_suspend(Sequence::Handle handle) const {
     SequenceSlot& slot = *handle.promise().slot;
     const GameClock* clock = slot.clock;
-    const double deadline = clock->preciseNow() + seconds_;
+    // A microsecond of slack absorbs the rounding of summed frame times, so a
+    // 1.5 s wait ends after 90 frames of 1/60 s and not one frame later.
+    const double deadline = clock->preciseNow() + seconds_ - 1e-6;
     slot.due = [clock, deadline] { return clock->preciseNow() >= deadline; };
 }
 

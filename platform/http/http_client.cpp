@@ -10,7 +10,9 @@ void HttpRequest::await_suspend(Sequence::Handle handle) const {
 
 HttpRequest HttpClient::get(std::string url) {
     auto state = std::make_shared<detail::HttpRequestState>();
-    startGet(std::move(url), [weak = std::weak_ptr(state)](HttpOutcome outcome) {
+    ++*inFlight_;
+    startGet(std::move(url), [weak = std::weak_ptr(state), counter = inFlight_](HttpOutcome outcome) {
+        --*counter;
         if (auto s = weak.lock()) {
             s->outcome = std::move(outcome);
             s->done = true;

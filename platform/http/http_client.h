@@ -44,11 +44,17 @@ public:
 
     // Starts a GET of the URL exactly as given. Never blocks on the network.
     HttpRequest get(std::string url);
+    // Requests started whose completion has not reached the main thread yet.
+    std::size_t inFlight() const { return *inFlight_; }
 
 protected:
     // Implementations transfer in the background and call `complete` on the
     // main thread, exactly once, unless the client is destroyed first.
     virtual void startGet(std::string url, std::function<void(HttpOutcome)> complete) = 0;
+
+private:
+    // Shared with completions, which may outlive a client being torn down.
+    std::shared_ptr<std::size_t> inFlight_ = std::make_shared<std::size_t>(0);
 };
 
 class MainThreadQueue;
