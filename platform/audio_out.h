@@ -6,7 +6,7 @@ class Sound;
 
 // Where Sound widgets are heard. The headless front end keeps silent.
 class AudioOut {
-public:
+  public:
     virtual ~AudioOut() = default;
     virtual void play(const Sound& sound) = 0;
     virtual void stop(const Sound& sound) = 0;
@@ -15,7 +15,7 @@ public:
 };
 
 class SilentAudio final : public AudioOut {
-public:
+  public:
     void play(const Sound&) override {}
     void stop(const Sound&) override {}
     void release(const Sound&) override {}

@@ -12,7 +12,7 @@ class Object;
 // if the object was not destroyed by then), and update() on every frame while
 // the object is active.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -30,7 +30,7 @@ public:
     std::weak_ptr<const void> lifetime() const { return alive_; }
     bool alive() const { return alive_ != nullptr; }
 
-private:
+  private:
     friend class Object;
     Object* object_ = nullptr;
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);

@@ -37,18 +37,26 @@ Engine::~Engine() {
     objects_.clear();
 }
 
-void Engine::registerScreen(int index, ScreenBuilder builder) { screens_[index] = std::move(builder); }
+void Engine::registerScreen(int index, ScreenBuilder builder) {
+    screens_[index] = std::move(builder);
+}
 
-void Engine::requestLoad(int index) { pendingLoad_ = index; }
+void Engine::requestLoad(int index) {
+    pendingLoad_ = index;
+}
 
-void Engine::loadNow(int index) { applyLoad(index); }
+void Engine::loadNow(int index) {
+    applyLoad(index);
+}
 
 Object& Engine::create(std::string name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name), parent));
     return *objects_.back();
 }
 
-void Engine::destroy(Object& object) { object.markDestroyed(); }
+void Engine::destroy(Object& object) {
+    object.markDestroyed();
+}
 
 void Engine::markPersistent(Object& object) {
     Object* root = &object;

@@ -51,13 +51,13 @@ const char* pressResultName(PressResult result);
 
 // Draws a frame; called last in every frame. The headless front end has none.
 class Presenter {
-public:
+  public:
     virtual ~Presenter() = default;
     virtual void present(const class Engine& engine) = 0;
 };
 
 class Engine {
-public:
+  public:
     using ScreenBuilder = std::function<void(Engine&)>;
 
     explicit Engine(Services services);
@@ -119,10 +119,13 @@ public:
     Random& random() const { return *services_.random; }
     SettingsStore& settings() const { return *services_.settings; }
     HttpClient& http() const { return *services_.http; }
+    // For clients that post to this engine's main-thread queue and so can
+    // only be made after it. Destroy such a client before the engine.
+    void setHttp(HttpClient* http) { services_.http = http; }
     LinkOpener* links() const { return services_.links; }
     AudioOut& audio() const { return *services_.audio; }
 
-private:
+  private:
     PressResult press(Object* object);
     void applyLoad(int index);
     void releaseDestroyed();

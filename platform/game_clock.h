@@ -6,12 +6,12 @@ namespace velora::platform {
 // that stays the same for the whole frame; kept as a double inside so that
 // long sessions do not drift.
 class GameClock {
-public:
+  public:
     float now() const { return static_cast<float>(elapsed_); }
     double preciseNow() const { return elapsed_; }
     void advance(double seconds) { elapsed_ += seconds; }
 
-private:
+  private:
     double elapsed_ = 0;
 };
 

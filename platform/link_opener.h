@@ -6,7 +6,7 @@ namespace velora::platform {
 
 // Opens an address outside the game (the store page) in the desktop's handler.
 class LinkOpener {
-public:
+  public:
     virtual ~LinkOpener() = default;
     virtual void open(const std::string& url) = 0;
 };

@@ -14,7 +14,7 @@ namespace velora::platform {
 // to standard error, to an optional file, and to any sinks attached (tests
 // attach one to read what was logged).
 class Log {
-public:
+  public:
     using Sink = std::function<void(std::string_view line)>;
 
     Log();
@@ -29,7 +29,7 @@ public:
     bool openFile(const std::string& path);
     void addSink(Sink sink);
 
-private:
+  private:
     std::mutex mutex_;
     bool stderr_ = true;
     std::FILE* file_ = nullptr;
@@ -38,12 +38,12 @@ private:
 
 // A sink that keeps every line, for tests and the scenario runner's dumps.
 class LogCapture {
-public:
+  public:
     explicit LogCapture(Log& log);
     std::vector<std::string> lines() const;
     bool contains(std::string_view line) const;
 
-private:
+  private:
     struct Shared {
         mutable std::mutex mutex;
         std::vector<std::string> lines;

@@ -9,14 +9,14 @@ namespace velora::platform {
 // The one thread-safe way into the main loop: any thread posts work, the main
 // loop runs it once per frame, in posting order.
 class MainThreadQueue {
-public:
+  public:
     void post(std::function<void()> work);
     // Runs everything posted before the call; work posted while draining runs
     // on the next drain, so a task that posts again cannot stall the frame.
     void drain();
     bool empty() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
 };

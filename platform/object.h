@@ -20,13 +20,15 @@ struct Rect {
     float w = 0;
     float h = 0;
 
-    bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    bool contains(float px, float py) const {
+        return px >= x && py >= y && px < x + w && py < y + h;
+    }
 };
 
 // A named node of a screen's object tree. It owns its components and the
 // sequences it hosts; the engine owns the object.
 class Object {
-public:
+  public:
     Object(Engine& engine, std::string name, Object* parent);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -73,7 +75,7 @@ public:
     // stops when this object, or any of the watched components, is destroyed.
     void run(Sequence sequence, std::vector<std::weak_ptr<const void>> watched = {});
 
-private:
+  private:
     friend class Engine;
     void attach(std::unique_ptr<Component> component);
     // Marks this object and its children destroyed, stops their sequences and

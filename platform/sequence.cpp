@@ -89,8 +89,8 @@ void SequenceRunner::resumeDue() {
 }
 
 std::size_t SequenceRunner::running() const {
-    return static_cast<std::size_t>(std::count_if(
-        slots_.begin(), slots_.end(), [](const auto& s) { return !s->dead; }));
+    return static_cast<std::size_t>(
+        std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return !s->dead; }));
 }
 
 }  // namespace velora::platform

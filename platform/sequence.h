@@ -17,7 +17,7 @@ struct SequenceSlot;
 // `co_await request` on an HTTP request. Started through Object::run, which
 // runs the first step at once.
 class [[nodiscard]] Sequence {
-public:
+  public:
     struct promise_type {
         SequenceSlot* slot = nullptr;
 
@@ -42,7 +42,7 @@ public:
 
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Sequence(Handle handle) : handle_(handle) {}
     Handle handle_;
 };
@@ -67,21 +67,23 @@ struct SequenceSlot {
 // Waits a number of seconds on the game clock: the sequence goes on in the
 // first frame whose clock time is at least the time of the wait plus seconds.
 class WaitSeconds {
-public:
+  public:
     explicit WaitSeconds(double seconds) : seconds_(seconds) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle handle) const;
     void await_resume() const noexcept {}
 
-private:
+  private:
     double seconds_;
 };
 
-inline WaitSeconds wait(double seconds) { return WaitSeconds(seconds); }
+inline WaitSeconds wait(double seconds) {
+    return WaitSeconds(seconds);
+}
 
 // Runs started sequences in start order, once per frame.
 class SequenceRunner {
-public:
+  public:
     explicit SequenceRunner(const GameClock& clock) : clock_(clock) {}
     ~SequenceRunner();
 
@@ -92,7 +94,7 @@ public:
     void resumeDue();
     std::size_t running() const;
 
-private:
+  private:
     void step(SequenceSlot& slot);
 
     const GameClock& clock_;

@@ -24,8 +24,8 @@ bool validKey(std::string_view key) {
         return false;
     }
     for (char c : key) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '.' || c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
         if (!ok) {
             return false;
         }
@@ -55,7 +55,9 @@ std::int32_t MemorySettingsStore::getInt(const std::string& key) const {
     return it == values_.end() ? 0 : it->second;
 }
 
-void MemorySettingsStore::setInt(const std::string& key, std::int32_t value) { values_[key] = value; }
+void MemorySettingsStore::setInt(const std::string& key, std::int32_t value) {
+    values_[key] = value;
+}
 
 FileSettingsStore::FileSettingsStore(std::filesystem::path path, Log& log)
     : path_(std::move(path)), log_(log) {
@@ -74,7 +76,8 @@ void FileSettingsStore::setInt(const std::string& key, std::int32_t value) {
     }
     values_[key] = value;
     if (!save()) {
-        log_.line("Settings store: could not write " + path_.string() + "; the value is kept for this run only");
+        log_.line("Settings store: could not write " + path_.string() +
+                  "; the value is kept for this run only");
     }
 }
 
@@ -149,7 +152,8 @@ void FileSettingsStore::load() {
 
 bool FileSettingsStore::save() const {
     std::error_code ec;
-    const auto folder = path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path();
+    const auto folder =
+        path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path();
     std::filesystem::create_directories(folder, ec);
     std::string temp = (folder / ("." + path_.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());

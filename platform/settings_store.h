@@ -11,18 +11,18 @@ class Log;
 
 // The device's persistent key-to-integer store; a missing key reads as 0.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual std::int32_t getInt(const std::string& key) const = 0;
     virtual void setInt(const std::string& key, std::int32_t value) = 0;
 };
 
 class MemorySettingsStore final : public SettingsStore {
-public:
+  public:
     std::int32_t getInt(const std::string& key) const override;
     void setInt(const std::string& key, std::int32_t value) override;
 
-private:
+  private:
     std::map<std::string, std::int32_t> values_;
 };
 
@@ -31,7 +31,7 @@ private:
 // folder), so a crash leaves the old or the new content, never a mix. A file
 // that cannot be read or parsed reads as empty, with one log line.
 class FileSettingsStore final : public SettingsStore {
-public:
+  public:
     FileSettingsStore(std::filesystem::path path, Log& log);
 
     std::int32_t getInt(const std::string& key) const override;
@@ -44,7 +44,7 @@ public:
     static bool parse(const std::string& text, std::map<std::string, std::int32_t>& out);
     static std::string format(const std::map<std::string, std::int32_t>& values);
 
-private:
+  private:
     void load();
     bool save() const;
 

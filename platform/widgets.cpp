@@ -5,9 +5,13 @@
 
 namespace velora::platform {
 
-bool Panel::active() const { return object().active(); }
+bool Panel::active() const {
+    return object().active();
+}
 
-void Panel::setActive(bool active) { object().setActive(active); }
+void Panel::setActive(bool active) {
+    object().setActive(active);
+}
 
 void Sound::play() {
     playing_ = true;
@@ -15,7 +19,9 @@ void Sound::play() {
     engine().audio().play(*this);
 }
 
-Sound::~Sound() { engine().audio().release(*this); }
+Sound::~Sound() {
+    engine().audio().release(*this);
+}
 
 void Sound::stop() {
     playing_ = false;

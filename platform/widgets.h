@@ -16,13 +16,13 @@ enum class Align { Left, Center, Right };
 // Each keeps a revision number that changes with its looks, so a front end
 // can cache what it rendered.
 class Widget : public Component {
-public:
+  public:
     std::uint64_t revision() const { return revision_; }
 
-protected:
+  protected:
     void touch() { ++revision_; }
 
-private:
+  private:
     std::uint64_t revision_ = 0;
 };
 
@@ -34,7 +34,7 @@ struct TextStyle {
 };
 
 class TextLabel : public Widget {
-public:
+  public:
     explicit TextLabel(std::string text = {}, Color color = kBlack, TextStyle style = {})
         : text_(std::move(text)), color_(color), style_(style) {}
 
@@ -56,7 +56,7 @@ public:
     void setDrawn(bool drawn) { drawn_ = drawn; }
     const TextStyle& style() const { return style_; }
 
-private:
+  private:
     std::string text_;
     Color color_;
     TextStyle style_;
@@ -64,7 +64,7 @@ private:
 };
 
 class Button : public Widget {
-public:
+  public:
     using Handler = std::function<void()>;
 
     explicit Button(Handler onPress = {}, Color face = kWhite)
@@ -81,14 +81,14 @@ public:
     }
     Color face() const { return face_; }
 
-private:
+  private:
     Handler onPress_;
     Color face_;
     bool interactable_ = true;
 };
 
 class TextInput : public Widget {
-public:
+  public:
     explicit TextInput(std::string placeholder = {}, std::size_t maxLength = 0,
                        TextStyle style = {.size = 26, .align = Align::Left, .wrap = false})
         : placeholder_(std::move(placeholder)), maxLength_(maxLength), style_(style) {}
@@ -107,7 +107,7 @@ public:
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     const TextStyle& style() const { return style_; }
 
-private:
+  private:
     std::string text_;
     std::string placeholder_;
     std::size_t maxLength_;
@@ -117,27 +117,27 @@ private:
 
 // A filled rectangle; the ready overlay is one. Removed by destroying its object.
 class Image : public Widget {
-public:
+  public:
     explicit Image(Color color = kWhite, float cornerRadius = 0)
         : color_(color), cornerRadius_(cornerRadius) {}
     Color color() const { return color_; }
     float cornerRadius() const { return cornerRadius_; }
 
-private:
+  private:
     Color color_;
     float cornerRadius_;
 };
 
 // A bar filled from the left by `fill`, from 0 (empty) to 1 (full).
 class FillImage : public Widget {
-public:
+  public:
     explicit FillImage(Color color = kGreen, Color track = kGray) : color_(color), track_(track) {}
     float fill() const { return fill_; }
     void setFill(float fill) { fill_ = fill < 0 ? 0 : (fill > 1 ? 1 : fill); }
     Color color() const { return color_; }
     Color track() const { return track_; }
 
-private:
+  private:
     Color color_;
     Color track_;
     float fill_ = 1;
@@ -145,20 +145,20 @@ private:
 
 // A group of widgets shown or hidden together through its object's active flag.
 class Panel : public Widget {
-public:
+  public:
     explicit Panel(Color background = {0, 0, 0, 0}) : background_(background) {}
     bool active() const;
     void setActive(bool active);
     Color background() const { return background_; }
 
-private:
+  private:
     Color background_;
 };
 
 enum class SoundClip { Tick, Correct, Wrong, Tap };
 
 class Sound : public Widget {
-public:
+  public:
     explicit Sound(SoundClip clip, bool loop = false) : clip_(clip), loop_(loop) {}
     ~Sound() override;
     void play();
@@ -169,7 +169,7 @@ public:
     bool playing() const { return playing_; }
     int plays() const { return plays_; }
 
-private:
+  private:
     SoundClip clip_;
     bool loop_;
     bool playing_ = false;

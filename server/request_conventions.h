@@ -30,7 +30,7 @@ std::string md5Signature(std::string_view text);
 // prefix that takes parameters already ends in "&" (or in "devid=", after
 // which only a value follows).
 class UrlBuilder {
-public:
+  public:
     explicit UrlBuilder(std::string prefix) : url_(std::move(prefix)) {}
 
     // A text the player typed: escaped.
@@ -44,7 +44,7 @@ public:
 
     const std::string& url() const { return url_; }
 
-private:
+  private:
     void separate(std::string_view key);
 
     std::string url_;

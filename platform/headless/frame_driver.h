@@ -9,7 +9,7 @@ namespace velora::platform::headless {
 // Runs frames for the scenario runner: the headless one calls the engine
 // directly, the SDL front end also draws and can save what it drew.
 class FrameDriver {
-public:
+  public:
     virtual ~FrameDriver() = default;
     virtual void frame(double dt, const FrameInput& input) = 0;
     // Saves the last drawn frame; false with a reason when it cannot.
@@ -17,12 +17,12 @@ public:
     // Results of the presses of the latest frame, in input order.
     const std::vector<PressResult>& lastPresses() const { return lastPresses_; }
 
-protected:
+  protected:
     std::vector<PressResult> lastPresses_;
 };
 
 class HeadlessDriver final : public FrameDriver {
-public:
+  public:
     explicit HeadlessDriver(Engine& engine) : engine_(engine) {}
     void frame(double dt, const FrameInput& input) override {
         lastPresses_ = engine_.runFrame(dt, input);
@@ -32,7 +32,7 @@ public:
         return false;
     }
 
-private:
+  private:
     Engine& engine_;
 };
 

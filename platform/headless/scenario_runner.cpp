@@ -79,7 +79,9 @@ bool sameColor(Color a, Color b) {
            std::fabs(a.b - b.b) < 1e-3f && std::fabs(a.a - b.a) < 1e-3f;
 }
 
-nlohmann::json colorJson(Color c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
+nlohmann::json colorJson(Color c) {
+    return nlohmann::json::array({c.r, c.g, c.b, c.a});
+}
 
 Object* requireObject(ScenarioContext& context, const std::string& name, CommandResult& error) {
     Object* object = context.engine.find(name);
@@ -157,7 +159,8 @@ CommandResult advance(ScenarioContext& context, const ScenarioLine& line) {
 
 CommandResult frames(ScenarioContext& context, const ScenarioLine& line) {
     double count = 0;
-    if (!parseNumber(line.args[0], count) || count < 0 || count > 1e7 || count != std::floor(count)) {
+    if (!parseNumber(line.args[0], count) || count < 0 || count > 1e7 ||
+        count != std::floor(count)) {
         return CommandResult::badLine("frames needs a whole number from 0 to 10000000");
     }
     return runFrames(context, static_cast<long>(count));
@@ -229,12 +232,14 @@ CommandResult expectProperty(ScenarioContext& context, const ScenarioLine& line)
     if (property == "color") {
         Color want;
         if (!parseColor(wanted, want)) {
-            return CommandResult::badLine("a colour is red, green, black, gray, white or r,g,b[,a]");
+            return CommandResult::badLine(
+                "a colour is red, green, black, gray, white or r,g,b[,a]");
         }
         if (label == nullptr) {
             return CommandResult::failed(name + " is not a text label");
         }
-        return sameColor(label->color(), want) ? CommandResult::ok() : mismatch(describe(label->color()));
+        return sameColor(label->color(), want) ? CommandResult::ok()
+                                               : mismatch(describe(label->color()));
     }
     bool want = false;
     double number = 0;
@@ -247,7 +252,7 @@ CommandResult expectProperty(ScenarioContext& context, const ScenarioLine& line)
             return CommandResult::failed(name + " is not a fill image");
         }
         return std::fabs(fill->fill() - number) < 1e-4 ? CommandResult::ok()
-                                                        : mismatch(std::to_string(fill->fill()));
+                                                       : mismatch(std::to_string(fill->fill()));
     }
     if (property == "plays") {
         auto* sound = object->get<Sound>();
@@ -257,10 +262,12 @@ CommandResult expectProperty(ScenarioContext& context, const ScenarioLine& line)
         if (sound == nullptr) {
             return CommandResult::failed(name + " is not a sound");
         }
-        return sound->plays() == number ? CommandResult::ok() : mismatch(std::to_string(sound->plays()));
+        return sound->plays() == number ? CommandResult::ok()
+                                        : mismatch(std::to_string(sound->plays()));
     }
     if (!parseBool(wanted, want)) {
-        return CommandResult::badLine("unknown property \"" + property + "\" or value not true/false");
+        return CommandResult::badLine("unknown property \"" + property +
+                                      "\" or value not true/false");
     }
     bool actual = false;
     if (property == "active") {
@@ -312,8 +319,8 @@ CommandResult expectCount(ScenarioContext& context, const ScenarioLine& line) {
         }
     }
     if (count != wanted) {
-        return CommandResult::failed(std::to_string(count) + " active objects named " + line.args[0] +
-                                     ", expected " + line.args[1]);
+        return CommandResult::failed(std::to_string(count) + " active objects named " +
+                                     line.args[0] + ", expected " + line.args[1]);
     }
     return CommandResult::ok();
 }
@@ -383,7 +390,11 @@ std::vector<ScenarioCommand> engineCommands() {
 
 ScenarioRunner::ScenarioRunner(Engine& engine, FrameDriver& driver, std::ostream& out,
                                std::vector<ScenarioCommand> commands)
-    : engine_(engine), driver_(driver), out_(out), commands_(std::move(commands)), log_(engine.log()) {}
+    : engine_(engine),
+      driver_(driver),
+      out_(out),
+      commands_(std::move(commands)),
+      log_(engine.log()) {}
 
 void ScenarioRunner::runInputFrame(ScenarioContext& context, FrameInput input) {
     context.driver.frame(0, input);
@@ -411,7 +422,8 @@ int ScenarioRunner::run(std::string_view script, std::string_view scriptName) {
         }
         const auto argc = static_cast<int>(line.args.size());
         if (argc < command->minArgs || argc > command->maxArgs) {
-            out_ << scriptName << ":" << line.number << ": bad line: usage: " << command->usage << '\n';
+            out_ << scriptName << ":" << line.number << ": bad line: usage: " << command->usage
+                 << '\n';
             return 2;
         }
         const CommandResult result = command->run(context, line);

@@ -48,7 +48,7 @@ struct ScenarioCommand {
 // whoever builds the runner (the app adds the game's own to the engine's).
 // Exit codes: 0 all lines passed, 1 an expectation failed, 2 a bad line.
 class ScenarioRunner {
-public:
+  public:
     ScenarioRunner(Engine& engine, FrameDriver& driver, std::ostream& out,
                    std::vector<ScenarioCommand> commands);
 
@@ -60,7 +60,7 @@ public:
     // clock only moves through `advance` and `frames`.
     void runInputFrame(ScenarioContext& context, FrameInput input);
 
-private:
+  private:
     Engine& engine_;
     FrameDriver& driver_;
     std::ostream& out_;

@@ -3,7 +3,9 @@
 namespace velora::platform::headless {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 // Splits one line into words; returns an error text, empty on success.
 std::string splitWords(std::string_view line, std::vector<std::string>& words) {

@@ -11,13 +11,14 @@ void HttpRequest::await_suspend(Sequence::Handle handle) const {
 HttpRequest HttpClient::get(std::string url) {
     auto state = std::make_shared<detail::HttpRequestState>();
     ++*inFlight_;
-    startGet(std::move(url), [weak = std::weak_ptr(state), counter = inFlight_](HttpOutcome outcome) {
-        --*counter;
-        if (auto s = weak.lock()) {
-            s->outcome = std::move(outcome);
-            s->done = true;
-        }
-    });
+    startGet(std::move(url),
+             [weak = std::weak_ptr(state), counter = inFlight_](HttpOutcome outcome) {
+                 --*counter;
+                 if (auto s = weak.lock()) {
+                     s->outcome = std::move(outcome);
+                     s->done = true;
+                 }
+             });
     return HttpRequest(std::move(state));
 }
 

@@ -26,7 +26,7 @@ struct HttpRequestState {
 // for it with `co_await`. Dropping it (for instance when the sequence dies)
 // leaves the transfer to finish in the background; its outcome is discarded.
 class [[nodiscard]] HttpRequest {
-public:
+  public:
     explicit HttpRequest(std::shared_ptr<detail::HttpRequestState> state)
         : state_(std::move(state)) {}
 
@@ -34,12 +34,12 @@ public:
     void await_suspend(Sequence::Handle handle) const;
     HttpOutcome await_resume() const { return std::move(state_->outcome); }
 
-private:
+  private:
     std::shared_ptr<detail::HttpRequestState> state_;
 };
 
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
 
     // Starts a GET of the URL exactly as given. Never blocks on the network.
@@ -47,12 +47,12 @@ public:
     // Requests started whose completion has not reached the main thread yet.
     std::size_t inFlight() const { return *inFlight_; }
 
-protected:
+  protected:
     // Implementations transfer in the background and call `complete` on the
     // main thread, exactly once, unless the client is destroyed first.
     virtual void startGet(std::string url, std::function<void(HttpOutcome)> complete) = 0;
 
-private:
+  private:
     // Shared with completions, which may outlive a client being torn down.
     std::shared_ptr<std::size_t> inFlight_ = std::make_shared<std::size_t>(0);
 };
@@ -61,13 +61,13 @@ class MainThreadQueue;
 
 // Fails every request, a frame later: for runs that are given no server.
 class OfflineHttpClient final : public HttpClient {
-public:
+  public:
     explicit OfflineHttpClient(MainThreadQueue& mainThread) : mainThread_(mainThread) {}
 
-protected:
+  protected:
     void startGet(std::string url, std::function<void(HttpOutcome)> complete) override;
 
-private:
+  private:
     MainThreadQueue& mainThread_;
 };
 

@@ -1,0 +1,243 @@
+#include "platform/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/widgets.h"
+#include "tests/support/test_engine.h"
+
+namespace velora::platform {
+namespace {
+
+using velora::testing::TestEngine;
+
+// Records what the engine calls, in order, into a shared journal.
+class Recorder : public Component {
+  public:
+    Recorder(std::vector<std::string>& journal, std::string tag)
+        : journal_(journal), tag_(std::move(tag)) {}
+    void awake() override { journal_.push_back(tag_ + ".awake"); }
+    void start() override { journal_.push_back(tag_ + ".start"); }
+    void update() override { journal_.push_back(tag_ + ".update"); }
+
+  private:
+    std::vector<std::string>& journal_;
+    std::string tag_;
+};
+
+Sequence journalSequence(std::vector<std::string>& journal, std::string tag) {
+    journal.push_back(tag + ".step1");
+    co_await wait(0);
+    journal.push_back(tag + ".step2");
+}
+
+TEST(Engine, RunsAFrameInItsDocumentedOrder) {
+    TestEngine t;
+    std::vector<std::string> journal;
+    t.engine.registerScreen(0, [&](Engine& e) {
+        Object& o = e.create("o");
+        o.add<Recorder>(journal, "o");
+        o.add<Button>([&] {
+            journal.push_back("press");
+            o.run(journalSequence(journal, "seq"));
+            e.mainThread().post([&] { journal.push_back("posted"); });
+            e.requestLoad(1);
+        });
+    });
+    t.engine.registerScreen(1, [&](Engine& e) { e.create("next").add<Recorder>(journal, "next"); });
+    t.engine.loadNow(0);
+    journal.clear();
+
+    FrameInput input;
+    input.presses.push_back(t.engine.find("o"));
+    t.engine.runFrame(0.1, input);
+
+    // The load requested in the handler happens after updates, sequences and
+    // posted work; the new screen's components wake and start at once.
+    EXPECT_EQ(journal, (std::vector<std::string>{"press", "seq.step1", "o.update", "seq.step2",
+                                                 "posted", "next.awake", "next.start"}));
+    EXPECT_EQ(t.engine.currentScreen(), 1);
+    EXPECT_EQ(t.engine.find("o"), nullptr);
+}
+
+TEST(Engine, LoadRequestedInAHandlerWaitsForTheHandlerToReturn) {
+    TestEngine t;
+    bool stillThere = false;
+    t.engine.registerScreen(0, [&](Engine& e) {
+        e.create("start").add<Button>([&] {
+            e.requestLoad(1);
+            stillThere = e.findActive("start") != nullptr;
+        });
+    });
+    t.engine.registerScreen(1, [](Engine& e) { e.create("game"); });
+    t.engine.loadNow(0);
+    t.press("start");
+    EXPECT_TRUE(stillThere);
+    EXPECT_NE(t.engine.findActive("game"), nullptr);
+}
+
+TEST(Engine, PersistentObjectsSurviveLoadsAndTheRestIsDestroyed) {
+    TestEngine t;
+    int builds = 0;
+    t.engine.registerScreen(0, [&](Engine& e) {
+        ++builds;
+        Object& keep = e.create("keep");
+        e.create("child", &keep);
+        if (builds == 1) {
+            e.markPersistent(keep);
+        }
+        e.create("plain");
+    });
+    t.engine.loadNow(0);
+    t.engine.requestLoad(0);
+    t.frame();
+    int keeps = 0;
+    int children = 0;
+    int plains = 0;
+    for (const Object* o : t.engine.objects()) {
+        keeps += o->name() == "keep";
+        children += o->name() == "child";
+        plains += o->name() == "plain";
+    }
+    EXPECT_EQ(keeps, 2);
+    EXPECT_EQ(children, 2);
+    EXPECT_EQ(plains, 1);
+}
+
+TEST(Engine, FindsOnlyActiveObjectsAndCountsComponents) {
+    TestEngine t;
+    t.engine.registerScreen(0, [](Engine& e) {
+        Object& parent = e.create("parent");
+        e.create("hidden", &parent).add<Image>();
+        parent.setActive(false);
+        e.create("shown").add<Image>();
+        e.create("shown").add<Image>();
+    });
+    t.engine.loadNow(0);
+    EXPECT_EQ(t.engine.findActive("hidden"), nullptr);
+    EXPECT_NE(t.engine.find("hidden"), nullptr);
+    EXPECT_EQ(t.engine.countActiveWith<Image>(), 2);
+    t.engine.find("parent")->setActive(true);
+    EXPECT_EQ(t.engine.countActiveWith<Image>(), 3);
+}
+
+TEST(Engine, PressesReportWhyNothingHappened) {
+    TestEngine t;
+    int presses = 0;
+    t.engine.registerScreen(0, [&](Engine& e) {
+        e.create("on").add<Button>([&] { ++presses; });
+        e.create("off").add<Button>([&] { ++presses; }).setInteractable(false);
+        Object& panel = e.create("panel");
+        panel.setActive(false);
+        e.create("inside", &panel).add<Button>([&] { ++presses; });
+        e.create("label").add<TextLabel>("x");
+    });
+    t.engine.loadNow(0);
+    EXPECT_EQ(t.press("on"), PressResult::Pressed);
+    EXPECT_EQ(t.press("off"), PressResult::NotInteractable);
+    EXPECT_EQ(t.press("inside"), PressResult::Hidden);
+    EXPECT_EQ(t.press("label"), PressResult::NotAButton);
+    EXPECT_EQ(presses, 1);
+}
+
+Sequence countdown(std::vector<std::string>& journal, const GameClock& clock) {
+    journal.push_back("begin");
+    co_await wait(1.5);
+    journal.push_back("after " + std::to_string(clock.now()));
+}
+
+TEST(Sequence, FirstStepRunsAtOnceAndTheWaitEndsOnTheFirstDueFrame) {
+    TestEngine t;
+    std::vector<std::string> journal;
+    t.engine.registerScreen(0, [](Engine& e) { e.create("host"); });
+    t.engine.loadNow(0);
+    t.engine.find("host")->run(countdown(journal, t.engine.clock()));
+    EXPECT_EQ(journal, std::vector<std::string>{"begin"});
+    t.advance(1.5 - 1.0 / 60.0);
+    EXPECT_EQ(journal.size(), 1u);
+    t.frame();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[1], "after " + std::to_string(1.5f));
+}
+
+struct Flag {
+    bool value = false;
+};
+
+Sequence setAfter(Flag& flag, double seconds) {
+    co_await wait(seconds);
+    flag.value = true;
+}
+
+TEST(Sequence, StopsWithItsHostAndWithAWatchedComponent) {
+    TestEngine t;
+    t.engine.registerScreen(0, [](Engine& e) {
+        e.create("host");
+        e.create("watched").add<Image>();
+        e.create("other");
+    });
+    t.engine.loadNow(0);
+    Flag hostGone;
+    Flag watchedGone;
+    Flag untouched;
+    Object& host = *t.engine.find("host");
+    Object& other = *t.engine.find("other");
+    host.run(setAfter(hostGone, 0.5));
+    other.run(setAfter(watchedGone, 0.5), {t.engine.find("watched")->get<Image>()->lifetime()});
+    other.run(setAfter(untouched, 0.5));
+    t.engine.destroy(host);
+    t.engine.destroy(*t.engine.find("watched"));
+    t.advance(1);
+    EXPECT_FALSE(hostGone.value);
+    EXPECT_FALSE(watchedGone.value);
+    EXPECT_TRUE(untouched.value);
+    EXPECT_EQ(t.engine.sequences().running(), 0u);
+}
+
+Sequence destroySelf(Engine& engine, Object& host, Flag& after) {
+    co_await wait(0.1);
+    engine.destroy(host);
+    co_await wait(0.1);
+    after.value = true;
+}
+
+TEST(Sequence, AStepThatDestroysItsOwnHostRunsNoFurtherStep) {
+    TestEngine t;
+    t.engine.registerScreen(0, [](Engine& e) { e.create("host"); });
+    t.engine.loadNow(0);
+    Flag after;
+    t.engine.find("host")->run(destroySelf(t.engine, *t.engine.find("host"), after));
+    t.advance(1);
+    EXPECT_FALSE(after.value);
+    EXPECT_EQ(t.engine.find("host"), nullptr);
+}
+
+TEST(Sequence, SeveralRunSideBySide) {
+    TestEngine t;
+    t.engine.registerScreen(0, [](Engine& e) { e.create("host"); });
+    t.engine.loadNow(0);
+    Flag first;
+    Flag second;
+    t.engine.find("host")->run(setAfter(first, 0.2));
+    t.engine.find("host")->run(setAfter(second, 0.4));
+    t.advance(0.3);
+    EXPECT_TRUE(first.value);
+    EXPECT_FALSE(second.value);
+    t.advance(0.2);
+    EXPECT_TRUE(second.value);
+}
+
+TEST(Engine, UnknownScreenIndexKeepsTheCurrentScreen) {
+    TestEngine t;
+    t.engine.registerScreen(0, [](Engine& e) { e.create("menu"); });
+    t.engine.loadNow(0);
+    t.engine.requestLoad(3);
+    t.frame();
+    EXPECT_EQ(t.engine.currentScreen(), 0);
+    EXPECT_NE(t.engine.findActive("menu"), nullptr);
+}
+
+}  // namespace
+}  // namespace velora::platform

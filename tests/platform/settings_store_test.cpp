@@ -1,0 +1,105 @@
+#include "platform/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/log.h"
+
+namespace velora::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("velora-store-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        log_.setStderr(false);
+    }
+    void TearDown() override {
+        fs::permissions(dir_, fs::perms::owner_all);
+        fs::remove_all(dir_);
+    }
+    void write(const std::string& text) { std::ofstream(path()) << text; }
+    fs::path path() const { return dir_ / "store"; }
+
+    fs::path dir_;
+    Log log_;
+    LogCapture logged_{log_};
+};
+
+TEST_F(SettingsFile, MissingKeyReadsZeroAndValuesSurviveAReopen) {
+    {
+        FileSettingsStore store(path(), log_);
+        EXPECT_EQ(store.getInt("DevID"), 0);
+        store.setInt("DevID", 12345678);
+        store.setInt("Negative", -5);
+    }
+    FileSettingsStore again(path(), log_);
+    EXPECT_EQ(again.getInt("DevID"), 12345678);
+    EXPECT_EQ(again.getInt("Negative"), -5);
+    EXPECT_TRUE(logged_.lines().empty());
+}
+
+TEST_F(SettingsFile, DamagedFilesReadAsEmptyWithOneLogLine) {
+    const std::string kDamaged[] = {
+        "garbage",
+        "# velora store 1\nDevID=12ab\n",
+        "# velora store 1\nDevID=99999999999\n",
+        "# velora store 1\nno equals sign\n",
+        std::string("# velora store 1\nDevID=1\0\n", 28),
+        "",
+    };
+    for (const std::string& text : kDamaged) {
+        write(text);
+        const auto before = logged_.lines().size();
+        FileSettingsStore store(path(), log_);
+        EXPECT_EQ(store.getInt("DevID"), 0) << text;
+        EXPECT_EQ(logged_.lines().size(), before + 1) << text;
+        // A damaged file is replaced by the next write, not appended to.
+        store.setInt("DevID", 7);
+        EXPECT_EQ(FileSettingsStore(path(), log_).getInt("DevID"), 7);
+    }
+}
+
+TEST_F(SettingsFile, ATornWriteLeavesTheOldContent) {
+    {
+        FileSettingsStore store(path(), log_);
+        store.setInt("DevID", 11111111);
+    }
+    // What a crash between writing the temporary file and renaming it leaves:
+    // a half-written temporary beside the intact store.
+    std::ofstream(dir_ / ".store.ABC123") << "# velora store 1\nDevID=222";
+    FileSettingsStore store(path(), log_);
+    EXPECT_EQ(store.getInt("DevID"), 11111111);
+}
+
+TEST_F(SettingsFile, AnUnwritableFolderKeepsTheValueForThisRunOnly) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root can write anywhere";
+    }
+    FileSettingsStore store(path(), log_);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    store.setInt("DevID", 5);
+    EXPECT_EQ(store.getInt("DevID"), 5);
+    EXPECT_EQ(logged_.lines().size(), 1u);
+}
+
+TEST_F(SettingsFile, AStoreInAFolderThatIsAFileStillRuns) {
+    write("not a folder");
+    FileSettingsStore store(path() / "store", log_);
+    store.setInt("DevID", 5);
+    EXPECT_EQ(store.getInt("DevID"), 5);
+    EXPECT_FALSE(logged_.lines().empty());
+}
+
+}  // namespace
+}  // namespace velora::platform
