@@ -336,7 +336,7 @@ constexpr std::array<std::string_view, 6> kRows[] = {
      "Tuzlabük Devlet Hastanesi", "Erguvankent Şehir Hastanesi", "Çamtepe Özel Hastanesi"},
     {"Yangından etkilenen Nevin'i hastanede hangi doktor tedavi etti?", "b", "Defne Denizkıran",
      "Dr. Nermin Tuzlalı", "Feride Sarıçam", "Pelin Sarıyaka"},
-    {"İncelemeye göre Velora Oteli'ndeki yangın neyle çıkarıldı?", "a", "Benzinle", "Mum ile",
+    {"İncelemeye göre Velora Oteli'ndeki yangın neyle çıkarıldı?", "a", "Benzinle", "Mumla",
      "Elektrik kontağıyla", "Sigarayla"},
     {"Doğu kanadındaki yangında Kenan'ın ofisinde ne yandı?", "b", "Halit'in günlüğü",
      "Muhasebe defterleri", "Otelin tapusu", "Mühürlü zarf"},
