@@ -332,8 +332,50 @@ CommandResult expectLog(ScenarioContext& context, const ScenarioLine& line) {
     return CommandResult::ok();
 }
 
+CommandResult load(ScenarioContext& context, const ScenarioLine& line) {
+    double index = 0;
+    if (!parseNumber(line.args[0], index) || index != std::floor(index) || index < 0 ||
+        index > 1000) {
+        return CommandResult::badLine("load takes a screen index");
+    }
+    context.engine.requestLoad(static_cast<int>(index));
+    context.runner.runInputFrame(context, {});
+    return CommandResult::ok();
+}
+
 CommandResult echo(ScenarioContext& context, const ScenarioLine& line) {
     context.out << line.args[0] << '\n';
+    return CommandResult::ok();
+}
+
+// repeat N "LINE" ["LINE"...]: the quoted lines, in order, N times over.
+CommandResult repeat(ScenarioContext& context, const ScenarioLine& line) {
+    double times = 0;
+    if (!parseNumber(line.args[0], times) || times < 0 || times > 1e6 ||
+        times != std::floor(times)) {
+        return CommandResult::badLine("repeat needs a whole number from 0 to 1000000");
+    }
+    std::vector<ScenarioLine> body;
+    for (std::size_t i = 1; i < line.args.size(); ++i) {
+        ParseResult parsed = parseScenario(line.args[i]);
+        if (!parsed.error.empty() || parsed.lines.size() != 1) {
+            return CommandResult::badLine("repeat takes one script line per quoted text");
+        }
+        if (parsed.lines.front().command == "repeat") {
+            return CommandResult::badLine("repeat cannot hold another repeat");
+        }
+        body.push_back(std::move(parsed.lines.front()));
+        body.back().number = line.number;
+    }
+    for (long round = 0; round < static_cast<long>(times); ++round) {
+        for (const ScenarioLine& inner : body) {
+            CommandResult result = context.runner.execute(context, inner);
+            if (result.outcome != Outcome::Ok) {
+                result.message = "round " + std::to_string(round + 1) + ": " + result.message;
+                return result;
+            }
+        }
+    }
     return CommandResult::ok();
 }
 
@@ -369,6 +411,7 @@ void dumpObjects(const Engine& engine, std::ostream& out) {
 
 std::vector<ScenarioCommand> engineCommands() {
     return {
+        {"load", 1, 1, "load SCREEN-INDEX", load},
         {"press", 1, 1, "press NAME", press},
         {"type", 2, 2, "type NAME \"TEXT\"", type},
         {"back", 0, 0, "back", back},
@@ -385,6 +428,7 @@ std::vector<ScenarioCommand> engineCommands() {
         {"expect-count", 2, 2, "expect-count NAME N", expectCount},
         {"expect-log", 1, 1, "expect-log \"LINE\"", expectLog},
         {"echo", 1, 1, "echo \"TEXT\"", echo},
+        {"repeat", 2, 64, "repeat N \"LINE\" [\"LINE\"...]", repeat},
     };
 }
 
@@ -400,6 +444,24 @@ void ScenarioRunner::runInputFrame(ScenarioContext& context, FrameInput input) {
     context.driver.frame(0, input);
 }
 
+CommandResult ScenarioRunner::execute(ScenarioContext& context, const ScenarioLine& line) {
+    const ScenarioCommand* command = nullptr;
+    for (const auto& candidate : commands_) {
+        if (candidate.name == line.command) {
+            command = &candidate;
+            break;
+        }
+    }
+    if (command == nullptr) {
+        return CommandResult::badLine("unknown command \"" + line.command + "\"");
+    }
+    const auto argc = static_cast<int>(line.args.size());
+    if (argc < command->minArgs || argc > command->maxArgs) {
+        return CommandResult::badLine("usage: " + command->usage);
+    }
+    return command->run(context, line);
+}
+
 int ScenarioRunner::run(std::string_view script, std::string_view scriptName) {
     ParseResult parsed = parseScenario(script);
     if (!parsed.error.empty()) {
@@ -408,25 +470,7 @@ int ScenarioRunner::run(std::string_view script, std::string_view scriptName) {
     }
     ScenarioContext context{engine_, driver_, out_, log_, *this};
     for (const ScenarioLine& line : parsed.lines) {
-        const ScenarioCommand* command = nullptr;
-        for (const auto& candidate : commands_) {
-            if (candidate.name == line.command) {
-                command = &candidate;
-                break;
-            }
-        }
-        if (command == nullptr) {
-            out_ << scriptName << ":" << line.number << ": bad line: unknown command \""
-                 << line.command << "\"\n";
-            return 2;
-        }
-        const auto argc = static_cast<int>(line.args.size());
-        if (argc < command->minArgs || argc > command->maxArgs) {
-            out_ << scriptName << ":" << line.number << ": bad line: usage: " << command->usage
-                 << '\n';
-            return 2;
-        }
-        const CommandResult result = command->run(context, line);
+        const CommandResult result = execute(context, line);
         if (result.outcome == Outcome::BadLine) {
             out_ << scriptName << ":" << line.number << ": bad line: " << result.message << '\n';
             return 2;

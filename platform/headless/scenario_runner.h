@@ -54,6 +54,9 @@ class ScenarioRunner {
 
     int run(std::string_view script, std::string_view scriptName);
 
+    // Runs one parsed line through the command table.
+    CommandResult execute(ScenarioContext& context, const ScenarioLine& line);
+
     const std::vector<ScenarioCommand>& commands() const { return commands_; }
 
     // Input for commands: each runs exactly one frame of zero length, so the
@@ -68,9 +71,9 @@ class ScenarioRunner {
     LogCapture log_;
 };
 
-// The engine-level commands: press, type, back, step, advance, frames,
+// The engine-level commands: load, press, type, back, step, advance, frames,
 // wait-requests, screenshot, dump, expect, expect-screen, expect-count,
-// expect-log, echo.
+// expect-log, echo, repeat.
 std::vector<ScenarioCommand> engineCommands();
 
 // One JSON line per live, active object: its name, flags and widget state.
