@@ -1,0 +1,51 @@
+#include "quiz-server/init_command.h"
+
+#include <openssl/rand.h>
+
+#include <stdexcept>
+
+#include "quiz-server/data_dir.h"
+#include "quiz-server/self_signed_cert.h"
+#include "quiz-server/sqlite_storage.h"
+
+namespace velora::quiz_server {
+namespace {
+
+constexpr int kCertificateDays = 825;
+
+}  // namespace
+
+std::string generateSigningKey() {
+    std::string key;
+    while (key.size() < 14) {
+        unsigned char bytes[32];
+        if (RAND_bytes(bytes, sizeof bytes) != 1) {
+            throw std::runtime_error("no secure random source");
+        }
+        for (const unsigned char b : bytes) {
+            // 234 = 9 * 26: rejecting bytes above it keeps every letter equally likely.
+            if (b < 234 && key.size() < 14) {
+                key.push_back(static_cast<char>('a' + b % 26));
+            }
+        }
+    }
+    return key;
+}
+
+void initDataDir(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    const DataDir dir{root};
+    if (fs::exists(dir.signingKey())) {
+        throw std::runtime_error(root.string() + " is already initialised");
+    }
+    fs::create_directories(root);
+    fs::permissions(root, fs::perms::owner_all);
+    const PemPair tls = makeSelfSignedCertificate(kCertificateDays);
+    writeOwnerOnlyFile(dir.tlsPrivateKey(), tls.privateKey);
+    writeNewFile(dir.tlsCertificate(), tls.certificate);
+    { SqliteStorage storage(dir.database()); }
+    // Written last: a directory with a key is a complete one.
+    writeOwnerOnlyFile(dir.signingKey(), generateSigningKey() + "\n");
+}
+
+}  // namespace velora::quiz_server

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace velora::quiz_server {
+
+// A fresh signing key: 14 lowercase letters from the system's secure random source.
+std::string generateSigningKey();
+
+// Creates a data directory: the database, a signing key (owner-only), and a
+// self-signed certificate with its private key (owner-only) for local HTTPS.
+// Refuses a directory that already holds a signing key, so a key is never replaced.
+void initDataDir(const std::filesystem::path& root);
+
+}  // namespace velora::quiz_server

@@ -1,0 +1,128 @@
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "quiz-server/access_log.h"
+#include "quiz-server/data_dir.h"
+#include "quiz-server/init_command.h"
+#include "quiz-server/maintainer_commands.h"
+#include "quiz-server/options.h"
+#include "quiz-server/quiz_server.h"
+#include "quiz-server/sqlite_storage.h"
+
+namespace qs = velora::quiz_server;
+
+namespace {
+
+// Written under a temporary name and renamed, so a script polling for the file
+// never reads half a number.
+void writePortFile(const std::filesystem::path& file, int port) {
+    const auto temporary = std::filesystem::path(file.string() + ".tmp");
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << port << '\n';
+        if (!out.flush()) {
+            throw std::runtime_error("cannot write " + temporary.string());
+        }
+    }
+    std::filesystem::rename(temporary, file);
+}
+
+std::unique_ptr<qs::AccessLog> openAccessLog(const qs::ServeCommand& cmd, const qs::DataDir& dir) {
+    if (cmd.accessLog == "off") {
+        return nullptr;
+    }
+    if (cmd.accessLog == "-") {
+        return std::make_unique<qs::AccessLog>(stderr);
+    }
+    return std::make_unique<qs::AccessLog>(
+        cmd.accessLog.empty() ? dir.accessLog() : std::filesystem::path(cmd.accessLog));
+}
+
+int serve(const qs::ServeCommand& cmd, const sigset_t& stopSignals) {
+    const qs::DataDir dir{cmd.dataDir};
+    std::string key = qs::readSigningKey(dir);
+    qs::ServerConfig config = cmd.config;
+    if (cmd.dataDirTls) {
+        config.tls = qs::TlsFiles{dir.tlsCertificate(), dir.tlsPrivateKey()};
+    }
+    qs::SqliteStorage storage(dir.database());
+    const auto log = openAccessLog(cmd, dir);
+    qs::QuizServer server(config, storage, std::move(key), log.get());
+    const int port = server.bind();
+    if (cmd.portFile) {
+        writePortFile(*cmd.portFile, port);
+    }
+    std::printf("quiz-server listening on %s\n", server.url().c_str());
+    std::fflush(stdout);
+
+    std::thread watcher([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.stop();
+    });
+    const bool ok = server.run();
+    // Wakes the watcher if serving ended without a signal.
+    pthread_kill(watcher.native_handle(), SIGTERM);
+    watcher.join();
+    return ok ? 0 : 1;
+}
+
+int run(const qs::Command& command, const sigset_t& stopSignals) {
+    if (std::holds_alternative<qs::HelpCommand>(command)) {
+        std::fputs(qs::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (const auto* init = std::get_if<qs::InitCommand>(&command)) {
+        qs::initDataDir(init->dataDir);
+        std::printf("initialised %s\n", init->dataDir.c_str());
+        return 0;
+    }
+    if (const auto* cmd = std::get_if<qs::ServeCommand>(&command)) {
+        return serve(*cmd, stopSignals);
+    }
+    if (const auto* cmd = std::get_if<qs::ExportCommand>(&command)) {
+        qs::SqliteStorage storage(qs::DataDir{cmd->dataDir}.database());
+        std::fputs(qs::exportApproved(storage, cmd->app).c_str(), stdout);
+        return 0;
+    }
+    if (const auto* cmd = std::get_if<qs::HideNameCommand>(&command)) {
+        qs::SqliteStorage storage(qs::DataDir{cmd->dataDir}.database());
+        const bool added = storage.hideName(cmd->app, cmd->name);
+        std::puts(added ? "hidden" : "already hidden");
+        return 0;
+    }
+    const auto& counts = std::get<qs::CountsCommand>(command);
+    qs::SqliteStorage storage(qs::DataDir{counts.dataDir}.database());
+    std::fputs(qs::formatCounts(storage).c_str(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Blocked before any thread starts, so only the watcher thread receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    try {
+        const qs::Command command = qs::parseCommandLine({argv + 1, argv + argc});
+        return run(command, stopSignals);
+    } catch (const qs::UsageError& e) {
+        std::fprintf(stderr, "quiz-server: %s\n\n%s", e.what(), qs::usageText().c_str());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quiz-server: %s\n", e.what());
+        return 1;
+    }
+}

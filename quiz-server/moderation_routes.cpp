@@ -1,0 +1,105 @@
+#include "quiz-server/moderation_routes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+#include <optional>
+
+#include "quiz-server/reply.h"
+#include "quiz-server/text_checks.h"
+
+namespace velora::quiz_server {
+namespace {
+
+// A device id is a non-negative 32-bit integer; the game draws eight-digit ones.
+std::optional<std::int64_t> deviceId(const Query& query) {
+    const auto text = query.get("devid");
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto value = parseDigits(*text, 10);
+    if (!value || *value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return *value;
+}
+
+std::optional<VoteEvent> voteEvent(std::string_view text) {
+    if (text == "onayla") {
+        return VoteEvent::Approve;
+    }
+    if (text == "yanlis") {
+        return VoteEvent::Wrong;
+    }
+    if (text == "soruldu") {
+        return VoteEvent::AlreadyAsked;
+    }
+    if (text == "atla") {
+        return VoteEvent::Skip;
+    }
+    return std::nullopt;
+}
+
+void fetch(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
+    const auto devid = deviceId(req.query);
+    if (!devid) {
+        return replyText(res, 400, "bad devid");
+    }
+    const auto next = ctx.storage.nextPending(req.app, *devid);
+    if (!next) {
+        return replyText(res, 200, "");
+    }
+    nlohmann::ordered_json record;
+    record["id"] = next->id;
+    record["soru"] = next->text.soru;
+    record["dogru"] = next->text.dogru;
+    record["y1"] = next->text.y1;
+    record["y2"] = next->text.y2;
+    record["y3"] = next->text.y3;
+    replyJson(res, record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+// Every refusal below has a body that does not end in "ok!", which is how the
+// game tells a refused vote from an accepted one.
+void vote(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
+    if (!ctx.voteLimiter.allow(req.http.remote_addr)) {
+        return replyText(res, 429, "too many requests");
+    }
+    const auto idText = req.query.get("id");
+    const auto id = idText ? parseInt32(*idText) : std::nullopt;
+    if (!id) {
+        return replyText(res, 400, "bad id");
+    }
+    const auto olay = req.query.get("olay");
+    const auto event = olay ? voteEvent(*olay) : std::nullopt;
+    if (!event) {
+        return replyText(res, 400, "unknown event");
+    }
+    const auto devid = deviceId(req.query);
+    if (!devid) {
+        return replyText(res, 400, "bad devid");
+    }
+    switch (ctx.storage.vote(req.app, *id, *devid, *event, ctx.settings.thresholds)) {
+        case VoteOutcome::Recorded:
+            return replyText(res, 200, "ok!");
+        case VoteOutcome::UnknownSuggestion:
+            return replyText(res, 404, "unknown id");
+        case VoteOutcome::AlreadyVoted:
+            return replyText(res, 409, "already voted");
+    }
+}
+
+}  // namespace
+
+void handleModeration(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
+    const auto action = req.query.get("action");
+    if (action == "getir") {
+        return fetch(ctx, req, res);
+    }
+    if (action == "gotur") {
+        return vote(ctx, req, res);
+    }
+    replyText(res, 400, "unknown action");
+}
+
+}  // namespace velora::quiz_server

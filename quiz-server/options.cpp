@@ -1,0 +1,197 @@
+#include "quiz-server/options.h"
+
+#include <thread>
+
+#include "quiz-server/text_checks.h"
+
+namespace velora::quiz_server {
+namespace {
+
+class Args {
+  public:
+    explicit Args(const std::vector<std::string>& args) : args_(args) {}
+
+    bool done() const { return next_ >= args_.size(); }
+    const std::string& take() { return args_[next_++]; }
+
+    const std::string& valueOf(const std::string& option) {
+        if (done()) {
+            throw UsageError(option + " needs a value");
+        }
+        return take();
+    }
+
+    int numberOf(const std::string& option, int min, int max) {
+        const std::string& text = valueOf(option);
+        const auto value = parseDigits(text, 9);
+        if (!value || *value < min || *value > max) {
+            throw UsageError(option + " takes a whole number from " + std::to_string(min) + " to " +
+                             std::to_string(max));
+        }
+        return static_cast<int>(*value);
+    }
+
+  private:
+    const std::vector<std::string>& args_;
+    std::size_t next_ = 0;
+};
+
+void requireDataDir(const std::filesystem::path& dir) {
+    if (dir.empty()) {
+        throw UsageError("--data DIR is required");
+    }
+}
+
+ServeCommand parseServe(Args& args) {
+    ServeCommand cmd;
+    cmd.config.threads = static_cast<int>(std::max(8u, std::thread::hardware_concurrency()));
+    std::optional<std::filesystem::path> cert;
+    std::optional<std::filesystem::path> key;
+    while (!args.done()) {
+        const std::string option = args.take();
+        auto& routes = cmd.config.routes;
+        if (option == "--data") {
+            cmd.dataDir = args.valueOf(option);
+        } else if (option == "--bind") {
+            cmd.config.host = args.valueOf(option);
+        } else if (option == "--port") {
+            cmd.config.port = args.numberOf(option, 0, 65535);
+        } else if (option == "--port-file") {
+            cmd.portFile = args.valueOf(option);
+        } else if (option == "--base-path") {
+            cmd.config.basePath = normaliseBasePath(args.valueOf(option));
+        } else if (option == "--tls") {
+            cmd.dataDirTls = true;
+        } else if (option == "--cert") {
+            cert = args.valueOf(option);
+        } else if (option == "--key") {
+            key = args.valueOf(option);
+        } else if (option == "--threads") {
+            cmd.config.threads = args.numberOf(option, 1, 1024);
+        } else if (option == "--max-request-bytes") {
+            cmd.config.maxRequestBytes = static_cast<std::size_t>(args.numberOf(option, 256, 8192));
+        } else if (option == "--board-length") {
+            routes.boardLength = args.numberOf(option, 1, 100000);
+        } else if (option == "--approve-votes") {
+            routes.thresholds.approve = args.numberOf(option, 1, 1000000);
+        } else if (option == "--reject-votes") {
+            routes.thresholds.reject = args.numberOf(option, 1, 1000000);
+        } else if (option == "--rate-score") {
+            routes.rates.scorePerMinute = args.numberOf(option, 0, 1000000);
+        } else if (option == "--rate-suggest") {
+            routes.rates.suggestPerMinute = args.numberOf(option, 0, 1000000);
+        } else if (option == "--rate-vote") {
+            routes.rates.votePerMinute = args.numberOf(option, 0, 1000000);
+        } else if (option == "--access-log") {
+            cmd.accessLog = args.valueOf(option);
+            if (cmd.accessLog.empty()) {
+                throw UsageError("--access-log needs a file, - or off");
+            }
+        } else {
+            throw UsageError("unknown option for serve: " + option);
+        }
+    }
+    requireDataDir(cmd.dataDir);
+    if (cert.has_value() != key.has_value()) {
+        throw UsageError("--cert and --key go together");
+    }
+    if (cert && cmd.dataDirTls) {
+        throw UsageError("--tls uses the data directory's certificate; drop --cert and --key");
+    }
+    if (cert) {
+        cmd.config.tls = TlsFiles{*cert, *key};
+    }
+    return cmd;
+}
+
+template <typename Command>
+Command parseMaintenance(Args& args, std::string* positional) {
+    Command cmd;
+    while (!args.done()) {
+        const std::string option = args.take();
+        if (option == "--data") {
+            cmd.dataDir = args.valueOf(option);
+            continue;
+        }
+        if constexpr (requires { cmd.app; }) {
+            if (option == "--app") {
+                cmd.app = args.valueOf(option);
+                if (!isValidAppName(cmd.app)) {
+                    throw UsageError("--app takes 1 to 32 of A-Z a-z 0-9 _ -");
+                }
+                continue;
+            }
+        }
+        if (positional && positional->empty() && !option.starts_with("--")) {
+            *positional = option;
+        } else {
+            throw UsageError("unexpected argument: " + option);
+        }
+    }
+    requireDataDir(cmd.dataDir);
+    return cmd;
+}
+
+}  // namespace
+
+Command parseCommandLine(const std::vector<std::string>& args) {
+    if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+        return HelpCommand{};
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    Args in(rest);
+    const std::string& verb = args[0];
+    if (verb == "init") {
+        if (rest.size() != 1) {
+            throw UsageError("init takes one data directory");
+        }
+        return InitCommand{rest[0]};
+    }
+    if (verb == "serve") {
+        return parseServe(in);
+    }
+    if (verb == "export-approved") {
+        return parseMaintenance<ExportCommand>(in, nullptr);
+    }
+    if (verb == "hide-name") {
+        std::string name;
+        auto cmd = parseMaintenance<HideNameCommand>(in, &name);
+        if (name.empty()) {
+            throw UsageError("hide-name needs the name to hide");
+        }
+        cmd.name = name;
+        return cmd;
+    }
+    if (verb == "counts") {
+        return parseMaintenance<CountsCommand>(in, nullptr);
+    }
+    throw UsageError("unknown command: " + verb);
+}
+
+std::string usageText() {
+    return R"(usage:
+  quiz-server init DIR
+      Create a data directory: database, signing key, self-signed certificate.
+  quiz-server serve --data DIR [options]
+      --bind HOST            address to listen on (default 127.0.0.1)
+      --port N               port, 0 for any free one (default 8080)
+      --port-file FILE       write the bound port to FILE once listening
+      --base-path PATH       directory of the scripts (default /dorvak/)
+      --tls                  HTTPS with the certificate made by init
+      --cert FILE --key FILE HTTPS with another certificate
+      --threads N            worker threads (default: cores, at least 8)
+      --board-length N       entries on the board (default 100)
+      --approve-votes N      approvals that accept a suggestion (default 3)
+      --reject-votes N       wrong/already-asked votes that reject it (default 3)
+      --rate-score N         addscore.php requests a minute per address (default 30)
+      --rate-suggest N       oner.php requests a minute per address (default 10)
+      --rate-vote N          votes a minute per address (default 60); 0 is no limit
+      --max-request-bytes N  longest request path and query (default 8000)
+      --access-log FILE|-|off  (default DIR/access.log)
+  quiz-server export-approved --data DIR [--app NAME]
+  quiz-server hide-name --data DIR [--app NAME] NAME
+  quiz-server counts --data DIR
+)";
+}
+
+}  // namespace velora::quiz_server

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "quiz-server/quiz_server.h"
+
+namespace velora::quiz_server {
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct InitCommand {
+    std::filesystem::path dataDir;
+};
+
+struct ServeCommand {
+    std::filesystem::path dataDir;
+    ServerConfig config;
+    // Where the chosen port is written once the socket is bound (handy with --port 0).
+    std::optional<std::filesystem::path> portFile;
+    // Serve HTTPS with the certificate that `init` made in the data directory.
+    bool dataDirTls = false;
+    // A file, "-" for stderr, or "off"; empty means the data directory's access.log.
+    std::string accessLog;
+};
+
+struct ExportCommand {
+    std::filesystem::path dataDir;
+    std::string app = "velora";
+};
+
+struct HideNameCommand {
+    std::filesystem::path dataDir;
+    std::string app = "velora";
+    std::string name;
+};
+
+struct CountsCommand {
+    std::filesystem::path dataDir;
+};
+
+struct HelpCommand {};
+
+using Command = std::variant<HelpCommand, InitCommand, ServeCommand, ExportCommand, HideNameCommand,
+                             CountsCommand>;
+
+// The arguments after the program name. Throws UsageError with a one-line reason.
+Command parseCommandLine(const std::vector<std::string>& args);
+
+std::string usageText();
+
+}  // namespace velora::quiz_server

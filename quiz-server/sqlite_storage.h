@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "quiz-server/sqlite_db.h"
+#include "quiz-server/storage.h"
+
+namespace velora::quiz_server {
+
+// Storage in one SQLite file in WAL mode. Writes go through one connection in
+// turn; reads use a pool of connections and run beside them. Every commit is
+// synced, so a write that returned survives the process being killed.
+class SqliteStorage final : public Storage {
+  public:
+    // Opens the file, creating it and its tables when missing.
+    explicit SqliteStorage(std::filesystem::path file);
+    ~SqliteStorage() override;
+
+    int addScore(std::string_view app, std::string_view name, int score, int boardLength) override;
+    std::vector<BoardEntry> board(std::string_view app, int length) override;
+    int addSuggestion(std::string_view app, const SuggestionText& text) override;
+    std::optional<PendingSuggestion> nextPending(std::string_view app, std::int64_t devid) override;
+    VoteOutcome vote(std::string_view app, int id, std::int64_t devid, VoteEvent event,
+                     const VoteThresholds& thresholds) override;
+    std::vector<ApprovedSuggestion> approved(std::string_view app) override;
+    bool hideName(std::string_view app, std::string_view name) override;
+    std::map<std::string, AppCounts> counts() override;
+
+  private:
+    class Reader;
+
+    std::unique_ptr<Database> openConnection() const;
+
+    std::filesystem::path file_;
+    std::mutex writeMutex_;
+    std::unique_ptr<Database> writer_;
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<Database>> idleReaders_;
+};
+
+}  // namespace velora::quiz_server

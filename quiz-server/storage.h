@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velora::quiz_server {
+
+struct BoardEntry {
+    std::string name;
+    int score = 0;
+};
+
+struct SuggestionText {
+    std::string soru;
+    std::string dogru;
+    std::string y1;
+    std::string y2;
+    std::string y3;
+};
+
+struct PendingSuggestion {
+    int id = 0;
+    SuggestionText text;
+};
+
+struct ApprovedSuggestion {
+    int id = 0;
+    SuggestionText text;
+    int approvals = 0;
+    int rejections = 0;
+};
+
+enum class VoteEvent { Approve, Wrong, AlreadyAsked, Skip };
+
+enum class VoteOutcome { Recorded, UnknownSuggestion, AlreadyVoted };
+
+// A suggestion leaves the queue approved once `approve` devices approved it, or
+// rejected once `reject` devices called it wrong or already asked.
+struct VoteThresholds {
+    int approve = 3;
+    int reject = 3;
+};
+
+struct AppCounts {
+    long long submissions = 0;
+    long long names = 0;
+    long long hiddenNames = 0;
+    long long pending = 0;
+    long long approved = 0;
+    long long rejected = 0;
+    long long votes = 0;
+};
+
+// Everything the server keeps. Each call is one atomic step, and a call that
+// changes data returns only once the change is durable.
+class Storage {
+  public:
+    virtual ~Storage() = default;
+
+    // Records a submission. Returns the 1-based place of the name's best score on
+    // a board of `boardLength` entries, or 0 when it is not on that board.
+    virtual int addScore(std::string_view app, std::string_view name, int score,
+                         int boardLength) = 0;
+
+    // Best score per visible name, highest first; equal scores by earlier submission.
+    virtual std::vector<BoardEntry> board(std::string_view app, int length) = 0;
+
+    virtual int addSuggestion(std::string_view app, const SuggestionText& text) = 0;
+
+    // The oldest pending suggestion this device has not voted on or skipped.
+    virtual std::optional<PendingSuggestion> nextPending(std::string_view app,
+                                                         std::int64_t devid) = 0;
+
+    virtual VoteOutcome vote(std::string_view app, int id, std::int64_t devid, VoteEvent event,
+                             const VoteThresholds& thresholds) = 0;
+
+    virtual std::vector<ApprovedSuggestion> approved(std::string_view app) = 0;
+
+    // Keeps the name's submissions but leaves it off the board. False if already hidden.
+    virtual bool hideName(std::string_view app, std::string_view name) = 0;
+
+    virtual std::map<std::string, AppCounts> counts() = 0;
+};
+
+}  // namespace velora::quiz_server

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace velora::quiz_server {
+
+// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
+bool isValidUtf8(std::string_view bytes);
+
+// Number of code points in well-formed UTF-8.
+std::size_t codePointCount(std::string_view utf8);
+
+bool isValidAppName(std::string_view app);
+
+// A non-negative decimal integer written with at most maxDigits digits.
+std::optional<long long> parseDigits(std::string_view text, std::size_t maxDigits);
+
+// A decimal integer that fits in 32 bits, with an optional leading '-'.
+std::optional<int> parseInt32(std::string_view text);
+
+}  // namespace velora::quiz_server

@@ -1,0 +1,97 @@
+#include "quiz-server/options.h"
+
+#include <gtest/gtest.h>
+
+namespace velora::quiz_server {
+namespace {
+
+TEST(CommandLine, ServeTakesEveryOption) {
+    const auto command = parseCommandLine({"serve",   "--data",
+                                           "d",       "--bind",
+                                           "0.0.0.0", "--port",
+                                           "0",       "--port-file",
+                                           "p",       "--base-path",
+                                           "quiz",    "--threads",
+                                           "3",       "--board-length",
+                                           "10",      "--approve-votes",
+                                           "5",       "--reject-votes",
+                                           "2",       "--rate-score",
+                                           "0",       "--rate-suggest",
+                                           "4",       "--rate-vote",
+                                           "6",       "--max-request-bytes",
+                                           "4096",    "--access-log",
+                                           "off",     "--tls"});
+    const auto& serve = std::get<ServeCommand>(command);
+    EXPECT_EQ(serve.dataDir, "d");
+    EXPECT_EQ(serve.config.host, "0.0.0.0");
+    EXPECT_EQ(serve.config.port, 0);
+    EXPECT_EQ(serve.portFile, std::filesystem::path("p"));
+    EXPECT_EQ(serve.config.basePath, "/quiz/");
+    EXPECT_EQ(serve.config.threads, 3);
+    EXPECT_EQ(serve.config.routes.boardLength, 10);
+    EXPECT_EQ(serve.config.routes.thresholds.approve, 5);
+    EXPECT_EQ(serve.config.routes.thresholds.reject, 2);
+    EXPECT_EQ(serve.config.routes.rates.scorePerMinute, 0);
+    EXPECT_EQ(serve.config.routes.rates.suggestPerMinute, 4);
+    EXPECT_EQ(serve.config.routes.rates.votePerMinute, 6);
+    EXPECT_EQ(serve.config.maxRequestBytes, 4096u);
+    EXPECT_EQ(serve.accessLog, "off");
+    EXPECT_TRUE(serve.dataDirTls);
+}
+
+TEST(CommandLine, ServeDefaultsAreTheDocumentedOnes) {
+    const auto serve = std::get<ServeCommand>(parseCommandLine({"serve", "--data", "d"}));
+    EXPECT_EQ(serve.config.host, "127.0.0.1");
+    EXPECT_EQ(serve.config.port, 8080);
+    EXPECT_EQ(serve.config.basePath, "/dorvak/");
+    EXPECT_FALSE(serve.config.tls.has_value());
+    EXPECT_EQ(serve.config.routes.boardLength, 100);
+    EXPECT_EQ(serve.config.routes.thresholds.approve, 3);
+    EXPECT_EQ(serve.config.routes.thresholds.reject, 3);
+    EXPECT_EQ(serve.config.routes.rates.scorePerMinute, 30);
+    EXPECT_EQ(serve.config.routes.rates.suggestPerMinute, 10);
+    EXPECT_EQ(serve.config.routes.rates.votePerMinute, 60);
+    EXPECT_EQ(serve.config.maxRequestBytes, 8000u);
+}
+
+TEST(CommandLine, MaintenanceCommands) {
+    EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({})));
+    EXPECT_EQ(std::get<InitCommand>(parseCommandLine({"init", "dir"})).dataDir, "dir");
+    const auto hide = std::get<HideNameCommand>(
+        parseCommandLine({"hide-name", "--data", "d", "--app", "other", "Kaba Isim"}));
+    EXPECT_EQ(hide.app, "other");
+    EXPECT_EQ(hide.name, "Kaba Isim");
+    EXPECT_EQ(std::get<ExportCommand>(parseCommandLine({"export-approved", "--data", "d"})).app,
+              "velora");
+    EXPECT_EQ(std::get<CountsCommand>(parseCommandLine({"counts", "--data", "d"})).dataDir, "d");
+}
+
+TEST(CommandLine, RefusesWhatItCannotUse) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"serve"},
+        {"serve", "--data"},
+        {"serve", "--data", "d", "--port", "65536"},
+        {"serve", "--data", "d", "--port", "-1"},
+        {"serve", "--data", "d", "--threads", "0"},
+        {"serve", "--data", "d", "--board-length", "0"},
+        {"serve", "--data", "d", "--approve-votes", "0"},
+        {"serve", "--data", "d", "--cert", "c"},
+        {"serve", "--data", "d", "--cert", "c", "--key", "k", "--tls"},
+        {"serve", "--data", "d", "--max-request-bytes", "9000"},
+        {"serve", "--data", "d", "--verbose"},
+        {"init"},
+        {"init", "a", "b"},
+        {"hide-name", "--data", "d"},
+        {"hide-name", "--data", "d", "a", "b"},
+        {"export-approved", "--data", "d", "--app", "a/b"},
+        {"counts"},
+        {"counts", "--data", "d", "--app", "x"},
+        {"launch"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_THROW(parseCommandLine(args), UsageError) << ::testing::PrintToString(args);
+    }
+}
+
+}  // namespace
+}  // namespace velora::quiz_server

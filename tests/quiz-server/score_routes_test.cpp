@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "quiz-server/caps.h"
+#include "tests/quiz-server/test_server.h"
+
+namespace velora::quiz_server::testing {
+namespace {
+
+struct Reply {
+    int status;
+    std::string body;
+};
+
+Reply fetch(TestServer& server, const std::string& target) {
+    const auto res = server.get(target);
+    if (!res) {
+        return {-1, "no reply"};
+    }
+    return {res->status, res->body};
+}
+
+std::string turkishName(std::size_t letters) {
+    std::string name;
+    for (std::size_t i = 0; i < letters; ++i) {
+        name += "\xc5\x9f";  // ş
+    }
+    return name;
+}
+
+TEST(AddScore, RefusesBadSubmissionsAndStoresNothing) {
+    TestServer server;
+    const std::string goodHash = md5(std::string("Deniz") + "12" + kKey);
+    const std::string base = "/dorvak/addscore.php?app=velora";
+    struct Case {
+        std::string target;
+        int status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"/dorvak/addscore.php?name=Deniz&score=12&hash=" + goodHash, 400, "missing app"},
+        {"/dorvak/addscore.php?app=ve%2flora&name=Deniz&score=12&hash=" + goodHash, 400, "bad app"},
+        {base + "&score=12&hash=" + goodHash, 400, "missing name"},
+        {base + "&name=Deniz&hash=" + goodHash, 400, "missing score"},
+        {base + "&name=Deniz&score=12", 400, "missing hash"},
+        {scoreTarget("", "12"), 400, "empty name"},
+        {scoreTarget(turkishName(kMaxNameLength + 1), "12"), 400, "name too long"},
+        {scoreTarget("\xff\xfe", "12"), 400, "name is not UTF-8"},
+        {scoreTarget("Deniz", "-1"), 400, "bad score"},
+        {scoreTarget("Deniz", "3526"), 400, "bad score"},
+        {scoreTarget("Deniz", "12.0"), 400, "bad score"},
+        {scoreTarget("Deniz", "1e3"), 400, "bad score"},
+        {scoreTarget("Deniz", ""), 400, "bad score"},
+        {scoreTarget("Deniz", "99999"), 400, "bad score"},
+        {base + "&name=Deniz&score=12&hash=" + goodHash + "&name=Ece", 400, "repeated parameter"},
+        {base + "&name=Den%zziz&score=12&hash=" + goodHash, 400, "malformed escape"},
+        // Signatures: another key, another score, upper case, truncated, and a hash over
+        // the escaped name instead of the typed one.
+        {scoreTarget("Deniz", "12", "zzzzzzzzzzzzzz"), 403, "bad signature"},
+        {base + "&name=Deniz&score=13&hash=" + goodHash, 403, "bad signature"},
+        {base +
+             "&name=Deniz&score=12&hash=" + md5("Deniz12" + std::string(kKey)).replace(0, 1, "X"),
+         403, "bad signature"},
+        {base + "&name=Deniz&score=12&hash=" + goodHash.substr(0, 31), 403, "bad signature"},
+        {base + "&name=Deniz+Kerem&score=12&hash=" + md5("Deniz+Kerem12" + std::string(kKey)), 403,
+         "bad signature"},
+        {base + "&name=a%26b&score=12&hash=" + md5("a%26b12" + std::string(kKey)), 403,
+         "bad signature"},
+    };
+    for (const auto& c : cases) {
+        const Reply reply = fetch(server, c.target);
+        EXPECT_EQ(reply.status, c.status) << c.target;
+        EXPECT_EQ(reply.body, c.body) << c.target;
+    }
+    EXPECT_TRUE(server.storage().counts().empty());
+}
+
+TEST(AddScore, AcceptsTheEdgesOfEveryRange) {
+    TestServer server;
+    for (const auto& [name, score] : std::vector<std::pair<std::string, std::string>>{
+             {turkishName(kMaxNameLength), "0"},
+             {" ", std::to_string(kMaxScore)},
+             {"Deniz Kerem & Ece+1=\xc5\x9f", "7"},
+         }) {
+        const Reply reply = fetch(server, scoreTarget(name, score));
+        EXPECT_EQ(reply.status, 200) << name;
+        EXPECT_NE(reply.body, "") << name;
+    }
+    const auto board = server.storage().board("velora", 10);
+    ASSERT_EQ(board.size(), 3u);
+    EXPECT_EQ(board[0].name, " ");
+    EXPECT_EQ(board[0].score, kMaxScore);
+    EXPECT_EQ(board[1].name, "Deniz Kerem & Ece+1=\xc5\x9f");
+    EXPECT_EQ(board[2].name, turkishName(kMaxNameLength));
+}
+
+TEST(AddScore, RepliesThePlaceOfTheNamesBestOrZeroOffTheBoard) {
+    ServerConfig config = testConfig();
+    config.routes.boardLength = 3;
+    TestServer server(config);
+    struct Step {
+        const char* name;
+        const char* score;
+        const char* place;
+    };
+    const Step steps[] = {
+        {"Deniz", "120", "1"}, {"Ece", "95", "2"},    {"Ali", "200", "1"},
+        {"Ece", "50", "3"},   // a lower score: the place of her best, 95
+        {"Can", "95", "0"},   // ties Ece, who was first, so fourth: off the board
+        {"Can", "300", "1"},  // pushes Ece off
+        {"Ece", "95", "0"},    {"Deniz", "120", "3"},  // an equal score keeps the earlier
+                                                       // submission's place
+        {"Ali", "0", "2"},
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(fetch(server, scoreTarget(s.name, s.score)).body, s.place)
+            << s.name << " " << s.score;
+    }
+    EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body, "Can,300|Ali,200|Deniz,120");
+    EXPECT_EQ(server.storage().counts().at("velora").submissions, 9);
+}
+
+TEST(Display, ShowsBestScorePerNameTiesByEarlierSubmission) {
+    TestServer server;
+    const auto empty = server.get("/dorvak/display.php?app=velora");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->status, 200);
+    EXPECT_EQ(empty->body, "");
+    EXPECT_EQ(empty->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+
+    for (const auto& [name, score] :
+         std::vector<std::pair<const char*, const char*>>{{"Ece", "95"},
+                                                          {"Deniz", "120"},
+                                                          {"Bora", "95"},
+                                                          {"Ece", "40"},
+                                                          {"Ali", "95"},
+                                                          {"Bora", "95"}}) {
+        ASSERT_EQ(fetch(server, scoreTarget(name, score)).status, 200);
+    }
+    EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body,
+              "Deniz,120|Ece,95|Bora,95|Ali,95");
+}
+
+TEST(Display, ListsAtMostTheBoardLength) {
+    ServerConfig config = testConfig();
+    config.routes.boardLength = 2;
+    TestServer server(config);
+    for (int i = 0; i < 5; ++i) {
+        fetch(server, scoreTarget("p" + std::to_string(i), std::to_string(i * 10)));
+    }
+    EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body, "p4,40|p3,30");
+}
+
+TEST(Display, ReplacesSeparatorsInNamesButStoresWhatWasSent) {
+    TestServer server;
+    const std::string sent = "a,b|c\nd\r\xe2\x80\xa8g\xc3\xbc";
+    ASSERT_EQ(fetch(server, scoreTarget(sent, "10")).body, "1");
+    EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body,
+              "a b c d  g\xc3\xbc"
+              ",10");
+    EXPECT_EQ(server.storage().board("velora", 1).at(0).name, sent);
+}
+
+TEST(Display, KeepsEachAppApart) {
+    TestServer server;
+    fetch(server, scoreTarget("Deniz", "100"));
+    EXPECT_EQ(fetch(server, scoreTarget("Deniz", "5", kKey, "other")).body, "1");
+    EXPECT_EQ(fetch(server, scoreTarget("Ece", "50", kKey, "other")).body, "1");
+    EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body, "Deniz,100");
+    EXPECT_EQ(fetch(server, "/dorvak/display.php?app=other").body, "Ece,50|Deniz,5");
+    EXPECT_EQ(fetch(server, "/dorvak/display.php?app=third").body, "");
+    EXPECT_EQ(fetch(server, "/dorvak/display.php").status, 400);
+}
+
+TEST(Display, LeavesHiddenNamesOff) {
+    TestServer server;
+    fetch(server, scoreTarget("Rude", "300"));
+    fetch(server, scoreTarget("Deniz", "100"));
+    ASSERT_TRUE(server.storage().hideName("velora", "Rude"));
+    EXPECT_FALSE(server.storage().hideName("velora", "Rude"));
+    EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body, "Deniz,100");
+    EXPECT_EQ(fetch(server, scoreTarget("Rude", "400")).body, "0");
+    EXPECT_EQ(fetch(server, scoreTarget("Ece", "50")).body, "2");
+    EXPECT_EQ(server.storage().counts().at("velora").submissions, 4);
+}
+
+}  // namespace
+}  // namespace velora::quiz_server::testing

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/quiz-server/test_server.h"
+
+namespace velora::quiz_server::testing {
+namespace {
+
+TEST(RateLimit, EachWritingEndpointHasItsOwnLimitPerAddress) {
+    ServerConfig config = testConfig();
+    config.routes.rates = RateLimits{2, 1, 3};
+    TestServer server(config);
+    const auto statusOf = [&](const std::string& target) {
+        const auto res = server.get(target);
+        return res ? res->status : -1;
+    };
+    EXPECT_EQ(statusOf(scoreTarget("a", "1")), 200);
+    EXPECT_EQ(statusOf(scoreTarget("b", "1", "zzzzzzzzzzzzzz")), 403);
+    const auto limited = server.get(scoreTarget("c", "1"));
+    ASSERT_TRUE(limited);
+    EXPECT_EQ(limited->status, 429);
+    EXPECT_EQ(limited->body, "too many requests");
+
+    EXPECT_EQ(statusOf(suggestionTarget({"s", "d", "", "", ""})), 200);
+    EXPECT_EQ(statusOf(suggestionTarget({"s", "d", "", "", ""})), 429);
+
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(statusOf(voteTarget(999, "atla", i + 1)), 404);
+    }
+    const auto vote = server.get(voteTarget(999, "atla", 9));
+    ASSERT_TRUE(vote);
+    EXPECT_EQ(vote->status, 429);
+    EXPECT_FALSE(vote->body.ends_with("ok!"));
+
+    // Reading is never limited.
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(statusOf("/dorvak/display.php?app=velora"), 200);
+        EXPECT_EQ(statusOf(fetchTarget(i + 1)), 200);
+    }
+    EXPECT_EQ(server.storage().counts().at("velora").submissions, 1);
+}
+
+TEST(Routing, AnswersOnlyTheFourScriptsUnderTheBasePath) {
+    ServerConfig config = testConfig();
+    config.basePath = "quiz";
+    TestServer server(config);
+    struct Case {
+        const char* target;
+        int status;
+    };
+    const Case cases[] = {
+        {"/quiz/display.php?app=velora", 200},
+        {"/quiz/kontrol.php?app=velora&action=getir&devid=1", 200},
+        {"/dorvak/display.php?app=velora", 404},
+        {"/quiz/index.php?app=velora", 404},
+        {"/quiz/display.php/x?app=velora", 404},
+        {"/quiz/?app=velora", 404},
+        {"/display.php?app=velora", 404},
+        {"/quiz/../quiz/display.php?app=velora", 404},
+    };
+    for (const auto& c : cases) {
+        const auto res = server.get(c.target);
+        ASSERT_TRUE(res) << c.target;
+        EXPECT_EQ(res->status, c.status) << c.target;
+        if (c.status == 404) {
+            EXPECT_EQ(res->body, "not found") << c.target;
+        }
+    }
+}
+
+TEST(RequestSize, AnOverlongTargetIsRefusedBeforeAnyRoute) {
+    ServerConfig config = testConfig();
+    config.maxRequestBytes = 300;
+    TestServer server(config);
+    const std::string longName(300, 'a');
+    const auto res = server.get(scoreTarget(longName, "1"));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 414);
+    EXPECT_EQ(res->body, "request too long");
+    EXPECT_TRUE(server.storage().counts().empty());
+}
+
+TEST(AccessLog, RecordsRequestsWithoutQueryKeyOrSignature) {
+    std::filesystem::path logFile;
+    std::string hash;
+    {
+        TestServer server;
+        logFile = server.accessLogFile();
+        const std::string target = scoreTarget("Gizli Isim", "42");
+        hash = target.substr(target.rfind('=') + 1);
+        ASSERT_EQ(server.get(target)->status, 200);
+        ASSERT_EQ(server.get("/dorvak/nope.php%0a2000-01-01%20forged")->status, 404);
+        std::ifstream in(logFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string log = text.str();
+        EXPECT_NE(log.find(" 127.0.0.1 GET /dorvak/addscore.php 200 1\n"), std::string::npos)
+            << log;
+        EXPECT_EQ(log.find(hash), std::string::npos);
+        EXPECT_EQ(log.find(kKey), std::string::npos);
+        EXPECT_EQ(log.find("Gizli"), std::string::npos);
+        EXPECT_NE(log.find(" GET /dorvak/nope.php?2000-01-01?forged 404 "), std::string::npos)
+            << log;
+        int lines = 0;
+        for (const char c : log) {
+            lines += c == '\n' ? 1 : 0;
+        }
+        EXPECT_EQ(lines, 2);
+    }
+}
+
+}  // namespace
+}  // namespace velora::quiz_server::testing

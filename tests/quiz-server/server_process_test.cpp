@@ -1,0 +1,246 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "quiz-server/data_dir.h"
+#include "quiz-server/init_command.h"
+#include "tests/quiz-server/test_server.h"
+
+extern char** environ;
+
+namespace velora::quiz_server::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The real executable as a child process, its output in files.
+class ServerProcess {
+  public:
+    ServerProcess(const std::vector<std::string>& args, const std::filesystem::path& outputDir)
+        : stdout_(outputDir / "stdout.txt"), stderr_(outputDir / "stderr.txt") {
+        std::vector<std::string> argv{QUIZ_SERVER_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> raw;
+        for (auto& arg : argv) {
+            raw.push_back(arg.data());
+        }
+        raw.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, stdout_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        const int rc = posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            pid_ = -1;
+        }
+    }
+
+    ~ServerProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+
+    bool started() const { return pid_ > 0; }
+    void signal(int sig) { ::kill(pid_, sig); }
+
+    // The exit code, or minus the signal that ended the process.
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+
+    std::string out() const { return contents(stdout_); }
+    std::string err() const { return contents(stderr_); }
+
+  private:
+    std::filesystem::path stdout_;
+    std::filesystem::path stderr_;
+    pid_t pid_ = -1;
+};
+
+int waitForPort(const std::filesystem::path& portFile) {
+    for (int i = 0; i < 1000; ++i) {
+        if (std::filesystem::exists(portFile)) {
+            return std::stoi(contents(portFile));
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+}
+
+class Executable : public ::testing::Test {
+  protected:
+    void SetUp() override { initDataDir(data.root); }
+
+    std::vector<std::string> serveArgs(std::initializer_list<std::string> extra) const {
+        std::vector<std::string> args{"serve", "--data",      data.root.string(), "--port",
+                                      "0",     "--port-file", portFile.string(),  "--access-log",
+                                      "off"};
+        args.insert(args.end(), extra);
+        return args;
+    }
+
+    TempDir temp;
+    DataDir data{temp.path() / "data"};
+    std::filesystem::path portFile = temp.path() / "port";
+};
+
+TEST_F(Executable, ReportsItsPortAndStopsCleanlyOnSigterm) {
+    ServerProcess server(serveArgs({}), temp.path());
+    ASSERT_TRUE(server.started());
+    const int port = waitForPort(portFile);
+    ASSERT_GT(port, 0) << server.err();
+    httplib::Client client("127.0.0.1", port);
+    const auto res = client.Get("/dorvak/display.php?app=velora");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0);
+    const std::string out = server.out();
+    EXPECT_EQ(out,
+              "quiz-server listening on http://127.0.0.1:" + std::to_string(port) + "/dorvak/\n");
+    EXPECT_EQ((out + server.err()).find(readSigningKey(data)), std::string::npos);
+}
+
+TEST_F(Executable, ServesHttpsWithTheDataDirectoryCertificate) {
+    ServerProcess server(serveArgs({"--tls"}), temp.path());
+    const int port = waitForPort(portFile);
+    ASSERT_GT(port, 0) << server.err();
+    httplib::SSLClient client("localhost", port);
+    client.enable_server_certificate_verification(true);
+    client.set_ca_cert_path(data.tlsCertificate().c_str());
+    const auto res = client.Get("/dorvak/display.php?app=velora");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200);
+    server.signal(SIGINT);
+    EXPECT_EQ(server.wait(), 0);
+}
+
+TEST_F(Executable, CommandsExitWithAClearStatus) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* inOutput;
+    };
+    const std::string dir = data.root.string();
+    const Case cases[] = {
+        {{"help"}, 0, "usage:"},
+        {{"serve", "--data", dir, "--bogus"}, 2, "unknown option for serve: --bogus"},
+        {{"serve", "--data", (temp.path() / "missing").string(), "--port", "0"},
+         1,
+         "quiz-server init"},
+        {{"init", dir}, 1, "already initialised"},
+        {{"hide-name", "--data", dir, "Kaba"}, 0, "hidden"},
+        {{"counts", "--data", dir}, 0, ""},
+        {{"export-approved", "--data", dir}, 0, "[]"},
+    };
+    for (const auto& c : cases) {
+        ServerProcess run(c.args, temp.path());
+        ASSERT_TRUE(run.started());
+        EXPECT_EQ(run.wait(), c.exitCode) << c.args[0];
+        EXPECT_NE((run.out() + run.err()).find(c.inOutput), std::string::npos)
+            << c.args[0] << ": " << run.out() << run.err();
+    }
+}
+
+// Submissions that got a reply must all be there after the process is killed
+// outright while others are still in flight.
+TEST_F(Executable, AcknowledgedScoresSurviveKill9UnderLoad) {
+    const std::string key = readSigningKey(data);
+    std::map<std::string, int> acknowledged;
+    {
+        ServerProcess server(serveArgs({"--rate-score", "0"}), temp.path());
+        const int port = waitForPort(portFile);
+        ASSERT_GT(port, 0) << server.err();
+        std::mutex mutex;
+        std::atomic<bool> killed{false};
+        std::vector<std::thread> clients;
+        for (int t = 0; t < 6; ++t) {
+            clients.emplace_back([&, t] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_url_encode(false);
+                client.set_keep_alive(true);
+                for (int i = 0; !killed; ++i) {
+                    const std::string name = "p" + std::to_string(t) + "-" + std::to_string(i);
+                    const std::string score = std::to_string((i * 7 + t) % 3526);
+                    const auto res = client.Get(scoreTarget(name, score, key).c_str());
+                    if (res && res->status == 200) {
+                        std::lock_guard lock(mutex);
+                        acknowledged[name] = std::stoi(score);
+                    }
+                }
+            });
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            {
+                std::lock_guard lock(mutex);
+                if (acknowledged.size() >= 300) {
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        server.signal(SIGKILL);
+        EXPECT_EQ(server.wait(), -SIGKILL);
+        killed = true;
+        for (auto& client : clients) {
+            client.join();
+        }
+    }
+    ASSERT_GT(acknowledged.size(), 0u);
+    std::filesystem::remove(portFile);
+
+    ServerProcess restarted(serveArgs({"--board-length", "100000"}), temp.path());
+    const int port = waitForPort(portFile);
+    ASSERT_GT(port, 0) << restarted.err();
+    httplib::Client client("127.0.0.1", port);
+    const auto res = client.Get("/dorvak/display.php?app=velora");
+    ASSERT_TRUE(res);
+    std::map<std::string, int> stored;
+    std::string_view body = res->body;
+    while (!body.empty()) {
+        const auto bar = body.find('|');
+        const auto entry = body.substr(0, bar);
+        const auto comma = entry.find(',');
+        stored[std::string(entry.substr(0, comma))] =
+            std::stoi(std::string(entry.substr(comma + 1)));
+        body = bar == std::string_view::npos ? std::string_view{} : body.substr(bar + 1);
+    }
+    std::size_t missing = 0;
+    for (const auto& [name, score] : acknowledged) {
+        const auto it = stored.find(name);
+        missing += (it == stored.end() || it->second != score) ? 1 : 0;
+    }
+    EXPECT_EQ(missing, 0u) << "of " << acknowledged.size() << " acknowledged";
+    restarted.signal(SIGTERM);
+    EXPECT_EQ(restarted.wait(), 0);
+}
+
+}  // namespace
+}  // namespace velora::quiz_server::testing

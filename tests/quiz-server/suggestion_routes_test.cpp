@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "quiz-server/caps.h"
+#include "tests/quiz-server/test_server.h"
+
+namespace velora::quiz_server::testing {
+namespace {
+
+std::string repeat(std::string_view piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+TEST(Suggestion, QueuesTheTextsAsTyped) {
+    TestServer server;
+    const SuggestionText typed{"Velora'da Kerem & Ece kimin nesi? 50% + 1=\xc5\x9f",
+                               "karde\xc5\x9fi", "kuzeni", "", "a+b"};
+    const auto res = server.get(suggestionTarget(typed));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+
+    const auto pending = server.storage().nextPending("velora", 12345678);
+    ASSERT_TRUE(pending.has_value());
+    EXPECT_EQ(pending->text.soru, typed.soru);
+    EXPECT_EQ(pending->text.dogru, typed.dogru);
+    EXPECT_EQ(pending->text.y1, typed.y1);
+    EXPECT_EQ(pending->text.y2, "");
+    EXPECT_EQ(pending->text.y3, typed.y3);
+}
+
+TEST(Suggestion, WrongAnswersMayBeEmptyOrLeftOut) {
+    TestServer server;
+    EXPECT_EQ(server.get(suggestionTarget({" ", " ", "", "", ""}))->status, 200);
+    const std::string bare =
+        "/dorvak/oner.php?app=velora&soru=S&dogru=D&hash=" + md5("D" + std::string(kKey));
+    EXPECT_EQ(server.get(bare)->status, 200);
+    EXPECT_EQ(server.storage().counts().at("velora").pending, 2);
+}
+
+TEST(Suggestion, RefusesBadSuggestionsAndStoresNothing) {
+    TestServer server;
+    const std::string hash = md5("D" + std::string(kKey));
+    const std::string base = "/dorvak/oner.php?app=velora";
+    struct Case {
+        std::string target;
+        int status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {base + "&dogru=D&y1=&y2=&y3=&hash=" + hash, 400, "missing soru"},
+        {base + "&soru=&dogru=D&y1=&y2=&y3=&hash=" + hash, 400, "missing soru"},
+        {base + "&soru=S&y1=&y2=&y3=&hash=" + hash, 400, "missing dogru"},
+        {base + "&soru=S&dogru=&y1=&y2=&y3=&hash=" + md5(kKey), 400, "missing dogru"},
+        {base + "&soru=S&dogru=D&y1=&y2=&y3=", 400, "missing hash"},
+        {suggestionTarget({repeat("\xf0\x9f\x98\x80", kMaxQuestionLength + 1), "D", "", "", ""}),
+         400, "soru too long"},
+        {suggestionTarget({"S", repeat("a", kMaxAnswerLength + 1), "", "", ""}), 400,
+         "dogru too long"},
+        {suggestionTarget({"S", "D", "", repeat("\xc3\xbc", kMaxAnswerLength + 1), ""}), 400,
+         "y2 too long"},
+        {suggestionTarget({"S", "D", "\xc3(", "", ""}), 400, "y1 is not UTF-8"},
+        {suggestionTarget({"S", "D", "", "", ""}, "zzzzzzzzzzzzzz"), 403, "bad signature"},
+        {base + "&soru=S&dogru=a+b&y1=&y2=&y3=&hash=" + md5("a+b" + std::string(kKey)), 403,
+         "bad signature"},
+        {base + "&soru=S&dogru=%c5%9f&y1=&y2=&y3=&hash=" + md5("%c5%9f" + std::string(kKey)), 403,
+         "bad signature"},
+        // The signature covers the correct answer only.
+        {base + "&soru=S&dogru=D&y1=&y2=&y3=&hash=" + md5("SD" + std::string(kKey)), 403,
+         "bad signature"},
+    };
+    for (const auto& c : cases) {
+        const auto res = server.get(c.target);
+        ASSERT_TRUE(res) << c.target;
+        EXPECT_EQ(res->status, c.status) << c.target;
+        EXPECT_EQ(res->body, c.body) << c.target;
+    }
+    EXPECT_TRUE(server.storage().counts().empty());
+}
+
+TEST(Suggestion, TextsAtTheirCapsFitTheRequestSizeCap) {
+    TestServer server;
+    const std::string emoji = "\xf0\x9f\x98\x80";
+    const SuggestionText longest{repeat(emoji, kMaxQuestionLength), repeat(emoji, kMaxAnswerLength),
+                                 repeat(emoji, kMaxAnswerLength), repeat(emoji, kMaxAnswerLength),
+                                 repeat(emoji, kMaxAnswerLength)};
+    const auto res = server.get(suggestionTarget(longest));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    const auto pending = server.storage().nextPending("velora", 1);
+    ASSERT_TRUE(pending.has_value());
+    EXPECT_EQ(pending->text.soru, longest.soru);
+}
+
+}  // namespace
+}  // namespace velora::quiz_server::testing

@@ -1,0 +1,102 @@
+#include "tests/quiz-server/test_server.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/crypto/md5.h"
+
+namespace velora::quiz_server::testing {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quiz-server-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string escapeTyped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '(' || c == ')' || c == '*' || c == '-' ||
+                           c == '.' || c == '_' || c == '~';
+        if (c == ' ') {
+            out.push_back('+');
+        } else if (plain) {
+            out.push_back(c);
+        } else {
+            char buffer[4];
+            std::snprintf(buffer, sizeof buffer, "%%%02x", byte);
+            out.append(buffer);
+        }
+    }
+    return out;
+}
+
+std::string md5(std::string_view text) {
+    return platform::md5Hex(text);
+}
+
+std::string scoreTarget(std::string_view name, std::string_view scoreDigits, std::string_view key,
+                        std::string_view app) {
+    const std::string hash = md5(std::string(name).append(scoreDigits).append(key));
+    return "/dorvak/addscore.php?app=" + std::string(app) + "&name=" + escapeTyped(name) +
+           "&score=" + std::string(scoreDigits) + "&hash=" + hash;
+}
+
+std::string suggestionTarget(const SuggestionText& text, std::string_view key,
+                             std::string_view app) {
+    return "/dorvak/oner.php?app=" + std::string(app) + "&soru=" + escapeTyped(text.soru) +
+           "&dogru=" + escapeTyped(text.dogru) + "&y1=" + escapeTyped(text.y1) +
+           "&y2=" + escapeTyped(text.y2) + "&y3=" + escapeTyped(text.y3) +
+           "&hash=" + md5(text.dogru + std::string(key));
+}
+
+std::string fetchTarget(long long devid, std::string_view app) {
+    return "/dorvak/kontrol.php?app=" + std::string(app) +
+           "&action=getir&devid=" + std::to_string(devid);
+}
+
+std::string voteTarget(long long id, std::string_view olay, long long devid, std::string_view app) {
+    return "/dorvak/kontrol.php?app=" + std::string(app) +
+           "&action=gotur&id=" + std::to_string(id) + "&olay=" + std::string(olay) +
+           "&devid=" + std::to_string(devid);
+}
+
+ServerConfig testConfig() {
+    ServerConfig config;
+    config.port = 0;
+    config.threads = 4;
+    config.routes.rates = RateLimits{0, 0, 0};
+    return config;
+}
+
+TestServer::TestServer(const ServerConfig& config)
+    : storage_(std::make_unique<SqliteStorage>(dir_.path() / "quiz.db")),
+      log_(std::make_unique<AccessLog>(accessLogFile())),
+      server_(std::make_unique<QuizServer>(config, *storage_, kKey, log_.get())) {
+    port_ = server_->bind();
+    thread_ = std::thread([this] { server_->run(); });
+    client_ = std::make_unique<httplib::Client>(config.host, port_);
+    client_->set_url_encode(false);
+}
+
+TestServer::~TestServer() {
+    client_.reset();
+    server_->stop();
+    thread_.join();
+}
+
+httplib::Result TestServer::get(const std::string& target) {
+    return client_->Get(target.c_str());
+}
+
+}  // namespace velora::quiz_server::testing

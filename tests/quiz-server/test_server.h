@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <httplib.h>
+
+#include "quiz-server/access_log.h"
+#include "quiz-server/quiz_server.h"
+#include "quiz-server/sqlite_storage.h"
+
+namespace velora::quiz_server::testing {
+
+inline constexpr const char* kKey = "qwertyuiopasdf";
+
+// A directory under the system's temporary directory, removed with its contents.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The game's escaping of a typed text in a query: blank as '+', every byte
+// outside A-Z a-z 0-9 ( ) * - . _ ~ as lowercase %xx.
+std::string escapeTyped(std::string_view text);
+
+std::string md5(std::string_view text);
+
+// Targets as the game builds them, signed with `key`.
+std::string scoreTarget(std::string_view name, std::string_view scoreDigits,
+                        std::string_view key = kKey, std::string_view app = "velora");
+std::string suggestionTarget(const SuggestionText& text, std::string_view key = kKey,
+                             std::string_view app = "velora");
+std::string fetchTarget(long long devid, std::string_view app = "velora");
+std::string voteTarget(long long id, std::string_view olay, long long devid,
+                       std::string_view app = "velora");
+
+// Limits off, a port picked by the system, the key above.
+ServerConfig testConfig();
+
+// The real server on a loopback port in this process, with its own database and
+// access log, and a client that sends targets exactly as given.
+class TestServer {
+  public:
+    explicit TestServer(const ServerConfig& config = testConfig());
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    httplib::Result get(const std::string& target);
+    SqliteStorage& storage() { return *storage_; }
+    std::filesystem::path accessLogFile() const { return dir_.path() / "access.log"; }
+    int port() const { return port_; }
+
+  private:
+    TempDir dir_;
+    std::unique_ptr<SqliteStorage> storage_;
+    std::unique_ptr<AccessLog> log_;
+    std::unique_ptr<QuizServer> server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+}  // namespace velora::quiz_server::testing

@@ -1,0 +1,66 @@
+#include "quiz-server/text_checks.h"
+
+#include <gtest/gtest.h>
+
+namespace velora::quiz_server {
+namespace {
+
+TEST(Utf8, AcceptsWellFormedAndRefusesMalformed) {
+    struct Case {
+        std::string_view bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"Deniz", true},
+        {"g\xc3\xbc"
+         "ne\xc5\x9f",
+         true},
+        {"\xe2\x82\xac", true},
+        {"\xf0\x9f\x98\x80", true},
+        {std::string_view("a\0b", 3), true},
+        {"\xc3", false},
+        {"\x80", false},
+        {"\xc0\xaf", false},
+        {"\xe0\x80\xaf", false},
+        {"\xed\xa0\x80", false},
+        {"\xf4\x90\x80\x80", false},
+        {"\xff", false},
+        {"\xe2\x82", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << testing::PrintToString(std::string(c.bytes));
+    }
+}
+
+TEST(Utf8, CountsCodePointsNotBytes) {
+    EXPECT_EQ(codePointCount("\xc4\xb1\xc5\x9f\xc4\xb1k"), 4u);
+    EXPECT_EQ(codePointCount("\xf0\x9f\x98\x80"), 1u);
+    EXPECT_EQ(codePointCount(""), 0u);
+}
+
+TEST(Numbers, ParseOnlyPlainDigitsInRange) {
+    EXPECT_EQ(parseDigits("0", 4), 0);
+    EXPECT_EQ(parseDigits("3525", 4), 3525);
+    EXPECT_EQ(parseDigits("0042", 4), 42);
+    for (const char* bad : {"", "-1", "+1", " 1", "1 ", "1e3", "12345", "0x1"}) {
+        EXPECT_FALSE(parseDigits(bad, 4).has_value()) << bad;
+    }
+    EXPECT_EQ(parseInt32("-2147483648"), -2147483647 - 1);
+    EXPECT_EQ(parseInt32("2147483647"), 2147483647);
+    EXPECT_FALSE(parseInt32("2147483648").has_value());
+    EXPECT_FALSE(parseInt32("-").has_value());
+}
+
+TEST(AppName, AllowsShortWordsOnly) {
+    EXPECT_TRUE(isValidAppName("velora"));
+    EXPECT_TRUE(isValidAppName("Game_2-b"));
+    EXPECT_TRUE(isValidAppName(std::string(32, 'a')));
+    for (const std::string& bad : {std::string(), std::string(33, 'a'), std::string("a b"),
+                                   std::string("../x"), std::string("v\xc3\xbc")}) {
+        EXPECT_FALSE(isValidAppName(bad)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace velora::quiz_server
