@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace velora::platform {
+
+// One field of a flat record: the JSON member it is read from and where the
+// value goes. An int32 field takes a JSON integer that fits 32 signed bits; a
+// text field takes a JSON string.
+struct JsonField {
+    std::string_view name;
+    std::variant<std::int32_t*, std::string*> target;
+};
+
+enum class JsonRecordResult {
+    // Every member present was read; the record's fields hold its values.
+    Read,
+    // Empty, not JSON, or JSON that is not an object: nothing was written.
+    NotAnObject,
+    // A member of the record has the wrong JSON type, or an integer that does
+    // not fit 32 signed bits: nothing was written.
+    WrongMember,
+};
+
+// Fills `fields` from one JSON object in `text`. Members are matched by exact
+// name in any order; members with other names are ignored; a missing member,
+// and one whose value is null, leaves its field as it was. When a name occurs
+// twice the last value counts.
+//
+// The record is written only when the whole text reads, so a caller never
+// sees half a record. A member of the wrong type makes the whole text
+// unreadable rather than leaving that field empty: a record whose id was
+// dropped would be answered under another id. Never throws; a pure function
+// of its input, so a fuzz target can drive it.
+JsonRecordResult readJsonRecord(std::string_view text, std::span<const JsonField> fields) noexcept;
+
+}  // namespace velora::platform

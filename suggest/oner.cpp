@@ -1,0 +1,65 @@
+#include "suggest/oner.h"
+
+#include "platform/color.h"
+#include "platform/engine.h"
+#include "platform/http/http_client.h"
+#include "platform/widgets.h"
+#include "server/request_conventions.h"
+
+namespace velora::suggest {
+
+oner::oner(server::ServerSettings server)
+    : secretKey(std::move(server.secretKey)),
+      onerURL(server::endpoint(server, server::kOnerPath)),
+      kontrolURL(server::endpoint(server, server::kKontrolGetirPath)),
+      goturURL(server::endpoint(server, server::kKontrolGoturPath)) {}
+
+std::string oner::Md5Sum(std::string_view strToEncrypt) const {
+    return server::md5Signature(strToEncrypt);
+}
+
+void oner::sorugonder() {
+    // Exact comparison: a question of blanks is a question.
+    if (!soru->text().empty() && !dogru->text().empty()) {
+        PostSoru(soru->text(), dogru->text(), y1->text(), y2->text(), y3->text());
+        return;
+    }
+    durum->setText("Lütfen İlgili Alanları Doldurun");
+}
+
+void oner::PostSoru(std::string soruText, std::string dogruText, std::string y1Text,
+                    std::string y2Text, std::string y3Text) {
+    object().run(sending(std::move(soruText), std::move(dogruText), std::move(y1Text),
+                         std::move(y2Text), std::move(y3Text)));
+}
+
+platform::Sequence oner::sending(std::string soruText, std::string dogruText, std::string y1Text,
+                                 std::string y2Text, std::string y3Text) {
+    // The status keeps its colour here, so a retry after a failure shows red.
+    durum->setText("Gönderiliyor...");
+    gonder->setInteractable(false);
+    // Only the correct answer is signed, as typed.
+    const std::string hash = Md5Sum(dogruText + secretKey);
+    const std::string url = server::UrlBuilder(onerURL)
+                                .text("soru", soruText)
+                                .text("dogru", dogruText)
+                                .text("y1", y1Text)
+                                .text("y2", y2Text)
+                                .text("y3", y3Text)
+                                .word("hash", hash)
+                                .url();
+    // The reply body carries nothing the form uses.
+    const platform::HttpOutcome outcome = co_await engine().http().get(url);
+    if (outcome.error.empty()) {
+        durum->setText("Sorunuz Gönderildi!");
+        durum->setColor(platform::kGreen);
+        // One suggestion per visit.
+        gonder->setInteractable(false);
+    } else {
+        durum->setText("İnternet Bağlantınızı Kontrol Edin!");
+        durum->setColor(platform::kRed);
+        gonder->setInteractable(true);
+    }
+}
+
+}  // namespace velora::suggest
