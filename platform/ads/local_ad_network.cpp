@@ -1,0 +1,453 @@
+#include "platform/ads/local_ad_network.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/log.h"
+
+namespace velora::platform::ads {
+namespace {
+
+struct HouseAd {
+    const char* headline;
+    const char* body;
+};
+
+constexpr HouseAd kHouseAds[] = {
+    {"Velora", "Her perşembe 20.00'de Mavikuş TV'de. Fenerin gecesinde ne oldu?"},
+    {"Velora Oteli", "Çamtepe'nin üstünde, pirinç çanın gölgesinde: yeni bölüm bu perşembe."},
+    {"Akmercan'ı özlediniz mi?", "Ada ile Kaan'ın hikâyesi bütün sezonlarıyla Velora'da."},
+};
+
+double duration(double seconds) {
+    return std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+}
+
+double rate(double chance) {
+    return std::isfinite(chance) ? std::clamp(chance, 0.0, 1.0) : 0;
+}
+
+LocalAdSettings sanitised(LocalAdSettings settings) {
+    settings.loadDelay = duration(settings.loadDelay);
+    settings.retryDelay = duration(settings.retryDelay);
+    settings.expiry = duration(settings.expiry);
+    settings.interstitialCloseDelay = duration(settings.interstitialCloseDelay);
+    settings.rewardedLength = duration(settings.rewardedLength);
+    settings.fillRate = rate(settings.fillRate);
+    settings.showFailureRate = rate(settings.showFailureRate);
+    if (!std::isfinite(settings.rewardAmount)) {
+        settings.rewardAmount = 0;
+    }
+    return settings;
+}
+
+}  // namespace
+
+LocalAdNetwork::LocalAdNetwork(LocalAdSettings settings, AdClock clock, Log& log)
+    : settings_(sanitised(std::move(settings))),
+      clock_(clock),
+      log_(log),
+      random_(settings_.seed),
+      worker_([this] { work(); }) {}
+
+LocalAdNetwork::~LocalAdNetwork() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+// --- the SDK ---
+
+void LocalAdNetwork::initialise(const std::string& appKey, int kinds) {
+    if (!isApplicationKey(appKey)) {
+        log_.line(
+            "Local ad network: the application key is not 48 lowercase hexadecimal characters; "
+            "no advertisement will load");
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    for (KindSlot* slot : {&interstitial_, &rewarded_}) {
+        if ((kinds & slot->code) == slot->code && slot->state == LoadState::Off) {
+            startLoad(*slot, settings_.loadDelay);
+        }
+    }
+    settle(lock);
+}
+
+void LocalAdNetwork::muteVideosWhenCallVolumeMuted(bool mute) {
+    std::lock_guard lock(mutex_);
+    mute_ = mute;
+}
+
+void LocalAdNetwork::setRewardedVideoListener(RewardedVideoListener* listener) {
+    rewardedListener_.set(listener);
+}
+
+void LocalAdNetwork::setInterstitialListener(InterstitialListener* listener) {
+    interstitialListener_.set(listener);
+}
+
+void LocalAdNetwork::removeRewardedVideoListener(const RewardedVideoListener* listener) {
+    rewardedListener_.remove(listener);
+}
+
+void LocalAdNetwork::removeInterstitialListener(const InterstitialListener* listener) {
+    interstitialListener_.remove(listener);
+}
+
+bool LocalAdNetwork::isLoaded(int kind) {
+    std::lock_guard lock(mutex_);
+    const KindSlot* slot = slotFor(kind);
+    return slot != nullptr && slot->state == LoadState::Ready;
+}
+
+bool LocalAdNetwork::show(int kind) {
+    std::unique_lock lock(mutex_);
+    KindSlot* slot = slotFor(kind);
+    if (slot == nullptr || slot->state != LoadState::Ready || showing_ != AdShowing::Nothing) {
+        return false;
+    }
+    if (std::exchange(failNextShow_, false) || roll(settings_.showFailureRate)) {
+        // The broken advertisement is dropped and a fresh one loads.
+        raiseNow(showFailedEvent(kind));
+        startLoad(*slot, settings_.loadDelay);
+        settle(lock);
+        return false;
+    }
+    slot->state = LoadState::Off;
+    ++slot->epoch;
+    showing_ = kind == kInterstitial ? AdShowing::Interstitial : AdShowing::RewardedVideo;
+    const std::uint64_t id = ++showId_;
+    shownAt_ = nowLocked();
+    rewardEarned_ = false;
+    houseAd_ = (houseAd_ + 1) % std::size(kHouseAds);
+    raiseNow(shownEvent(kind));
+    if (showing_ == AdShowing::RewardedVideo) {
+        schedule(settings_.rewardedLength, [this, id](std::vector<Event>& events) {
+            if (showId_ == id && showing_ == AdShowing::RewardedVideo && !rewardEarned_) {
+                rewardEarned_ = true;
+                events.push_back(finishedEvent());
+            }
+        });
+    }
+    settle(lock);
+    return true;
+}
+
+// --- for the front end ---
+
+AdOverlay LocalAdNetwork::overlay() const {
+    std::lock_guard lock(mutex_);
+    AdOverlay view;
+    view.showing = showing_;
+    if (showing_ == AdShowing::Nothing) {
+        return view;
+    }
+    const HouseAd& ad = kHouseAds[houseAd_];
+    view.headline = ad.headline;
+    view.body = ad.body;
+    const double shown = nowLocked() - shownAt_;
+    if (showing_ == AdShowing::Interstitial) {
+        view.secondsLeft = std::max(0.0, settings_.interstitialCloseDelay - shown);
+        view.closeOffered = view.secondsLeft == 0;
+    } else {
+        view.rewardEarned = rewardEarned_;
+        view.secondsLeft = rewardEarned_ ? 0 : std::max(0.0, settings_.rewardedLength - shown);
+        view.closeOffered = true;
+    }
+    return view;
+}
+
+bool LocalAdNetwork::pressClose() {
+    std::unique_lock lock(mutex_);
+    const bool closed = closeShowing(false);
+    settle(lock);
+    return closed;
+}
+
+bool LocalAdNetwork::pressOverlay() {
+    std::unique_lock lock(mutex_);
+    if (showing_ == AdShowing::Nothing) {
+        return false;
+    }
+    raiseNow(clickedEvent(showing_ == AdShowing::Interstitial ? kInterstitial : kRewardedVideo));
+    settle(lock);
+    return true;
+}
+
+// --- steering ---
+
+void LocalAdNetwork::setFill(bool fill) {
+    std::lock_guard lock(mutex_);
+    settings_.fillRate = fill ? 1 : 0;
+}
+
+void LocalAdNetwork::failNextShow() {
+    std::lock_guard lock(mutex_);
+    failNextShow_ = true;
+}
+
+bool LocalAdNetwork::completeLoads() {
+    std::unique_lock lock(mutex_);
+    bool any = false;
+    for (KindSlot* slot : {&interstitial_, &rewarded_}) {
+        if (slot->state == LoadState::Loading) {
+            startLoad(*slot, 0);
+            any = true;
+        }
+    }
+    settle(lock);
+    return any;
+}
+
+bool LocalAdNetwork::finish() {
+    std::unique_lock lock(mutex_);
+    if (showing_ == AdShowing::RewardedVideo && !rewardEarned_) {
+        rewardEarned_ = true;
+        raiseNow(finishedEvent());
+    }
+    const bool closed = closeShowing(true);
+    settle(lock);
+    return closed;
+}
+
+bool LocalAdNetwork::closeEarly() {
+    std::unique_lock lock(mutex_);
+    const bool closed = closeShowing(true);
+    settle(lock);
+    return closed;
+}
+
+bool LocalAdNetwork::expire(int kind) {
+    std::unique_lock lock(mutex_);
+    KindSlot* slot = slotFor(kind);
+    if (slot == nullptr || slot->state != LoadState::Ready) {
+        return false;
+    }
+    raiseNow(expiredEvent(kind));
+    startLoad(*slot, settings_.loadDelay);
+    settle(lock);
+    return true;
+}
+
+void LocalAdNetwork::advance(double seconds) {
+    std::unique_lock lock(mutex_);
+    if (clock_ == AdClock::Manual) {
+        manualNow_ += duration(seconds);
+    }
+    settle(lock);
+}
+
+double LocalAdNetwork::now() const {
+    std::lock_guard lock(mutex_);
+    return nowLocked();
+}
+
+bool LocalAdNetwork::mutesVideosWhenCallVolumeMuted() const {
+    std::lock_guard lock(mutex_);
+    return mute_;
+}
+
+// --- inside; every function below runs with mutex_ held ---
+
+double LocalAdNetwork::nowLocked() const {
+    if (clock_ == AdClock::Manual) {
+        return manualNow_;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
+}
+
+LocalAdNetwork::KindSlot* LocalAdNetwork::slotFor(int kind) {
+    if (kind == kInterstitial) {
+        return &interstitial_;
+    }
+    if (kind == kRewardedVideo) {
+        return &rewarded_;
+    }
+    return nullptr;
+}
+
+bool LocalAdNetwork::roll(double chance) {
+    if (chance <= 0 || chance >= 1) {
+        return chance >= 1;
+    }
+    return std::uniform_real_distribution<double>(0, 1)(random_) < chance;
+}
+
+void LocalAdNetwork::schedule(double delay, std::function<void(std::vector<Event>&)> action) {
+    timers_.push_back({nowLocked() + delay, timerOrder_++, std::move(action)});
+}
+
+void LocalAdNetwork::raiseNow(Event event) {
+    schedule(0,
+             [event = std::move(event)](std::vector<Event>& events) { events.push_back(event); });
+}
+
+void LocalAdNetwork::startLoad(KindSlot& slot, double delay) {
+    slot.state = LoadState::Loading;
+    const std::uint64_t epoch = ++slot.epoch;
+    schedule(delay, [this, &slot, epoch](std::vector<Event>& events) {
+        if (slot.epoch == epoch && slot.state == LoadState::Loading) {
+            completeLoad(slot, events);
+        }
+    });
+}
+
+void LocalAdNetwork::completeLoad(KindSlot& slot, std::vector<Event>& events) {
+    if (!roll(settings_.fillRate)) {
+        events.push_back(failedToLoadEvent(slot.code));
+        startLoad(slot, settings_.retryDelay);
+        return;
+    }
+    slot.state = LoadState::Ready;
+    const std::uint64_t epoch = ++slot.epoch;
+    events.push_back(loadedEvent(slot.code));
+    if (settings_.expiry > 0) {
+        schedule(settings_.expiry, [this, &slot, epoch](std::vector<Event>& expired) {
+            if (slot.epoch == epoch && slot.state == LoadState::Ready) {
+                expired.push_back(expiredEvent(slot.code));
+                startLoad(slot, settings_.loadDelay);
+            }
+        });
+    }
+}
+
+bool LocalAdNetwork::closeShowing(bool force) {
+    switch (showing_) {
+        case AdShowing::Nothing:
+            return false;
+        case AdShowing::Interstitial:
+            if (!force && nowLocked() - shownAt_ < settings_.interstitialCloseDelay) {
+                return false;
+            }
+            raiseNow(closedEvent(kInterstitial, true));
+            startLoad(interstitial_, settings_.loadDelay);
+            break;
+        case AdShowing::RewardedVideo:
+            raiseNow(closedEvent(kRewardedVideo, rewardEarned_));
+            startLoad(rewarded_, settings_.loadDelay);
+            break;
+    }
+    showing_ = AdShowing::Nothing;
+    return true;
+}
+
+// Events are raised on the worker thread with mutex_ released, so they
+// carry what they report instead of reading the state later.
+
+template <typename Listener, typename... Params, typename... Args>
+LocalAdNetwork::Event LocalAdNetwork::notify(ListenerSlot<Listener>& slot,
+                                             void (Listener::*operation)(Params...), Args... args) {
+    return [&slot, operation, args...] {
+        slot.call([&](Listener& listener) { (listener.*operation)(args...); });
+    };
+}
+
+LocalAdNetwork::Event LocalAdNetwork::loadedEvent(int kind) {
+    return kind == kInterstitial
+               ? notify(interstitialListener_, &InterstitialListener::onInterstitialLoaded, false)
+               : notify(rewardedListener_, &RewardedVideoListener::onRewardedVideoLoaded, false);
+}
+
+LocalAdNetwork::Event LocalAdNetwork::failedToLoadEvent(int kind) {
+    return kind == kInterstitial
+               ? notify(interstitialListener_, &InterstitialListener::onInterstitialFailedToLoad)
+               : notify(rewardedListener_, &RewardedVideoListener::onRewardedVideoFailedToLoad);
+}
+
+LocalAdNetwork::Event LocalAdNetwork::showFailedEvent(int kind) {
+    return kind == kInterstitial
+               ? notify(interstitialListener_, &InterstitialListener::onInterstitialShowFailed)
+               : notify(rewardedListener_, &RewardedVideoListener::onRewardedVideoShowFailed);
+}
+
+LocalAdNetwork::Event LocalAdNetwork::shownEvent(int kind) {
+    return kind == kInterstitial
+               ? notify(interstitialListener_, &InterstitialListener::onInterstitialShown)
+               : notify(rewardedListener_, &RewardedVideoListener::onRewardedVideoShown);
+}
+
+LocalAdNetwork::Event LocalAdNetwork::closedEvent(int kind, bool finished) {
+    return kind == kInterstitial
+               ? notify(interstitialListener_, &InterstitialListener::onInterstitialClosed)
+               : notify(rewardedListener_, &RewardedVideoListener::onRewardedVideoClosed, finished);
+}
+
+LocalAdNetwork::Event LocalAdNetwork::clickedEvent(int kind) {
+    return kind == kInterstitial
+               ? notify(interstitialListener_, &InterstitialListener::onInterstitialClicked)
+               : notify(rewardedListener_, &RewardedVideoListener::onRewardedVideoClicked);
+}
+
+LocalAdNetwork::Event LocalAdNetwork::expiredEvent(int kind) {
+    return kind == kInterstitial
+               ? notify(interstitialListener_, &InterstitialListener::onInterstitialExpired)
+               : notify(rewardedListener_, &RewardedVideoListener::onRewardedVideoExpired);
+}
+
+LocalAdNetwork::Event LocalAdNetwork::finishedEvent() {
+    return notify(rewardedListener_, &RewardedVideoListener::onRewardedVideoFinished,
+                  settings_.rewardAmount, std::optional<std::string>(settings_.rewardName));
+}
+
+// --- the network's thread ---
+
+void LocalAdNetwork::settle(std::unique_lock<std::mutex>& lock) {
+    const std::uint64_t ticket = ++requested_;
+    wake_.notify_all();
+    if (std::this_thread::get_id() == workerId_) {
+        return;
+    }
+    settled_.wait(lock, [&] { return stopping_ || completed_ >= ticket; });
+}
+
+void LocalAdNetwork::work() {
+    std::unique_lock lock(mutex_);
+    workerId_ = std::this_thread::get_id();
+    while (!stopping_) {
+        const std::uint64_t ticket = requested_;
+        // One timer at a time, earliest first and in scheduling order at equal
+        // times; its events go out before the next timer runs.
+        while (!stopping_) {
+            const double now = nowLocked();
+            auto next = std::min_element(
+                timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+                    return a.due < b.due || (a.due == b.due && a.order < b.order);
+                });
+            if (next == timers_.end() || next->due > now) {
+                break;
+            }
+            auto action = std::move(next->action);
+            timers_.erase(next);
+            std::vector<Event> events;
+            action(events);
+            lock.unlock();
+            for (const Event& event : events) {
+                event();
+            }
+            lock.lock();
+        }
+        completed_ = ticket;
+        settled_.notify_all();
+
+        const auto pending = [&] { return stopping_ || requested_ != completed_; };
+        if (clock_ == AdClock::Manual || timers_.empty()) {
+            wake_.wait(lock, pending);
+            continue;
+        }
+        const double due =
+            std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+                return a.due < b.due;
+            })->due;
+        wake_.wait_until(lock,
+                         epoch_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(due)),
+                         pending);
+    }
+}
+
+}  // namespace velora::platform::ads

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ads/ad_listeners.h"
+#include "platform/ads/ad_sdk.h"
+#include "platform/ads/listener_slot.h"
+
+namespace velora::platform {
+class Log;
+}
+
+namespace velora::platform::ads {
+
+// How the local network behaves; the app fills it from its configuration.
+// Negative or non-finite durations count as 0 and rates are clamped to 0..1.
+struct LocalAdSettings {
+    // Chance, from 0 to 1, that a load brings an advertisement; at 0 every
+    // load fails, as when the network has nothing for the app.
+    double fillRate = 1;
+    // Seconds from initialisation, or from the end of a show, until the
+    // next advertisement of that kind is ready.
+    double loadDelay = 2;
+    // Seconds after a failed load before the next attempt.
+    double retryDelay = 30;
+    // Chance, from 0 to 1, that showing a loaded advertisement fails.
+    double showFailureRate = 0;
+    // Seconds a loaded advertisement stays ready; 0 keeps it until shown.
+    double expiry = 0;
+    // Seconds an interstitial shows before it offers its close control.
+    double interstitialCloseDelay = 3;
+    // Length of a rewarded video; the reward comes at its end.
+    double rewardedLength = 10;
+    double rewardAmount = 1;
+    std::string rewardName = "devam";
+    // Seed of the failure draws, so that a run can be repeated.
+    std::uint64_t seed = 1;
+};
+
+// RealTime: the network's own thread keeps time with the steady clock.
+// Manual: time moves only through advance(), for tests and scenario scripts.
+enum class AdClock { RealTime, Manual };
+
+enum class AdShowing { Nothing, Interstitial, RewardedVideo };
+
+// What the front end draws above the current screen while an advertisement
+// shows. The house advertisements are for the series itself.
+struct AdOverlay {
+    AdShowing showing = AdShowing::Nothing;
+    std::string headline;
+    std::string body;
+    // Interstitial: seconds until the close control is offered. Rewarded
+    // video: seconds until the reward. 0 once that moment has come.
+    double secondsLeft = 0;
+    bool closeOffered = false;
+    // Rewarded video only: it played to its end, so closing keeps the reward.
+    bool rewardEarned = false;
+};
+
+// The desktop's ad network: house advertisements, no network traffic.
+//
+// After initialise it loads each kind of the set after `loadDelay`; a shown
+// advertisement is replaced by a fresh load once it closes. Every listener
+// event is raised on the network's own thread, as a phone SDK would.
+//
+// All operations may be called from any thread. Those that change state
+// return after the events they cause at the current time have been raised,
+// so a caller on the main loop sees them posted before its next frame (not
+// when called from inside a listener event, where they return at once).
+// The network must outlive every listener registered with it.
+class LocalAdNetwork final : public AdSdk {
+  public:
+    LocalAdNetwork(LocalAdSettings settings, AdClock clock, Log& log);
+    LocalAdNetwork(const LocalAdNetwork&) = delete;
+    LocalAdNetwork& operator=(const LocalAdNetwork&) = delete;
+    ~LocalAdNetwork() override;
+
+    // --- the SDK ---
+    // A key that is not 48 lowercase hexadecimal characters is refused with
+    // one log line and nothing loads. Initialising again keeps what is loaded.
+    void initialise(const std::string& appKey, int kinds) override;
+    void muteVideosWhenCallVolumeMuted(bool mute) override;
+    void setRewardedVideoListener(RewardedVideoListener* listener) override;
+    void setInterstitialListener(InterstitialListener* listener) override;
+    void removeRewardedVideoListener(const RewardedVideoListener* listener) override;
+    void removeInterstitialListener(const InterstitialListener* listener) override;
+    bool isLoaded(int kind) override;
+    // False, with no event, when the kind is not loaded or something already
+    // shows; false with a show-failed event when the show fails.
+    bool show(int kind) override;
+
+    // --- for the front end ---
+    AdOverlay overlay() const;
+    // The player's close control. An interstitial closes once its close
+    // control is offered; a rewarded video closes at any time, and before
+    // its end that forfeits the reward. False when nothing closed.
+    bool pressClose();
+    // The player clicked the advertisement; false when nothing shows.
+    bool pressOverlay();
+
+    // --- steering, for scenario scripts and tests ---
+    // Every load that completes from now on fills (true) or fails (false).
+    void setFill(bool fill);
+    // The next show fails, whatever the failure rate.
+    void failNextShow();
+    // Every load in progress completes now (and fails without fill); false
+    // when none was in progress.
+    bool completeLoads();
+    // A rewarded video plays to its end (finished, then closed); an
+    // interstitial is closed. False when nothing shows.
+    bool finish();
+    // The player closes whatever shows at once: a rewarded video forfeits its
+    // reward. False when nothing shows.
+    bool closeEarly();
+    // The loaded advertisement of the kind expires; false when none is loaded.
+    bool expire(int kind);
+    // Moves a Manual clock on and raises what fell due; a RealTime clock
+    // ignores it.
+    void advance(double seconds);
+
+    // Seconds since the network was made, on its clock.
+    double now() const;
+    bool mutesVideosWhenCallVolumeMuted() const;
+
+  private:
+    enum class LoadState { Off, Loading, Ready };
+    struct KindSlot {
+        int code;
+        LoadState state = LoadState::Off;
+        // Bumped by every change, so that an outdated timer does nothing.
+        std::uint64_t epoch = 0;
+    };
+    using Event = std::function<void()>;
+    struct Timer {
+        double due;
+        std::uint64_t order;
+        std::function<void(std::vector<Event>&)> action;
+    };
+
+    double nowLocked() const;
+    KindSlot* slotFor(int kind);
+    bool roll(double rate);
+    void schedule(double delay, std::function<void(std::vector<Event>&)> action);
+    void raiseNow(Event event);
+    void startLoad(KindSlot& slot, double delay);
+    void completeLoad(KindSlot& slot, std::vector<Event>& events);
+    bool closeShowing(bool force);
+    Event loadedEvent(int kind);
+    Event failedToLoadEvent(int kind);
+    Event showFailedEvent(int kind);
+    Event shownEvent(int kind);
+    Event closedEvent(int kind, bool finished);
+    Event clickedEvent(int kind);
+    Event expiredEvent(int kind);
+    Event finishedEvent();
+    template <typename Listener, typename... Params, typename... Args>
+    static Event notify(ListenerSlot<Listener>& slot, void (Listener::*operation)(Params...),
+                        Args... args);
+    // Waits until the network's thread has raised what is due now.
+    void settle(std::unique_lock<std::mutex>& lock);
+    void work();
+
+    LocalAdSettings settings_;
+    const AdClock clock_;
+    Log& log_;
+    const std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+
+    ListenerSlot<RewardedVideoListener> rewardedListener_;
+    ListenerSlot<InterstitialListener> interstitialListener_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable settled_;
+    double manualNow_ = 0;
+    std::vector<Timer> timers_;
+    std::uint64_t timerOrder_ = 0;
+    std::uint64_t requested_ = 0;
+    std::uint64_t completed_ = 0;
+    bool stopping_ = false;
+    std::thread::id workerId_;
+
+    KindSlot interstitial_{kInterstitial};
+    KindSlot rewarded_{kRewardedVideo};
+    bool mute_ = false;
+    bool failNextShow_ = false;
+    std::mt19937_64 random_;
+
+    AdShowing showing_ = AdShowing::Nothing;
+    std::uint64_t showId_ = 0;
+    double shownAt_ = 0;
+    bool rewardEarned_ = false;
+    std::size_t houseAd_ = 0;
+
+    std::thread worker_;
+};
+
+}  // namespace velora::platform::ads
