@@ -168,13 +168,19 @@ TEST_F(Executable, CommandsExitWithAClearStatus) {
     }
 }
 
-// Submissions that got a reply must all be there after the process is killed
-// outright while others are still in flight.
-TEST_F(Executable, AcknowledgedScoresSurviveKill9UnderLoad) {
+// Scores and votes that got a reply must all be there after the process is
+// killed outright while other requests are still in flight.
+TEST_F(Executable, AcknowledgedWritesSurviveKill9UnderLoad) {
     const std::string key = readSigningKey(data);
-    std::map<std::string, int> acknowledged;
+    int suggestion = 0;
     {
-        ServerProcess server(serveArgs({"--rate-score", "0"}), temp.path());
+        SqliteStorage storage(data.database());
+        suggestion = storage.addSuggestion("velora", {"q", "d", "", "", ""});
+    }
+    std::map<std::string, int> scores;
+    std::vector<long long> voters;
+    {
+        ServerProcess server(serveArgs({"--rate-score", "0", "--rate-vote", "0"}), temp.path());
         const int port = waitForPort(portFile);
         ASSERT_GT(port, 0) << server.err();
         std::mutex mutex;
@@ -188,10 +194,17 @@ TEST_F(Executable, AcknowledgedScoresSurviveKill9UnderLoad) {
                 for (int i = 0; !killed; ++i) {
                     const std::string name = "p" + std::to_string(t) + "-" + std::to_string(i);
                     const std::string score = std::to_string((i * 7 + t) % 3526);
-                    const auto res = client.Get(scoreTarget(name, score, key).c_str());
+                    const long long devid = 10000000LL * (t + 1) + i;
+                    const bool voting = t % 3 == 2;
+                    const auto res = client.Get(voting ? voteTarget(suggestion, "atla", devid)
+                                                       : scoreTarget(name, score, key));
                     if (res && res->status == 200) {
                         std::lock_guard lock(mutex);
-                        acknowledged[name] = std::stoi(score);
+                        if (voting) {
+                            voters.push_back(devid);
+                        } else {
+                            scores[name] = std::stoi(score);
+                        }
                     }
                 }
             });
@@ -200,7 +213,7 @@ TEST_F(Executable, AcknowledgedScoresSurviveKill9UnderLoad) {
         while (std::chrono::steady_clock::now() < deadline) {
             {
                 std::lock_guard lock(mutex);
-                if (acknowledged.size() >= 300) {
+                if (scores.size() >= 300 && voters.size() >= 100) {
                     break;
                 }
             }
@@ -213,7 +226,8 @@ TEST_F(Executable, AcknowledgedScoresSurviveKill9UnderLoad) {
             client.join();
         }
     }
-    ASSERT_GT(acknowledged.size(), 0u);
+    ASSERT_FALSE(scores.empty());
+    ASSERT_FALSE(voters.empty());
     std::filesystem::remove(portFile);
 
     ServerProcess restarted(serveArgs({"--board-length", "100000"}), temp.path());
@@ -232,12 +246,19 @@ TEST_F(Executable, AcknowledgedScoresSurviveKill9UnderLoad) {
             std::stoi(std::string(entry.substr(comma + 1)));
         body = bar == std::string_view::npos ? std::string_view{} : body.substr(bar + 1);
     }
-    std::size_t missing = 0;
-    for (const auto& [name, score] : acknowledged) {
+    std::size_t lostScores = 0;
+    for (const auto& [name, score] : scores) {
         const auto it = stored.find(name);
-        missing += (it == stored.end() || it->second != score) ? 1 : 0;
+        lostScores += (it == stored.end() || it->second != score) ? 1 : 0;
     }
-    EXPECT_EQ(missing, 0u) << "of " << acknowledged.size() << " acknowledged";
+    EXPECT_EQ(lostScores, 0u) << "of " << scores.size() << " acknowledged scores";
+    // A device whose skip was kept is not offered the question again.
+    std::size_t lostVotes = 0;
+    for (const long long devid : voters) {
+        const auto fetched = client.Get(fetchTarget(devid).c_str());
+        lostVotes += (!fetched || !fetched->body.empty()) ? 1 : 0;
+    }
+    EXPECT_EQ(lostVotes, 0u) << "of " << voters.size() << " acknowledged votes";
     restarted.signal(SIGTERM);
     EXPECT_EQ(restarted.wait(), 0);
 }
