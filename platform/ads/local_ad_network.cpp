@@ -34,7 +34,7 @@ LocalAdSettings sanitised(LocalAdSettings settings) {
     settings.expiry = duration(settings.expiry);
     settings.interstitialCloseDelay = duration(settings.interstitialCloseDelay);
     settings.rewardedLength = duration(settings.rewardedLength);
-    settings.fillRate = rate(settings.fillRate);
+    settings.loadFailureRate = rate(settings.loadFailureRate);
     settings.showFailureRate = rate(settings.showFailureRate);
     if (!std::isfinite(settings.rewardAmount)) {
         settings.rewardAmount = 0;
@@ -183,7 +183,7 @@ bool LocalAdNetwork::pressOverlay() {
 
 void LocalAdNetwork::setFill(bool fill) {
     std::lock_guard lock(mutex_);
-    settings_.fillRate = fill ? 1 : 0;
+    settings_.fill = fill;
 }
 
 void LocalAdNetwork::failNextShow() {
@@ -279,7 +279,10 @@ bool LocalAdNetwork::roll(double chance) {
 }
 
 void LocalAdNetwork::schedule(double delay, std::function<void(std::vector<Event>&)> action) {
-    timers_.push_back({nowLocked() + delay, timerOrder_++, std::move(action)});
+    // A timer that schedules another counts from its own due time, so that
+    // one long advance() gives the same events as many short ones.
+    const double from = runningTimerDue_.value_or(nowLocked());
+    timers_.push_back({from + delay, timerOrder_++, std::move(action)});
 }
 
 void LocalAdNetwork::raiseNow(Event event) {
@@ -298,7 +301,7 @@ void LocalAdNetwork::startLoad(KindSlot& slot, double delay) {
 }
 
 void LocalAdNetwork::completeLoad(KindSlot& slot, std::vector<Event>& events) {
-    if (!roll(settings_.fillRate)) {
+    if (!settings_.fill || roll(settings_.loadFailureRate)) {
         events.push_back(failedToLoadEvent(slot.code));
         startLoad(slot, settings_.retryDelay);
         return;
@@ -422,9 +425,11 @@ void LocalAdNetwork::work() {
                 break;
             }
             auto action = std::move(next->action);
+            runningTimerDue_ = next->due;
             timers_.erase(next);
             std::vector<Event> events;
             action(events);
+            runningTimerDue_.reset();
             lock.unlock();
             for (const Event& event : events) {
                 event();

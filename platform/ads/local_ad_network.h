@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -23,15 +24,16 @@ namespace velora::platform::ads {
 // How the local network behaves; the app fills it from its configuration.
 // Negative or non-finite durations count as 0 and rates are clamped to 0..1.
 struct LocalAdSettings {
-    // Chance, from 0 to 1, that a load brings an advertisement; at 0 every
-    // load fails, as when the network has nothing for the app.
-    double fillRate = 1;
+    // False: every load fails, as when the network has nothing for the app.
+    bool fill = true;
     // Seconds from initialisation, or from the end of a show, until the
     // next advertisement of that kind is ready.
     double loadDelay = 2;
     // Seconds after a failed load before the next attempt.
     double retryDelay = 30;
-    // Chance, from 0 to 1, that showing a loaded advertisement fails.
+    // Chance, from 0 to 1, that a load fails although there is fill, and
+    // that showing a loaded advertisement fails.
+    double loadFailureRate = 0;
     double showFailureRate = 0;
     // Seconds a loaded advertisement stays ready; 0 keeps it until shown.
     double expiry = 0;
@@ -182,6 +184,7 @@ class LocalAdNetwork final : public AdSdk {
     double manualNow_ = 0;
     std::vector<Timer> timers_;
     std::uint64_t timerOrder_ = 0;
+    std::optional<double> runningTimerDue_;
     std::uint64_t requested_ = 0;
     std::uint64_t completed_ = 0;
     bool stopping_ = false;

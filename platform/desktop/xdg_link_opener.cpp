@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace velora::platform {
+namespace velora::platform::desktop {
 namespace {
 
 // How often the reaper looks for exited programs while some run. waitpid
@@ -73,4 +73,4 @@ void XdgLinkOpener::reap() {
     }
 }
 
-}  // namespace velora::platform
+}  // namespace velora::platform::desktop

@@ -11,8 +11,10 @@
 #include "platform/link_opener.h"
 
 namespace velora::platform {
-
 class Log;
+}
+
+namespace velora::platform::desktop {
 
 // Opens links with the desktop's handler (`xdg-open URL`). The program gets
 // the address as one argument of its own, never through a shell, so nothing
@@ -44,4 +46,4 @@ class XdgLinkOpener final : public LinkOpener {
     std::thread reaper_;
 };
 
-}  // namespace velora::platform
+}  // namespace velora::platform::desktop

@@ -165,7 +165,7 @@ TEST(LocalAdNetwork, RefusesAnApplicationKeyOfTheWrongForm) {
 
 TEST(LocalAdNetwork, WithoutFillEveryLoadFailsAndIsRetriedLater) {
     LocalAdSettings settings = quickSettings();
-    settings.fillRate = 0;
+    settings.fill = false;
     Network n(settings);
     n.ads.advance(2);
     EXPECT_EQ(n.recorder.take(), (Events{"interstitial failed to load", "video failed to load"}));
@@ -186,6 +186,15 @@ TEST(LocalAdNetwork, WithoutFillEveryLoadFailsAndIsRetriedLater) {
     n.ads.completeLoads();
     EXPECT_EQ(n.recorder.take(), (Events{"interstitial expired", "interstitial failed to load"}));
     EXPECT_TRUE(n.ads.isLoaded(kRewardedVideo));
+}
+
+TEST(LocalAdNetwork, ALoadFailureRateOfOneFailsEveryLoadDespiteFill) {
+    LocalAdSettings settings = quickSettings();
+    settings.loadFailureRate = 1;
+    Network n(settings);
+    n.ads.advance(32);
+    EXPECT_EQ(n.recorder.take(), (Events{"interstitial failed to load", "video failed to load",
+                                         "interstitial failed to load", "video failed to load"}));
 }
 
 TEST(LocalAdNetwork, ARewardedVideoPlayedToItsEndRewardsThenClosesWithTheReward) {
@@ -370,7 +379,7 @@ TEST(LocalAdNetwork, OutOfRangeSettingsAreClamped) {
     LocalAdSettings settings;
     settings.loadDelay = -5;
     settings.rewardedLength = std::numeric_limits<double>::quiet_NaN();
-    settings.fillRate = 7;
+    settings.loadFailureRate = -7;
     settings.showFailureRate = -1;
     Network n(settings);
     n.ads.advance(0);

@@ -12,7 +12,7 @@
 
 #include "platform/log.h"
 
-namespace velora::platform {
+namespace velora::platform::desktop {
 namespace {
 
 namespace fs = std::filesystem;
@@ -107,4 +107,4 @@ TEST(XdgLinkOpener, LeavesAProgramThatStillRunsWhenItGoes) {
 }
 
 }  // namespace
-}  // namespace velora::platform
+}  // namespace velora::platform::desktop
