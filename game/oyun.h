@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/question_bank.h"
+#include "platform/color.h"
 #include "platform/component.h"
 #include "platform/sequence.h"
 #include "server/server_settings.h"
@@ -27,7 +28,7 @@ namespace velora::game {
 //
 // Widget fields are bound by the game screen's data before the screen starts.
 class oyun final : public platform::Component {
-public:
+  public:
     explicit oyun(server::ServerSettings server);
 
     platform::TextLabel* hazir = nullptr;
@@ -47,15 +48,15 @@ public:
     platform::TextLabel* timerText = nullptr;
     platform::FillImage* pbar = nullptr;
 
-private:
+  private:
     float starttime = 0;
 
-public:
+  public:
     std::int32_t puan = 0;
     // Always puan + 11; the score sent to the server is read from it.
     std::int32_t aynapuan = 11;
 
-private:
+  private:
     std::int32_t artipuan = 0;
     float timer = 0;
     std::string mevcutcevap;
@@ -63,16 +64,16 @@ private:
     bool basladi = false;
     bool surebitticond = false;
 
-public:
+  public:
     platform::Panel* bitti = nullptr;
     platform::Panel* odulEkran = nullptr;
     platform::TextLabel* bittipuan = nullptr;
 
-private:
+  private:
     std::string secretKey;
     std::string addScoreURL;
 
-public:
+  public:
     platform::TextLabel* durum = nullptr;
     platform::Button* gonder = nullptr;
     platform::Sound* tick = nullptr;
@@ -81,11 +82,11 @@ public:
     // Rewarded videos finished in this game; the advertising manager adds to it.
     std::int32_t gosterilenOdulluReklamSayisi = 0;
 
-private:
+  private:
     bool tickbasladi = true;
     QuestionBank sorular;
 
-public:
+  public:
     void start() override;
     // The clock step.
     void update() override;
@@ -114,7 +115,7 @@ public:
     const QuestionBank& sorularValue() const { return sorular; }
     const std::string& addScoreUrlValue() const { return addScoreURL; }
 
-private:
+  private:
     platform::Sequence hazirc();
     void siradaki();
     void answer(std::string_view letter, platform::TextLabel* label);
@@ -124,7 +125,7 @@ private:
     platform::Sequence sorularbitti();
     void showInterstitial();
     void setAnswerButtons(bool interactable);
-    void colourOptions(const struct platform::Color& colour);
+    void colourOptions(platform::Color colour);
 
     void PostScores(std::string name, std::int32_t score);
     platform::Sequence submission(std::string name, std::int32_t score);

@@ -1,0 +1,164 @@
+#include "game/oyun.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/random.h"
+#include "platform/widgets.h"
+#include "server/request_conventions.h"
+#include "shell/vibrator.h"
+
+namespace velora::game {
+namespace {
+
+constexpr float kTurnSeconds = 15;
+constexpr float kTickAfterSeconds = 12;
+
+// Nearest integer, ties to the even one (11.5 gives 12, 10.5 gives 10), in
+// single precision like the rest of the clock.
+std::int32_t nearestEven(float value) {
+    return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+}  // namespace
+
+oyun::oyun(server::ServerSettings server)
+    : secretKey(std::move(server.secretKey)),
+      addScoreURL(server::endpoint({server.baseUrl, {}}, server::kAddScorePath)),
+      sorular(buildQuestionBank()) {}
+
+void oyun::start() {
+    object().run(hazirc());
+}
+
+platform::Sequence oyun::hazirc() {
+    co_await platform::wait(2);
+    hazir->setText("Başla!");
+    co_await platform::wait(1);
+    // Removed for good, not hidden, so a rewarded continue shows no countdown.
+    engine().destroy(hazirpanel->object());
+    hazirpanel = nullptr;
+    engine().destroy(hazir->object());
+    hazir = nullptr;
+    siradaki();
+}
+
+void oyun::siradaki() {
+    const auto rows = static_cast<std::int32_t>(sorular.size());
+    std::int32_t r = 0;
+    do {
+        if (scount == rows) {
+            object().run(sorularbitti());
+            return;
+        }
+        r = engine().random().range(0, rows);
+    } while (sorular[r][kQuestionText] == kAskedMarker);
+
+    QuestionRow& row = sorular[r];
+    mevcutcevap = row[kAnswerLetter];
+    soru->setText(row[kQuestionText]);
+    a->setText(row[kFirstOption]);
+    b->setText(row[kFirstOption + 1]);
+    c->setText(row[kFirstOption + 2]);
+    d->setText(row[kFirstOption + 3]);
+    row[kQuestionText] = kAskedMarker;
+    ++scount;
+    starttime = engine().clock().now();
+    basladi = true;
+    surebitticond = true;
+    setAnswerButtons(true);
+}
+
+void oyun::update() {
+    if (!basladi) {
+        timer = kTurnSeconds;
+        return;
+    }
+    const float t = engine().clock().now() - starttime;
+    timer = t;
+    if (t <= kTurnSeconds) {
+        timerText->setText(std::to_string(nearestEven(kTurnSeconds - t)));
+        pbar->setFill((kTurnSeconds - t) / kTurnSeconds);
+        if (tickbasladi && t >= kTickAfterSeconds) {
+            tick->play();
+            tickbasladi = false;
+        }
+    } else if (surebitticond) {
+        tick->stop();
+        // The only place that re-arms the tick.
+        tickbasladi = true;
+        colourOptions(platform::kRed);
+        sonuc(false);
+        surebitticond = false;
+    }
+}
+
+void oyun::asikki() {
+    answer("a", a);
+}
+void oyun::bsikki() {
+    answer("b", b);
+}
+void oyun::csikki() {
+    answer("c", c);
+}
+void oyun::dsikki() {
+    answer("d", d);
+}
+
+void oyun::answer(std::string_view letter, platform::TextLabel* label) {
+    if (mevcutcevap == letter) {
+        label->setColor(platform::kGreen);
+        sonuc(true);
+        return;
+    }
+    label->setColor(platform::kRed);
+    sonuc(false);
+    shell::Vibrator::Vibrate(250);
+    shell::Vibrator::Vibrate(500);
+}
+
+void oyun::sonuc(bool durum) {
+    tick->stop();
+    basladi = false;
+    if (durum) {
+        dogru->play();
+        // The seconds left as of the latest frame, not a fresh clock reading.
+        artipuan = std::clamp(nearestEven(kTurnSeconds - timer), 0, 15);
+        artipuanText->setColor(platform::kGreen);
+        artipuanText->setText("+" + std::to_string(artipuan));
+        puan += artipuan;
+        aynapuan += artipuan;
+        puanText->setText(std::to_string(puan));
+        setAnswerButtons(false);
+        object().run(sonraki());
+    } else {
+        yanlis->play();
+        artipuanText->setColor(platform::kRed);
+        artipuanText->setText("+0");
+        setAnswerButtons(false);
+        object().run(oyunbitti());
+    }
+}
+
+platform::Sequence oyun::sonraki() {
+    co_await platform::wait(2);
+    artipuanText->setText("");
+    colourOptions(platform::kBlack);
+    siradaki();
+}
+
+void oyun::setAnswerButtons(bool interactable) {
+    for (platform::Button* button : {buta, butb, butc, butd}) {
+        button->setInteractable(interactable);
+    }
+}
+
+void oyun::colourOptions(platform::Color colour) {
+    for (platform::TextLabel* label : {a, b, c, d}) {
+        label->setColor(colour);
+    }
+}
+
+}  // namespace velora::game

@@ -1,0 +1,60 @@
+#include "game/oyun.h"
+
+#include "platform/ads/ad_requests.h"
+#include "platform/engine.h"
+#include "platform/widgets.h"
+
+namespace velora::game {
+namespace {
+
+constexpr platform::Color kCompletionColour{0.1f, 0.7f, 0.1f, 1};
+constexpr std::int32_t kMostRewardedContinues = 3;
+
+}  // namespace
+
+platform::Sequence oyun::oyunbitti() {
+    co_await platform::wait(1.5);
+    bittipuan->setText(std::to_string(puan));
+    showInterstitial();
+    bitti->setActive(true);
+    if (gosterilenOdulluReklamSayisi < kMostRewardedContinues) {
+        odulEkran->setActive(true);
+    }
+}
+
+platform::Sequence oyun::sorularbitti() {
+    co_await platform::wait(0.5);
+    bittipuan->setText(std::to_string(puan));
+    durum->setText("Tebrikler! Bütün soruları bildiniz, soru önerebilirsiniz!");
+    durum->setColor(kCompletionColour);
+    showInterstitial();
+    bitti->setActive(true);
+}
+
+platform::Sequence oyun::odulDevamEt() {
+    co_await platform::wait(0.1);
+    bitti->setActive(false);
+    odulEkran->setActive(false);
+    object().run(odulSonraki());
+}
+
+platform::Sequence oyun::odulSonraki() {
+    co_await platform::wait(0.8);
+    artipuanText->setText("");
+    colourOptions(platform::kBlack);
+    siradaki();
+}
+
+void oyun::showInterstitial() {
+    // The manager is looked up each time; a game screen without one simply
+    // shows no advertisement.
+    platform::Object* manager = engine().findActive("ADManager");
+    if (manager == nullptr) {
+        return;
+    }
+    if (auto* ads = manager->get<platform::ads::AdRequests>()) {
+        ads->ShowInterstitial();
+    }
+}
+
+}  // namespace velora::game

@@ -1,0 +1,50 @@
+#include "game/oyun.h"
+
+#include "platform/engine.h"
+#include "platform/http/http_client.h"
+#include "platform/widgets.h"
+#include "server/request_conventions.h"
+
+namespace velora::game {
+
+void oyun::puangonder() {
+    const std::string& name = nick->text();
+    // Exact comparison: a name of blanks is a name.
+    if (name.empty()) {
+        durum->setText("Lütfen İsim Girin!");
+        return;
+    }
+    PostScores(name, aynapuan - 11);
+}
+
+std::string oyun::Md5Sum(std::string_view strToEncrypt) const {
+    return server::md5Signature(strToEncrypt);
+}
+
+void oyun::PostScores(std::string name, std::int32_t score) {
+    object().run(submission(std::move(name), score));
+}
+
+platform::Sequence oyun::submission(std::string name, std::int32_t score) {
+    gonder->setInteractable(false);
+    const std::string hash = Md5Sum(name + std::to_string(score) + secretKey);
+    const std::string url = server::UrlBuilder(addScoreURL)
+                                .text("name", name)
+                                .integer("score", score)
+                                .word("hash", hash)
+                                .url();
+    const platform::HttpOutcome outcome = co_await engine().http().get(url);
+    // No colour is set here: every message keeps the status line's colour.
+    if (!outcome.error.empty()) {
+        durum->setText("İnternet Bağlantınızı Kontrol Edin!");
+        gonder->setInteractable(true);
+    } else if (outcome.body == "0") {
+        durum->setText("Puanınız Gönderildi!");
+        gonder->setInteractable(false);
+    } else {
+        durum->setText(outcome.body + ". Oldunuz Tebrikler!");
+        gonder->setInteractable(false);
+    }
+}
+
+}  // namespace velora::game
