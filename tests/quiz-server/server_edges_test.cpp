@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "quiz-server/sqlite_db.h"
+
 #include "tests/quiz-server/test_server.h"
 
 namespace velora::quiz_server::testing {
@@ -109,6 +111,46 @@ TEST(AccessLog, RecordsRequestsWithoutQueryKeyOrSignature) {
         }
         EXPECT_EQ(lines, 2);
     }
+}
+
+// Stands in for a database that has failed (a full or broken disk).
+class FailingStorage final : public Storage {
+  public:
+    int addScore(std::string_view, std::string_view, int, int) override { fail(); }
+    std::vector<BoardEntry> board(std::string_view, int) override { fail(); }
+    int addSuggestion(std::string_view, const SuggestionText&) override { fail(); }
+    std::optional<PendingSuggestion> nextPending(std::string_view, std::int64_t) override {
+        fail();
+    }
+    VoteOutcome vote(std::string_view, int, std::int64_t, VoteEvent,
+                     const VoteThresholds&) override {
+        fail();
+    }
+    std::vector<ApprovedSuggestion> approved(std::string_view) override { fail(); }
+    bool hideName(std::string_view, std::string_view) override { fail(); }
+    std::map<std::string, AppCounts> counts() override { fail(); }
+
+  private:
+    [[noreturn]] static void fail() { throw SqliteError("step: disk I/O error"); }
+};
+
+TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServing) {
+    FailingStorage storage;
+    QuizServer server(testConfig(), storage, kKey, nullptr);
+    const int port = server.bind();
+    std::thread serving([&] { server.run(); });
+    httplib::Client client("127.0.0.1", port);
+    client.set_url_encode(false);
+    for (const std::string& target :
+         {scoreTarget("a", "1"), std::string("/dorvak/display.php?app=velora"),
+          suggestionTarget({"s", "d", "", "", ""}), fetchTarget(1), voteTarget(1, "atla", 1)}) {
+        const auto res = client.Get(target.c_str());
+        ASSERT_TRUE(res) << target;
+        EXPECT_EQ(res->status, 500) << target;
+        EXPECT_EQ(res->body, "server error") << target;
+    }
+    server.stop();
+    serving.join();
 }
 
 }  // namespace
