@@ -1,0 +1,137 @@
+#include <memory>
+#include <vector>
+
+#include "app/screens/screens.h"
+#include "app/screens/ui.h"
+#include "shell/ad_manager.h"
+#include "shell/butonlar.h"
+#include "shell/do_not_destroy.h"
+#include "shell/geri.h"
+
+namespace velora::app {
+
+namespace theme = ui::theme;
+
+namespace {
+
+constexpr float kMargin = 60;
+constexpr float kWidth = ui::kCanvasWidth - 2 * kMargin;
+constexpr float kButtonHeight = 78;
+constexpr float kButtonGap = 18;
+
+// Root objects, so that marking them persistent keeps only them: the
+// advertising manager must be there when a game ends, and the tap must be
+// heard across the screen change that its own button asked for.
+void buildPersistentObjects(platform::Engine& engine, const ScreenContext& context) {
+    platform::Object& manager = engine.create("ADManager");
+    if (context.ads != nullptr) {
+        manager.add<shell::ADManager>(*context.ads, context.adAppKey);
+    }
+    manager.add<shell::DoNotDestroy>();
+
+    platform::Object& tap = engine.create("Tap");
+    tap.add<platform::Sound>(platform::SoundClip::Tap);
+    tap.add<shell::DoNotDestroy>();
+}
+
+// The about panel covers the menu; while it is open the buttons under it
+// take no presses.
+struct About {
+    platform::Panel* panel = nullptr;
+    std::vector<platform::Button*> covered;
+
+    void open() {
+        panel->setActive(true);
+        for (platform::Button* button : covered) {
+            button->setInteractable(false);
+        }
+    }
+    void close() {
+        panel->setActive(false);
+        for (platform::Button* button : covered) {
+            button->setInteractable(true);
+        }
+    }
+};
+
+void buildAboutPanel(platform::Engine& engine, platform::Object& root, const ScreenContext& context,
+                     shell::butonlar& navigation, const std::shared_ptr<About>& about) {
+    constexpr float kLeft = 40;
+    constexpr float kInner = ui::kCanvasWidth - 2 * (kLeft + 20);
+    about->panel =
+        &ui::panel(engine, &root, "hakkindaPanel", {kLeft, 250, ui::kCanvasWidth - 2 * kLeft, 480},
+                   theme::kPanel, false);
+    platform::Object* panel = &about->panel->object();
+    ui::label(engine, panel, "hakkindaBaslik", {kLeft + 20, 280, kInner, 50}, "Hakkında",
+              theme::kAccent, {.size = 36, .bold = true});
+    ui::label(engine, panel, "surum", {kLeft + 20, 345, kInner, 36}, "Sürüm " + context.version,
+              theme::kText, {.size = 24});
+    ui::label(engine, panel, "emek", {kLeft + 20, 395, kInner, 110},
+              "Velora hayranları için hazırlanmış bir bilgi yarışması. Sorular dizinin üç "
+              "sezonundan.",
+              theme::kText, {.size = 22});
+    ui::label(engine, panel, "kurgu", {kLeft + 20, 515, kInner, 90},
+              "Velora kurgusal bir dizidir; bütün adlar uydurmadır.", theme::kMutedText,
+              {.size = 20});
+    ui::button(
+        engine, panel, "hakkindaKapat", {140, 630, ui::kCanvasWidth - 280, 70}, "Kapat",
+        [&navigation, about] {
+            about->close();
+            navigation.tapSound();
+        },
+        theme::kSurface, theme::kText);
+}
+
+}  // namespace
+
+void buildMenuScreen(platform::Engine& engine, const ScreenContext& context) {
+    buildPersistentObjects(engine, context);
+
+    platform::Object& root = ui::screenRoot(engine, "Menu");
+    auto& navigation = root.add<shell::butonlar>(context.storeLink);
+    root.add<shell::geri>();
+
+    ui::label(engine, &root, "baslik", {0, 110, ui::kCanvasWidth, 120}, "VELORA", theme::kAccent,
+              {.size = 92, .bold = true});
+    ui::label(engine, &root, "altBaslik", {kMargin, 230, kWidth, 40}, "Dizi Bilgi Yarışması",
+              theme::kText, {.size = 28});
+    ui::label(engine, &root, "slogan", {kMargin, 275, kWidth, 60},
+              "Akmercan'ın sırlarını ne kadar iyi biliyorsun?", theme::kMutedText, {.size = 22});
+
+    struct Entry {
+        const char* name;
+        const char* caption;
+        void (shell::butonlar::*operation)();
+        bool primary;
+    };
+    const Entry entries[] = {
+        {"basla", "Oyuna Başla", &shell::butonlar::basla, true},
+        {"Yuksekskorlar", "Yüksek Skorlar", &shell::butonlar::Yuksekskorlar, false},
+        {"oner", "Soru Öner", &shell::butonlar::oner, false},
+        {"playstore", "Bizi Değerlendir", &shell::butonlar::playstore, false},
+    };
+    auto about = std::make_shared<About>();
+    float y = 370;
+    for (const Entry& entry : entries) {
+        auto parts = ui::button(
+            engine, &root, entry.name, {kMargin, y, kWidth, kButtonHeight}, entry.caption,
+            [&navigation, operation = entry.operation] { (navigation.*operation)(); },
+            entry.primary ? theme::kAccent : theme::kSurface,
+            entry.primary ? theme::kInk : theme::kText, entry.primary ? 32 : 28);
+        about->covered.push_back(&parts.button);
+        y += kButtonHeight + kButtonGap;
+    }
+    auto info = ui::button(
+        engine, &root, "hakkinda", {kMargin, y, kWidth, kButtonHeight}, "Hakkında",
+        [&navigation, about] {
+            navigation.hakkinda();
+            about->open();
+        },
+        theme::kSurface, theme::kText, 28);
+    about->covered.push_back(&info.button);
+
+    // Last, so that it is drawn above the menu.
+    buildAboutPanel(engine, root, context, navigation, about);
+}
+
+}  // namespace velora::app

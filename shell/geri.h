@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/component.h"
+
+namespace velora::shell {
+
+// Returns to the menu when the back key (Escape on the desktop) went down in
+// this frame, also on the menu itself, which then loads afresh. No sound.
+class geri final : public platform::Component {
+  public:
+    void update() override;
+};
+
+}  // namespace velora::shell
