@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "quiz-server/caps.h"
 #include "tests/quiz-server/test_server.h"
 

@@ -47,9 +47,11 @@ base="http://127.0.0.1:$(cat "$work/port")/dorvak"
 python3 "$here/make_score_paths.py" "$work/data/signing-key" 20000 >"$work/paths.txt"
 
 # Fill the board so display.php sends a full one.
-head -n 150 "$work/paths.txt" | while read -r path; do
-    curl -fsS -o /dev/null "http://127.0.0.1:$(cat "$work/port")$path"
-done
+head -n 150 "$work/paths.txt" | python3 -c '
+import sys, urllib.request
+for line in sys.stdin:
+    urllib.request.urlopen(sys.argv[1] + line.strip()).read()
+' "http://127.0.0.1:$(cat "$work/port")"
 
 wrk_threads=$(taskset -c "$wrk_cpus" nproc)
 run_wrk() {
