@@ -155,7 +155,10 @@ bool FileSettingsStore::save() const {
     const auto folder =
         path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path();
     std::filesystem::create_directories(folder, ec);
-    std::string temp = (folder / ("." + path_.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += path_.filename().string();
+    name += ".XXXXXX";
+    std::string temp = (folder / name).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         return false;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velora::app {
+
+// The game's settings, read from a `key = value` file (see README) and then
+// overridden from the command line. Unknown keys and bad values are reported
+// and skipped; nothing in the file can stop the game from starting.
+struct Config {
+    std::string serverUrl = "https://quiz.velora.example/dorvak/";
+    // Signing key shared with the quiz server; never logged or shown.
+    std::string secretKey;
+    std::string caFile;
+    std::string adAppKey = "3f1c9a7e5b2d4c6e8a0b1d3f5e7c9a2b4d6f8e0a1c3e5b7d";
+    std::string storeLink = "https://apps.example.com/store/apps/details?id=tr.velora.quiz";
+    std::string logFile;
+    std::filesystem::path storePath;
+    bool mute = false;
+    bool fullscreen = false;
+    // Local ad network: chance that an advertisement loads, seconds until it
+    // does, chance that showing one fails.
+    double adFill = 1.0;
+    double adLoadSeconds = 2.0;
+    double adShowFailure = 0.0;
+};
+
+struct ConfigProblem {
+    int line;
+    std::string message;
+};
+
+// Applies the text of a settings file to `config`; returns what was skipped.
+std::vector<ConfigProblem> applyConfigText(const std::string& text, Config& config);
+
+// The settings file under the user's XDG config directory.
+std::filesystem::path defaultConfigPath();
+
+bool validServerUrl(const std::string& url);
+bool validSecretKey(const std::string& key);
+
+}  // namespace velora::app

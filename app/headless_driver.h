@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ads/local_ad_network.h"
+#include "platform/headless/frame_driver.h"
+#include "platform/vibration/vibration_host.h"
+
+namespace velora::app {
+
+// Keeps the vibrations a scripted run asked for, so a script can check them.
+class RecordingVibration final : public platform::VibrationHost {
+  public:
+    bool setUp() override { return true; }
+    void vibrate(std::int64_t milliseconds) override { requests_.push_back(milliseconds); }
+    std::vector<std::int64_t> take() { return std::exchange(requests_, {}); }
+
+  private:
+    std::vector<std::int64_t> requests_;
+};
+
+// A scripted run's frames: the ad network's clock moves with the game's, so
+// a script decides when advertisements load, finish and close.
+class ScriptedDriver final : public platform::headless::FrameDriver {
+  public:
+    ScriptedDriver(platform::headless::FrameDriver& inner, platform::ads::LocalAdNetwork& ads,
+                   RecordingVibration& vibration)
+        : inner_(inner), ads_(ads), vibration_(vibration) {}
+
+    void frame(double dt, const platform::FrameInput& input) override {
+        // Events due now are raised (and posted to the main loop) before the
+        // frame, so the frame that follows sees them.
+        ads_.advance(dt);
+        inner_.frame(dt, input);
+        lastPresses_ = inner_.lastPresses();
+    }
+    bool screenshot(const std::string& path, std::string& error) override {
+        return inner_.screenshot(path, error);
+    }
+
+    platform::ads::LocalAdNetwork& ads() { return ads_; }
+    RecordingVibration& vibration() { return vibration_; }
+
+  private:
+    platform::headless::FrameDriver& inner_;
+    platform::ads::LocalAdNetwork& ads_;
+    RecordingVibration& vibration_;
+};
+
+}  // namespace velora::app

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velora::app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool fullscreen = false;
+    bool mute = false;
+    // Read after the default settings file, in order; later ones win.
+    std::vector<std::string> configFiles;
+    std::string serverUrl;
+    std::string caFile;
+    std::string storeFile;
+    std::string scenario;
+    std::optional<std::uint64_t> seed;
+};
+
+struct ParsedOptions {
+    Options options;
+    // Empty when the command line was understood.
+    std::string error;
+};
+
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+const char* usageText();
+
+}  // namespace velora::app

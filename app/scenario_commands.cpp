@@ -1,0 +1,207 @@
+#include "app/scenario_commands.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+#include "app/headless_driver.h"
+#include "game/oyun.h"
+#include "platform/engine.h"
+
+namespace velora::app {
+namespace {
+
+using platform::headless::CommandResult;
+using platform::headless::ScenarioCommand;
+using platform::headless::ScenarioContext;
+using platform::headless::ScenarioLine;
+
+game::oyun* findGame(const platform::Engine& engine) {
+    platform::Object* canvas = engine.findActive("Canvas");
+    return canvas == nullptr ? nullptr : canvas->get<game::oyun>();
+}
+
+// The letter after `letter`, so "wrong" always presses a wrong option.
+std::string otherLetter(const std::string& letter) {
+    static const std::string kLetters = "abcd";
+    const auto at = kLetters.find(letter);
+    return std::string(1, kLetters[(at == std::string::npos ? 0 : at + 1) % 4]);
+}
+
+CommandResult answer(ScenarioContext& context, const ScenarioLine& line) {
+    game::oyun* game = findGame(context.engine);
+    if (game == nullptr) {
+        return CommandResult::failed("no game screen is loaded");
+    }
+    const std::string& how = line.args[0];
+    std::string letter;
+    if (how == "right") {
+        letter = game->mevcutcevapValue();
+    } else if (how == "wrong") {
+        letter = otherLetter(game->mevcutcevapValue());
+    } else if (how == "a" || how == "b" || how == "c" || how == "d") {
+        letter = how;
+    } else {
+        return CommandResult::badLine("answer takes right, wrong or a letter a to d");
+    }
+    if (letter.empty()) {
+        return CommandResult::failed("no question has been shown yet");
+    }
+    ScenarioLine pressLine{line.number, "press", {"but" + letter}};
+    for (const auto& command : context.runner.commands()) {
+        if (command.name == "press") {
+            return command.run(context, pressLine);
+        }
+    }
+    return CommandResult::failed("the press command is missing");
+}
+
+// The controller's public counters and state, by name.
+bool gameValue(const game::oyun& game, const std::string& name, std::string& value) {
+    if (name == "puan") {
+        value = std::to_string(game.puan);
+    } else if (name == "aynapuan") {
+        value = std::to_string(game.aynapuan);
+    } else if (name == "scount") {
+        value = std::to_string(game.scountValue());
+    } else if (name == "mevcutcevap") {
+        value = game.mevcutcevapValue();
+    } else if (name == "basladi") {
+        value = game.basladiValue() ? "true" : "false";
+    } else if (name == "tickbasladi") {
+        value = game.tickbasladiValue() ? "true" : "false";
+    } else if (name == "artipuan") {
+        value = std::to_string(game.artipuanValue());
+    } else if (name == "gosterilenOdulluReklamSayisi") {
+        value = std::to_string(game.gosterilenOdulluReklamSayisi);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+CommandResult expectGame(ScenarioContext& context, const ScenarioLine& line) {
+    game::oyun* game = findGame(context.engine);
+    if (game == nullptr) {
+        return CommandResult::failed("no game screen is loaded");
+    }
+    std::string value;
+    if (!gameValue(*game, line.args[0], value)) {
+        return CommandResult::badLine("unknown game value \"" + line.args[0] + "\"");
+    }
+    if (value != line.args[1]) {
+        return CommandResult::failed(line.args[0] + " is " + value + ", expected " + line.args[1]);
+    }
+    return CommandResult::ok();
+}
+
+CommandResult dump(ScenarioContext& context, const ScenarioLine&) {
+    platform::headless::dumpObjects(context.engine, context.out);
+    if (game::oyun* game = findGame(context.engine)) {
+        context.out << "{\"controller\":\"oyun\",\"puan\":" << game->puan
+                    << ",\"aynapuan\":" << game->aynapuan << ",\"scount\":" << game->scountValue()
+                    << ",\"mevcutcevap\":\"" << game->mevcutcevapValue()
+                    << "\",\"basladi\":" << (game->basladiValue() ? "true" : "false")
+                    << ",\"gosterilenOdulluReklamSayisi\":" << game->gosterilenOdulluReklamSayisi
+                    << "}\n";
+    }
+    return CommandResult::ok();
+}
+
+ScriptedDriver* scripted(ScenarioContext& context) {
+    return dynamic_cast<ScriptedDriver*>(&context.driver);
+}
+
+// ad fill on|off, ad load, ad finish, ad close, ad fail-next-show,
+// ad expire interstitial|rewarded: steers the local ad network.
+CommandResult ad(ScenarioContext& context, const ScenarioLine& line) {
+    ScriptedDriver* driver = scripted(context);
+    if (driver == nullptr) {
+        return CommandResult::failed("this run has no scripted ad network");
+    }
+    platform::ads::LocalAdNetwork& ads = driver->ads();
+    const std::string& what = line.args[0];
+    const std::string argument = line.args.size() > 1 ? line.args[1] : "";
+    bool done = true;
+    if (what == "fill" && (argument == "on" || argument == "off")) {
+        ads.setFill(argument == "on");
+    } else if (what == "load" && argument.empty()) {
+        done = ads.completeLoads();
+    } else if (what == "finish" && argument.empty()) {
+        done = ads.finish();
+    } else if (what == "close" && argument.empty()) {
+        done = ads.closeEarly();
+    } else if (what == "fail-next-show" && argument.empty()) {
+        ads.failNextShow();
+    } else if (what == "expire" && (argument == "interstitial" || argument == "rewarded")) {
+        done = ads.expire(argument == "interstitial" ? platform::ads::kInterstitial
+                                                     : platform::ads::kRewardedVideo);
+    } else {
+        return CommandResult::badLine(
+            "ad takes: fill on|off, load, finish, close, fail-next-show, expire "
+            "interstitial|rewarded");
+    }
+    if (!done) {
+        context.out << "line " << line.number << ": ad " << what << ": nothing to do\n";
+    }
+    // The events were posted to the main loop; a frame hands them over.
+    context.runner.runInputFrame(context, {});
+    return CommandResult::ok();
+}
+
+CommandResult expectAd(ScenarioContext& context, const ScenarioLine& line) {
+    ScriptedDriver* driver = scripted(context);
+    if (driver == nullptr) {
+        return CommandResult::failed("this run has no scripted ad network");
+    }
+    using platform::ads::AdShowing;
+    const AdShowing showing = driver->ads().overlay().showing;
+    const char* actual = showing == AdShowing::Interstitial    ? "interstitial"
+                         : showing == AdShowing::RewardedVideo ? "rewarded"
+                                                               : "nothing";
+    if (line.args[0] != "nothing" && line.args[0] != "interstitial" && line.args[0] != "rewarded") {
+        return CommandResult::badLine("expect-ad takes nothing, interstitial or rewarded");
+    }
+    if (line.args[0] != actual) {
+        return CommandResult::failed(std::string("the ad network shows ") + actual + ", expected " +
+                                     line.args[0]);
+    }
+    return CommandResult::ok();
+}
+
+CommandResult expectVibrations(ScenarioContext& context, const ScenarioLine& line) {
+    ScriptedDriver* driver = scripted(context);
+    if (driver == nullptr) {
+        return CommandResult::failed("this run records no vibrations");
+    }
+    std::string actual;
+    for (std::int64_t ms : driver->vibration().take()) {
+        actual += (actual.empty() ? "" : " ") + std::to_string(ms);
+    }
+    if (actual != line.args[0]) {
+        return CommandResult::failed("vibrations were \"" + actual + "\", expected \"" +
+                                     line.args[0] + "\"");
+    }
+    return CommandResult::ok();
+}
+
+}  // namespace
+
+std::vector<ScenarioCommand> scenarioCommands() {
+    std::vector<ScenarioCommand> commands = platform::headless::engineCommands();
+    for (auto& command : commands) {
+        if (command.name == "dump") {
+            command.run = dump;
+        }
+    }
+    commands.push_back({"answer", 1, 1, "answer right|wrong|a|b|c|d", answer});
+    commands.push_back({"expect-game", 2, 2, "expect-game VALUE-NAME VALUE", expectGame});
+    commands.push_back(
+        {"ad", 1, 2, "ad fill on|off | load | finish | close | fail-next-show | expire KIND", ad});
+    commands.push_back({"expect-ad", 1, 1, "expect-ad nothing|interstitial|rewarded", expectAd});
+    commands.push_back(
+        {"expect-vibrations", 1, 1, "expect-vibrations \"MS MS ...\"", expectVibrations});
+    return commands;
+}
+
+}  // namespace velora::app

@@ -1,0 +1,132 @@
+#include <array>
+
+#include "app/screens/screens.h"
+#include "app/screens/ui.h"
+#include "game/oyun.h"
+#include "shell/butonlar.h"
+#include "shell/geri.h"
+
+namespace velora::app {
+
+using platform::Align;
+using platform::Rect;
+using platform::TextStyle;
+namespace theme = ui::theme;
+
+namespace {
+
+constexpr float kMargin = 30;
+constexpr float kWidth = ui::kCanvasWidth - 2 * kMargin;
+
+struct AnswerSlot {
+    const char* button;
+    const char* label;
+    const char* letter;
+    void (game::oyun::*handler)();
+};
+
+constexpr std::array<AnswerSlot, 4> kAnswers = {{
+    {"buta", "a", "A", &game::oyun::asikki},
+    {"butb", "b", "B", &game::oyun::bsikki},
+    {"butc", "c", "C", &game::oyun::csikki},
+    {"butd", "d", "D", &game::oyun::dsikki},
+}};
+
+void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
+                   shell::butonlar& navigation) {
+    game.bitti =
+        &ui::panel(engine, &canvas, "bitti", {kMargin, 150, kWidth, 560}, theme::kPanel, false);
+    platform::Object* end = &game.bitti->object();
+    ui::label(engine, end, "bittiBaslik", {kMargin, 175, kWidth, 50}, "Oyun Bitti", theme::kAccent,
+              {.size = 38, .bold = true});
+    ui::label(engine, end, "bittiPuanYazisi", {kMargin, 235, kWidth, 30}, "Puanın",
+              theme::kMutedText, {.size = 22});
+    game.bittipuan = &ui::label(engine, end, "bittipuan", {kMargin, 265, kWidth, 90}, "0",
+                                theme::kText, {.size = 72, .bold = true});
+    game.nick =
+        &ui::input(engine, end, "nick", {kMargin + 30, 380, kWidth - 60, 60}, "Adını yaz", 20);
+    game.gonder = &ui::button(engine, end, "gonder", {kMargin + 30, 455, kWidth - 60, 64},
+                              "Puanımı Gönder", [&game] { game.puangonder(); })
+                       .button;
+    game.durum = &ui::label(engine, end, "durum", {kMargin + 10, 530, kWidth - 20, 80},
+                            "Adını yaz, puanını listeye gönder.", theme::kText, {.size = 22});
+    ui::button(
+        engine, end, "geri", {kMargin + 30, 625, kWidth - 60, 60}, "Ana Menü",
+        [&navigation] { navigation.geri(); }, theme::kSurface, theme::kText);
+}
+
+void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
+                      shell::butonlar& navigation) {
+    game.odulEkran = &ui::panel(engine, &canvas, "odulEkran", {kMargin, 730, kWidth, 200},
+                                theme::kSurface, false);
+    platform::Object* offer = &game.odulEkran->object();
+    ui::label(engine, offer, "odulYazisi", {kMargin + 10, 745, kWidth - 20, 70},
+              "Bir video izle, kaldığın yerden devam et!", theme::kText, {.size = 24});
+    ui::button(engine, offer, "PrizeButton", {kMargin + 30, 830, kWidth - 60, 76}, "Videoyu İzle",
+               [&navigation] { navigation.PrizeButton(); });
+}
+
+}  // namespace
+
+void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
+    platform::Object& canvas = ui::screenRoot(engine, "Canvas");
+    auto& game = canvas.add<game::oyun>(context.server);
+    auto& navigation = canvas.add<shell::butonlar>(context.storeLink);
+    canvas.add<shell::geri>();
+
+    ui::label(engine, &canvas, "puanBaslik", {kMargin, 24, 160, 26}, "PUAN", theme::kMutedText,
+              {.size = 20, .align = Align::Left, .bold = true});
+    game.puanText = &ui::label(engine, &canvas, "puanText", {kMargin, 48, 200, 56}, "0",
+                               theme::kText, {.size = 48, .align = Align::Left, .bold = true});
+    game.artipuanText = &ui::label(engine, &canvas, "artipuanText", {210, 48, 120, 56}, "",
+                                   theme::kText, {.size = 36, .bold = true});
+    ui::label(engine, &canvas, "sureBaslik", {ui::kCanvasWidth - kMargin - 160, 24, 160, 26},
+              "SÜRE", theme::kMutedText, {.size = 20, .align = Align::Right, .bold = true});
+    game.timerText =
+        &ui::label(engine, &canvas, "timerText", {ui::kCanvasWidth - kMargin - 160, 48, 160, 56},
+                   "15", theme::kText, {.size = 48, .align = Align::Right, .bold = true});
+    game.pbar = &ui::bar(engine, &canvas, "pbar", {kMargin, 118, kWidth, 16}, theme::kAccent,
+                         theme::kTrack);
+
+    ui::image(engine, &canvas, "soruKart", {kMargin, 160, kWidth, 250}, theme::kCard, 18);
+    game.soru = &ui::label(engine, &canvas, "soru", {kMargin + 20, 170, kWidth - 40, 230}, "",
+                           platform::kBlack, {.size = 30, .bold = true});
+
+    constexpr float kFirstAnswerY = 440;
+    constexpr float kAnswerHeight = 104;
+    constexpr float kAnswerGap = 14;
+    std::array<platform::TextLabel**, 4> labels = {&game.a, &game.b, &game.c, &game.d};
+    std::array<platform::Button**, 4> buttons = {&game.buta, &game.butb, &game.butc, &game.butd};
+    for (std::size_t i = 0; i < kAnswers.size(); ++i) {
+        const AnswerSlot& slot = kAnswers[i];
+        const float y = kFirstAnswerY + static_cast<float>(i) * (kAnswerHeight + kAnswerGap);
+        auto parts = ui::button(
+            engine, &canvas, slot.button, {kMargin, y, kWidth, kAnswerHeight}, "",
+            [&game, handler = slot.handler] { (game.*handler)(); }, theme::kCard);
+        // No question is open during the ready countdown.
+        parts.button.setInteractable(false);
+        *buttons[i] = &parts.button;
+        ui::label(engine, &parts.object, std::string("harf") + slot.letter,
+                  {kMargin + 12, y + 12, 56, kAnswerHeight - 24}, slot.letter, theme::kAccentDark,
+                  {.size = 34, .bold = true});
+        *labels[i] = &ui::label(engine, &parts.object, slot.label,
+                                {kMargin + 76, y + 6, kWidth - 92, kAnswerHeight - 12}, "",
+                                platform::kBlack, {.size = 26, .align = Align::Left});
+    }
+
+    // The overlay covers the answers until the countdown removes it.
+    game.hazirpanel =
+        &ui::image(engine, &canvas, "hazirpanel", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight},
+                   {0.08f, 0.02f, 0.05f, 0.88f});
+    game.hazir = &ui::label(engine, &canvas, "hazir", {0, 380, ui::kCanvasWidth, 160},
+                            "Hazır mısın?", theme::kAccent, {.size = 64, .bold = true});
+
+    buildEndPanel(engine, canvas, game, navigation);
+    buildRewardPanel(engine, canvas, game, navigation);
+
+    game.tick = &ui::sound(engine, &canvas, "tick", platform::SoundClip::Tick, true);
+    game.dogru = &ui::sound(engine, &canvas, "dogru", platform::SoundClip::Correct);
+    game.yanlis = &ui::sound(engine, &canvas, "yanlis", platform::SoundClip::Wrong);
+}
+
+}  // namespace velora::app
