@@ -55,7 +55,7 @@ TEST_F(SettingsFile, DamagedFilesReadAsEmptyWithOneLogLine) {
         "# velora store 1\nDevID=12ab\n",
         "# velora store 1\nDevID=99999999999\n",
         "# velora store 1\nno equals sign\n",
-        std::string("# velora store 1\nDevID=1\0\n", 28),
+        std::string("# velora store 1\nDevID=1\0\n", 26),
         "",
     };
     for (const std::string& text : kDamaged) {
