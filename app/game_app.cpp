@@ -85,6 +85,13 @@ platform::ads::LocalAdSettings adSettings(const Config& config, std::uint64_t se
     return settings;
 }
 
+// Redirects never leave https; a plain-text base (a loopback test server)
+// may also redirect within plain text.
+platform::CurlHttpOptions httpOptions(const Config& config) {
+    return {.caFile = config.caFile,
+            .redirectSchemes = config.serverUrl.starts_with("http://") ? "http,https" : "https"};
+}
+
 int runScenario(const Options& options, platform::Engine& engine,
                 platform::headless::FrameDriver& driver) {
     std::string script;
@@ -126,7 +133,7 @@ int runGame(const Options& options) {
         shell::Vibrator::install(&vibration);
         platform::Engine engine(
             {.log = &log, .random = &random, .settings = &store, .http = nullptr, .links = &links});
-        platform::CurlHttpClient http(engine.mainThread(), log, {.caFile = config.caFile});
+        platform::CurlHttpClient http(engine.mainThread(), log, httpOptions(config));
         engine.setHttp(&http);
         registerScreens(engine, context);
         engine.loadNow(kMenuScreen);
