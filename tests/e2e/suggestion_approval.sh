@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A suggestion sent from one device is fetched by the moderation queue of
+# three others, approved by their votes, and exported by the maintainer
+# command. The real game executable against the real server process.
+#   suggestion_approval.sh VELORA QUIZ-SERVER
+set -euo pipefail
+velora=$1
+quiz_server=$2
+home=$(mktemp -d)
+server=
+cleanup() {
+    [ -n "$server" ] && { kill -TERM "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; }
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+data=$home/server
+"$quiz_server" init "$data" >/dev/null
+"$quiz_server" serve --data "$data" --port 0 --port-file "$data/port" --tls --access-log off >/dev/null &
+server=$!
+for _ in $(seq 400); do [ -s "$data/port" ] && break; sleep 0.025; done
+[ -s "$data/port" ] || { echo "the quiz server did not start" >&2; exit 1; }
+
+export XDG_CONFIG_HOME=$home/config
+mkdir -p "$XDG_CONFIG_HOME/velora"
+{
+    echo "server_url = https://127.0.0.1:$(cat "$data/port")/dorvak/"
+    echo "secret_key = $(cat "$data/signing-key")"
+    echo "ca_file = $data/tls-cert.pem"
+} >"$XDG_CONFIG_HOME/velora/velora.conf"
+
+play() {  # play DEVICE-STORE SCRIPT-TEXT
+    printf '%s\n' "$2" >"$home/script.scn"
+    "$velora" --headless --scenario "$home/script.scn" --store "$home/$1" 2>>"$home/log"
+}
+
+play author "press oner
+wait-requests
+type soru \"Velora Oteli'nin lobisinde ne asılıdır?\"
+type dogru \"Pirinç çan\"
+type y1 \"Fener\"
+press gonder
+wait-requests
+expect durum text \"Sorunuz Gönderildi!\""
+
+for device in first second third; do
+    play "$device" "press oner
+wait-requests
+expect kontroldogru text \"Pirinç çan\"
+press kontrolbuton
+press onayla
+wait-requests
+wait-requests
+expect kontroldurum text \"Getiriliyor...\""
+done
+
+exported=$("$quiz_server" export-approved --data "$data")
+if ! grep -q "Pirinç çan" <<<"$exported"; then
+    echo "the approved suggestion was not exported:" >&2
+    echo "$exported" >&2
+    exit 1
+fi
+# Approved, it left the queue: a fourth device finds nothing to review.
+play fourth "press oner
+wait-requests
+expect kontroldurum text \"Getiriliyor...\"
+expect kontrolsoru text \"\""
+echo "suggestion approved by three devices and exported"
