@@ -11,15 +11,19 @@ struct GameFixture {
     TestEngine t;
     game::oyun* game = nullptr;
 
-    GameFixture() {
+    server::ServerSettings server{"http://127.0.0.1:9/dorvak/", "abcdefghijklmn"};
+
+    GameFixture() { load(); }
+    explicit GameFixture(server::ServerSettings settings) : server(std::move(settings)) { load(); }
+
+    void load() {
         t.engine.registerScreen(1, [this](platform::Engine& e) { build(e); });
         t.engine.loadNow(1);
     }
 
     void build(platform::Engine& e) {
         platform::Object& canvas = e.create("Canvas");
-        game = &canvas.add<game::oyun>(
-            server::ServerSettings{"http://127.0.0.1:9/dorvak/", "abcdefghijklmn"});
+        game = &canvas.add<game::oyun>(server);
         auto label = [&](const char* name) {
             return &e.create(name, &canvas).add<platform::TextLabel>();
         };
