@@ -8,6 +8,7 @@
 #   TARGET         only these (names of folders under fuzz/corpus/)
 #   FUZZ_SECONDS   seconds per target
 #   FUZZ_JOBS      targets run side by side (default: the number of cores)
+#   BUILD_JOBS     parallel compile jobs (default: the number of cores)
 #
 # Inputs the fuzzer finds go to build/fuzz/corpus/TARGET (kept between runs),
 # logs to build/fuzz/logs/TARGET.log, failing inputs to build/fuzz/artifacts/.
@@ -34,7 +35,7 @@ fi
 
 velora_ensure_packages
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" >/dev/null
+cmake --build --preset fuzz -j "${BUILD_JOBS:-$(nproc)}" >/dev/null
 
 out=build/fuzz
 mkdir -p "$out/logs" "$out/artifacts"
