@@ -1,0 +1,161 @@
+#include <array>
+
+#include "app/screens/screens.h"
+#include "app/screens/ui.h"
+#include "shell/butonlar.h"
+#include "shell/geri.h"
+#include "suggest/oner.h"
+
+namespace velora::app {
+
+using platform::Align;
+using platform::Rect;
+namespace theme = ui::theme;
+
+namespace {
+
+constexpr float kMargin = 30;
+constexpr float kWidth = ui::kCanvasWidth - 2 * kMargin;
+constexpr float kFieldHeight = 58;
+constexpr float kCaptionHeight = 26;
+// A caption, its field and the gap before the next caption.
+constexpr float kRowHeight = kCaptionHeight + kFieldHeight + 10;
+
+// The quiz server's limits, in characters, so the player is stopped while
+// typing and not by a refused request.
+constexpr std::size_t kQuestionLength = 200;
+constexpr std::size_t kAnswerLength = 80;
+
+struct FieldRow {
+    const char* name;
+    const char* caption;
+    const char* placeholder;
+    std::size_t maxLength;
+};
+
+// The form's fields top to bottom, and the review field that shows the same
+// text of a pending suggestion.
+struct FieldPair {
+    platform::TextInput* suggest::oner::*form;
+    platform::TextInput* suggest::oner::*review;
+    FieldRow formRow;
+    FieldRow reviewRow;
+};
+
+const std::array<FieldPair, 5> kFields = {{
+    {&suggest::oner::soru,
+     &suggest::oner::kontrolsoru,
+     {"soru", "Soru", "Sorunuzu yazın", kQuestionLength},
+     {"kontrolsoru", "Soru", "", kQuestionLength}},
+    {&suggest::oner::dogru,
+     &suggest::oner::kontroldogru,
+     {"dogru", "Doğru cevap", "Doğru cevabı yazın", kAnswerLength},
+     {"kontroldogru", "Doğru cevap", "", kAnswerLength}},
+    {&suggest::oner::y1,
+     &suggest::oner::kontroly1,
+     {"y1", "Yanlış cevap 1", "İlk yanlış cevap", kAnswerLength},
+     {"kontroly1", "Yanlış cevap 1", "", kAnswerLength}},
+    {&suggest::oner::y2,
+     &suggest::oner::kontroly2,
+     {"y2", "Yanlış cevap 2", "İkinci yanlış cevap", kAnswerLength},
+     {"kontroly2", "Yanlış cevap 2", "", kAnswerLength}},
+    {&suggest::oner::y3,
+     &suggest::oner::kontroly3,
+     {"y3", "Yanlış cevap 3", "Üçüncü yanlış cevap", kAnswerLength},
+     {"kontroly3", "Yanlış cevap 3", "", kAnswerLength}},
+}};
+
+platform::TextInput& fieldRow(platform::Engine& engine, platform::Object* parent,
+                              const FieldRow& row, float y) {
+    ui::label(engine, parent, std::string(row.name) + "Baslik",
+              {kMargin, y, kWidth, kCaptionHeight}, row.caption, theme::kMutedText,
+              {.size = 20, .align = Align::Left, .bold = true});
+    return ui::input(engine, parent, row.name, {kMargin, y + kCaptionHeight, kWidth, kFieldHeight},
+                     row.placeholder, row.maxLength);
+}
+
+struct VoteSlot {
+    const char* name;
+    const char* caption;
+    platform::Button* suggest::oner::*field;
+    void (suggest::oner::*handler)();
+};
+
+constexpr std::array<VoteSlot, 4> kVotes = {{
+    {"onayla", "Onayla", &suggest::oner::onayla, &suggest::oner::vOnayla},
+    {"yanlis", "Yanlış", &suggest::oner::yanlis, &suggest::oner::vYanlis},
+    {"soruldu", "Soruldu", &suggest::oner::soruldu, &suggest::oner::vSoruldu},
+    {"atla", "Atla", &suggest::oner::atla, &suggest::oner::vAtla},
+}};
+
+void buildForm(platform::Engine& engine, platform::Object& root, suggest::oner& controller,
+               shell::butonlar& navigation) {
+    ui::label(engine, &root, "baslik", {kMargin, 20, kWidth, 50}, "Soru Öner", theme::kAccent,
+              {.size = 36, .bold = true});
+    float y = 80;
+    for (const FieldPair& pair : kFields) {
+        controller.*pair.form = &fieldRow(engine, &root, pair.formRow, y);
+        y += kRowHeight;
+    }
+    controller.gonder = &ui::button(engine, &root, "gonder", {kMargin, y, kWidth, 64},
+                                    "Soruyu Gönder", [&controller] { controller.sorugonder(); })
+                             .button;
+    controller.durum = &ui::label(engine, &root, "durum", {kMargin, y + 70, kWidth, 60},
+                                  "Soru ve doğru cevap zorunludur.", theme::kText, {.size = 22});
+    ui::button(
+        engine, &root, "kontrolbuton", {kMargin, y + 140, kWidth, 64}, "Bekleyen Soruları Oyla",
+        [&controller] { controller.kontrolbuton(); }, theme::kSurface, theme::kText);
+    ui::button(
+        engine, &root, "geri", {kMargin, y + 214, kWidth, 60}, "Ana Menü",
+        [&navigation] { navigation.geri(); }, theme::kSurface, theme::kText);
+}
+
+// The review panel covers the form; it starts hidden and the form's
+// kontrolbuton opens it.
+void buildReviewPanel(platform::Engine& engine, platform::Object& root, suggest::oner& controller) {
+    controller.kontrolpanel =
+        &ui::panel(engine, &root, "kontrolpanel", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight},
+                   theme::kPanel, false);
+    platform::Object* panel = &controller.kontrolpanel->object();
+    ui::label(engine, panel, "kontrolBaslik", {kMargin, 20, kWidth, 50}, "Soru Denetimi",
+              theme::kAccent, {.size = 36, .bold = true});
+    float y = 80;
+    for (const FieldPair& pair : kFields) {
+        platform::TextInput& field = fieldRow(engine, panel, pair.reviewRow, y);
+        // The fetch writes these and nothing reads them back.
+        field.setReadOnly(true);
+        controller.*pair.review = &field;
+        y += kRowHeight;
+    }
+    constexpr float kGap = 14;
+    constexpr float kVoteWidth = (kWidth - kGap) / 2;
+    for (std::size_t i = 0; i < kVotes.size(); ++i) {
+        const VoteSlot& vote = kVotes[i];
+        const Rect rect{kMargin + static_cast<float>(i % 2) * (kVoteWidth + kGap),
+                        y + static_cast<float>(i / 2) * (64 + kGap), kVoteWidth, 64};
+        auto parts = ui::button(engine, panel, vote.name, rect, vote.caption,
+                                [&controller, handler = vote.handler] { (controller.*handler)(); });
+        // Off until a fetch has shown a question.
+        parts.button.setInteractable(false);
+        controller.*vote.field = &parts.button;
+    }
+    y += 2 * (64 + kGap);
+    controller.kontroldurum = &ui::label(engine, panel, "kontroldurum", {kMargin, y, kWidth, 50},
+                                         "", platform::kGray, {.size = 24});
+    ui::button(
+        engine, panel, "kontrolgeri", {kMargin, y + 60, kWidth, 60}, "Forma Dön",
+        [&controller] { controller.kontrolgeri(); }, theme::kSurface, theme::kText);
+}
+
+}  // namespace
+
+void buildSuggestionScreen(platform::Engine& engine, const ScreenContext& context) {
+    platform::Object& root = ui::screenRoot(engine, "onerEkran");
+    auto& controller = root.add<suggest::oner>(context.server);
+    auto& navigation = root.add<shell::butonlar>(context.storeLink);
+    root.add<shell::geri>();
+    buildForm(engine, root, controller, navigation);
+    buildReviewPanel(engine, root, controller);
+}
+
+}  // namespace velora::app
