@@ -375,6 +375,34 @@ TEST(LocalAdNetwork, ARemovedListenerHearsNothingAndAnotherListenerStays) {
     EXPECT_EQ(n.recorder.take(), Events{"interstitial shown"});
 }
 
+// A listener may call the network from inside an event, on its thread.
+TEST(LocalAdNetwork, AListenerCanShowFromInsideAnEvent) {
+    struct ShowsWhenLoaded final : RewardedVideoListener {
+        LocalAdNetwork* ads = nullptr;
+        Recorder* recorder = nullptr;
+        void onRewardedVideoLoaded(bool isPrecache) override {
+            recorder->onRewardedVideoLoaded(isPrecache);
+            ads->show(kRewardedVideo);
+        }
+        void onRewardedVideoFailedToLoad() override {}
+        void onRewardedVideoShowFailed() override {}
+        void onRewardedVideoShown() override { recorder->onRewardedVideoShown(); }
+        void onRewardedVideoFinished(double, const std::optional<std::string>&) override {}
+        void onRewardedVideoClosed(bool) override {}
+        void onRewardedVideoExpired() override {}
+        void onRewardedVideoClicked() override {}
+    };
+    Network n;
+    ShowsWhenLoaded eager;
+    eager.ads = &n.ads;
+    eager.recorder = &n.recorder;
+    n.ads.setRewardedVideoListener(&eager);
+    n.ads.advance(2);
+    EXPECT_EQ(n.recorder.take(), (Events{"interstitial loaded", "video loaded", "video shown"}));
+    EXPECT_EQ(n.ads.overlay().showing, AdShowing::RewardedVideo);
+    n.ads.removeRewardedVideoListener(&eager);
+}
+
 TEST(LocalAdNetwork, OutOfRangeSettingsAreClamped) {
     LocalAdSettings settings;
     settings.loadDelay = -5;
