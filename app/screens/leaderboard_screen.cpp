@@ -1,0 +1,64 @@
+#include "app/screens/screens.h"
+#include "app/screens/ui.h"
+#include "server/hs.h"
+#include "shell/butonlar.h"
+
+namespace velora::app {
+
+using platform::Align;
+namespace theme = ui::theme;
+
+namespace {
+
+constexpr float kMargin = 30;
+constexpr float kWidth = ui::kCanvasWidth - 2 * kMargin;
+constexpr float kPadding = 20;
+
+// The list's area. Its object parents both columns, so a long list stays
+// inside it: the front end clips the columns to this rectangle and scrolls
+// them within it.
+constexpr platform::Rect kList{kMargin, 170, kWidth, 600};
+constexpr float kScoreWidth = 140;
+constexpr float kNameWidth = kList.w - 3 * kPadding - kScoreWidth;
+
+constexpr platform::TextStyle kNameStyle{.size = 24, .align = Align::Left, .wrap = false};
+constexpr platform::TextStyle kScoreStyle{.size = 24, .align = Align::Right, .wrap = false};
+constexpr platform::TextStyle kNameHeading{.size = 20, .align = Align::Left, .bold = true};
+constexpr platform::TextStyle kScoreHeading{.size = 20, .align = Align::Right, .bold = true};
+
+}  // namespace
+
+void buildLeaderboardScreen(platform::Engine& engine, const ScreenContext& context) {
+    platform::Object& root = ui::screenRoot(engine, "hsEkran");
+    auto& controller = root.add<server::hs>(context.server);
+    auto& navigation = root.add<shell::butonlar>(context.storeLink);
+
+    ui::label(engine, &root, "baslik", {kMargin, 30, kWidth, 60}, "Yüksek Skorlar", theme::kAccent,
+              {.size = 40, .bold = true});
+    const float nameX = kList.x + kPadding;
+    const float scoreX = kList.x + kList.w - kPadding - kScoreWidth;
+    ui::label(engine, &root, "isimBaslik", {nameX, 130, kNameWidth, 30}, "İsim", theme::kMutedText,
+              kNameHeading);
+    ui::label(engine, &root, "puanBaslik", {scoreX, 130, kScoreWidth, 30}, "Puan",
+              theme::kMutedText, kScoreHeading);
+
+    platform::Object& list = engine.create("liste", &root);
+    list.rect = kList;
+    list.add<platform::Image>(theme::kSurface, 12);
+    const float columnY = kList.y + kPadding;
+    const float columnHeight = kList.h - 2 * kPadding;
+    controller.nicklertxt =
+        &ui::label(engine, &list, "nicklertxt", {nameX, columnY, kNameWidth, columnHeight}, "",
+                   theme::kText, kNameStyle);
+    controller.puanlartxt =
+        &ui::label(engine, &list, "puanlartxt", {scoreX, columnY, kScoreWidth, columnHeight}, "",
+                   theme::kText, kScoreStyle);
+
+    controller.durum = &ui::label(engine, &root, "durum", {kMargin, 790, kWidth, 50},
+                                  "Bağlanıyor...", platform::kGray, {.size = 26});
+    ui::button(
+        engine, &root, "geri", {kMargin, 860, kWidth, 64}, "Ana Menü",
+        [&navigation] { navigation.geri(); }, theme::kSurface, theme::kText);
+}
+
+}  // namespace velora::app

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velora::platform {
+
+// The value of the charset parameter of a Content-Type header value, unquoted
+// and as written ("windows-1254" in "text/plain; Charset=\"windows-1254\"").
+// Empty when the header names none.
+std::string charsetOf(std::string_view contentType);
+
+struct DecodedBody {
+    // Well-formed UTF-8.
+    std::string text;
+    // Set when the header named a charset that cannot be read; the text was
+    // then read as UTF-8.
+    bool unknownCharset = false;
+    std::string charset;
+};
+
+// A reply body as text: converted from the charset its Content-Type names, or
+// read as UTF-8 when it names none or one that is not known. A byte sequence
+// that is not valid in the charset becomes U+FFFD.
+DecodedBody decodeBody(std::string_view contentType, std::string_view body);
+
+}  // namespace velora::platform

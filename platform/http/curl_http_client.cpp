@@ -1,0 +1,302 @@
+#include "platform/http/curl_http_client.h"
+
+#include <curl/curl.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <csignal>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/http/body_decoding.h"
+#include "platform/http/http_status.h"
+#include "platform/log.h"
+#include "platform/main_thread_queue.h"
+#include "platform/text/utf8.h"
+
+namespace velora::platform {
+namespace {
+
+// How long the worker sleeps with nothing to do. New work and curl's own
+// timers wake it sooner, so this only bounds an idle wait.
+constexpr int kIdlePollMilliseconds = 1000;
+
+// A redirect loop would otherwise keep a request busy for ever.
+constexpr long kMaxRedirects = 30;
+
+// A transfer that writes to a socket its peer has closed raises SIGPIPE on
+// the writing thread; TLS writes do not all ask the kernel to hold it back.
+// Blocked here, the write fails with EPIPE instead. Threads curl starts from
+// this one (the resolver's) inherit the mask.
+void blockSigpipeOnThisThread() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+}  // namespace
+
+class CurlHttpClient::Worker {
+  public:
+    Worker(MainThreadQueue& mainThread, Log& log, CurlHttpOptions options);
+    ~Worker();
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    void submit(std::string url, std::function<void(HttpOutcome)> complete);
+
+  private:
+    struct Transfer {
+        std::string url;
+        std::function<void(HttpOutcome)> complete;
+        CURL* easy = nullptr;
+        std::string statusLine;
+        std::string body;
+        char error[CURL_ERROR_SIZE] = {};
+
+        ~Transfer() {
+            if (easy != nullptr) {
+                curl_easy_cleanup(easy);
+            }
+        }
+    };
+
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user);
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user);
+
+    void run();
+    void begin(std::unique_ptr<Transfer> transfer);
+    CURLcode configure(Transfer& transfer);
+    void collectFinished();
+    HttpOutcome outcomeOf(const Transfer& transfer, CURLcode result);
+    void deliver(Transfer& transfer, HttpOutcome outcome);
+    void abandonAll();
+
+    MainThreadQueue& mainThread_;
+    Log& log_;
+    const CurlHttpOptions options_;
+    const bool curlReady_;
+    CURLM* multi_ = nullptr;
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Transfer>> queued_;
+    bool stopping_ = false;
+
+    // Touched by the worker thread only.
+    std::vector<std::unique_ptr<Transfer>> active_;
+
+    std::thread thread_;
+};
+
+CurlHttpClient::Worker::Worker(MainThreadQueue& mainThread, Log& log, CurlHttpOptions options)
+    : mainThread_(mainThread),
+      log_(log),
+      options_(std::move(options)),
+      curlReady_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
+    if (curlReady_) {
+        multi_ = curl_multi_init();
+    }
+    if (multi_ == nullptr) {
+        log_.line("HTTP: libcurl could not be started; every request fails");
+        return;
+    }
+    thread_ = std::thread([this] { run(); });
+}
+
+CurlHttpClient::Worker::~Worker() {
+    if (thread_.joinable()) {
+        {
+            // The wake-up happens under the lock, so the worker cannot have
+            // seen `stopping_` and freed the multi handle before it.
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            curl_multi_wakeup(multi_);
+        }
+        thread_.join();
+    }
+    if (curlReady_) {
+        curl_global_cleanup();
+    }
+}
+
+void CurlHttpClient::Worker::submit(std::string url, std::function<void(HttpOutcome)> complete) {
+    if (multi_ == nullptr) {
+        mainThread_.post([complete = std::move(complete)] {
+            complete({"HTTP client unavailable: libcurl could not be started", {}});
+        });
+        return;
+    }
+    auto transfer = std::make_unique<Transfer>();
+    transfer->url = std::move(url);
+    transfer->complete = std::move(complete);
+    std::lock_guard lock(mutex_);
+    queued_.push_back(std::move(transfer));
+    curl_multi_wakeup(multi_);
+}
+
+void CurlHttpClient::Worker::run() {
+    blockSigpipeOnThisThread();
+    while (true) {
+        std::vector<std::unique_ptr<Transfer>> fresh;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) {
+                break;
+            }
+            fresh.swap(queued_);
+        }
+        for (auto& transfer : fresh) {
+            begin(std::move(transfer));
+        }
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        collectFinished();
+        curl_multi_poll(multi_, nullptr, 0, kIdlePollMilliseconds, nullptr);
+    }
+    abandonAll();
+    curl_multi_cleanup(multi_);
+}
+
+CURLcode CurlHttpClient::Worker::configure(Transfer& transfer) {
+    CURL* easy = transfer.easy;
+    CURLcode result = CURLE_OK;
+    auto set = [&](CURLoption option, auto value) {
+        if (result == CURLE_OK) {
+            result = curl_easy_setopt(easy, option, value);
+        }
+    };
+    set(CURLOPT_URL, transfer.url.c_str());
+    set(CURLOPT_PRIVATE, static_cast<void*>(&transfer));
+    set(CURLOPT_ERRORBUFFER, transfer.error);
+    // Without it curl swaps the process's SIGPIPE handler around its calls,
+    // which races with every other thread.
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    set(CURLOPT_REDIR_PROTOCOLS_STR, options_.redirectSchemes.c_str());
+    if (!options_.caFile.empty()) {
+        set(CURLOPT_CAINFO, options_.caFile.c_str());
+    }
+    set(CURLOPT_HEADERFUNCTION, &Worker::onHeader);
+    set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+    set(CURLOPT_WRITEFUNCTION, &Worker::onBody);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+    return result;
+}
+
+void CurlHttpClient::Worker::begin(std::unique_ptr<Transfer> transfer) {
+    transfer->easy = curl_easy_init();
+    if (transfer->easy == nullptr) {
+        deliver(*transfer, {curl_easy_strerror(CURLE_OUT_OF_MEMORY), {}});
+        return;
+    }
+    if (const CURLcode result = configure(*transfer); result != CURLE_OK) {
+        deliver(*transfer, {curl_easy_strerror(result), {}});
+        return;
+    }
+    if (const CURLMcode result = curl_multi_add_handle(multi_, transfer->easy);
+        result != CURLM_OK) {
+        deliver(*transfer, {curl_multi_strerror(result), {}});
+        return;
+    }
+    active_.push_back(std::move(transfer));
+}
+
+std::size_t CurlHttpClient::Worker::onHeader(char* data, std::size_t size, std::size_t count,
+                                             void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::string_view line(data, size * count);
+    try {
+        // Each response of a redirect chain, and any interim 1xx one, starts
+        // with its own status line; only the last response counts.
+        if (line.starts_with("HTTP/")) {
+            transfer.statusLine.assign(line);
+            transfer.body.clear();
+        }
+    } catch (...) {
+        return 0;
+    }
+    return line.size();
+}
+
+std::size_t CurlHttpClient::Worker::onBody(char* data, std::size_t size, std::size_t count,
+                                           void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    try {
+        transfer.body.append(data, size * count);
+    } catch (...) {
+        // Out of memory: the transfer fails with curl's write error.
+        return 0;
+    }
+    return size * count;
+}
+
+void CurlHttpClient::Worker::collectFinished() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        // The message does not survive the handle's removal.
+        CURL* easy = message->easy_handle;
+        const CURLcode result = message->data.result;
+        const auto found = std::find_if(active_.begin(), active_.end(),
+                                        [easy](const auto& t) { return t->easy == easy; });
+        if (found == active_.end()) {
+            continue;
+        }
+        std::unique_ptr<Transfer> transfer = std::move(*found);
+        active_.erase(found);
+        curl_multi_remove_handle(multi_, easy);
+        deliver(*transfer, outcomeOf(*transfer, result));
+    }
+}
+
+HttpOutcome CurlHttpClient::Worker::outcomeOf(const Transfer& transfer, CURLcode result) {
+    if (result != CURLE_OK) {
+        // No complete answer: curl's own words, the detailed ones when it left any.
+        const char* description =
+            transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(result);
+        return {toValidUtf8(description), {}};
+    }
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* contentType = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
+    DecodedBody decoded = decodeBody(contentType != nullptr ? contentType : "", transfer.body);
+    if (decoded.unknownCharset) {
+        log_.line("HTTP: a reply names the unknown charset \"" + toValidUtf8(decoded.charset) +
+                  "\"; read as UTF-8");
+    }
+    return {statusErrorText(status, transfer.statusLine), std::move(decoded.text)};
+}
+
+void CurlHttpClient::Worker::deliver(Transfer& transfer, HttpOutcome outcome) {
+    mainThread_.post([complete = std::move(transfer.complete),
+                      outcome = std::move(outcome)]() mutable { complete(std::move(outcome)); });
+}
+
+void CurlHttpClient::Worker::abandonAll() {
+    for (auto& transfer : active_) {
+        // Removing a handle whose name lookup is still running would wait for
+        // the lookup; this lets the resolver thread finish on its own instead.
+        curl_easy_setopt(transfer->easy, CURLOPT_QUICK_EXIT, 1L);
+        curl_multi_remove_handle(multi_, transfer->easy);
+    }
+    active_.clear();
+}
+
+CurlHttpClient::CurlHttpClient(MainThreadQueue& mainThread, Log& log, CurlHttpOptions options)
+    : worker_(std::make_unique<Worker>(mainThread, log, std::move(options))) {}
+
+CurlHttpClient::~CurlHttpClient() = default;
+
+void CurlHttpClient::startGet(std::string url, std::function<void(HttpOutcome)> complete) {
+    worker_->submit(std::move(url), std::move(complete));
+}
+
+}  // namespace velora::platform
