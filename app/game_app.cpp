@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "app/headless_driver.h"
-#include "app/scenario_commands.h"
+#include "app/http_options.h"
+#include "app/scenario_file.h"
 #include "app/screens/screens.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/desktop/xdg_link_opener.h"
 #include "platform/engine.h"
-#include "platform/headless/scenario_runner.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -85,24 +85,6 @@ platform::ads::LocalAdSettings adSettings(const Config& config, std::uint64_t se
     return settings;
 }
 
-// Redirects never leave https; a plain-text base (a loopback test server)
-// may also redirect within plain text.
-platform::CurlHttpOptions httpOptions(const Config& config) {
-    return {.caFile = config.caFile,
-            .redirectSchemes = config.serverUrl.starts_with("http://") ? "http,https" : "https"};
-}
-
-int runScenario(const Options& options, platform::Engine& engine,
-                platform::headless::FrameDriver& driver) {
-    std::string script;
-    if (!readFile(options.scenario, script)) {
-        std::cerr << "velora: cannot read the scenario " << options.scenario << '\n';
-        return 2;
-    }
-    platform::headless::ScenarioRunner runner(engine, driver, std::cout, scenarioCommands());
-    return runner.run(script, options.scenario);
-}
-
 }  // namespace
 
 int runGame(const Options& options) {
@@ -117,10 +99,12 @@ int runGame(const Options& options) {
     platform::SeededRandom random(seed);
     platform::desktop::XdgLinkOpener links(log);
     const bool headless = options.headless;
+    const bool scripted = !options.scenario.empty();
 
     platform::ads::LocalAdNetwork ads(
         adSettings(config, seed),
-        headless ? platform::ads::AdClock::Manual : platform::ads::AdClock::RealTime, log);
+        // A script decides when advertisements load, finish and close.
+        scripted ? platform::ads::AdClock::Manual : platform::ads::AdClock::RealTime, log);
     const ScreenContext context{
         {config.serverUrl, config.secretKey}, &ads, config.adAppKey, config.storeLink, kVersion};
 
@@ -139,12 +123,12 @@ int runGame(const Options& options) {
         engine.loadNow(kMenuScreen);
         platform::headless::HeadlessDriver frames(engine);
         ScriptedDriver driver(frames, ads, vibration);
-        const int result = runScenario(options, engine, driver);
+        const int result = runScenarioFile(options.scenario, engine, driver);
         shell::Vibrator::install(nullptr);
         return result;
     }
 #ifdef VELORA_WITH_SDL
-    return runInWindow(options, config, context, log, random, store, links, ads);
+    return runInWindow(options, config, context, {log, random, store, links, ads});
 #else
     std::cerr << "velora: this build has no window; use --headless --scenario FILE\n";
     return 2;
