@@ -15,7 +15,8 @@ struct Config {
     // Signing key shared with the quiz server; never logged or shown.
     std::string secretKey;
     std::string caFile;
-    std::string adAppKey = "3f1c9a7e5b2d4c6e8a0b1d3f5e7c9a2b4d6f8e0a1c3e5b7d";
+    // Identifies the game to the ad network; without one no ad loads.
+    std::string adAppKey;
     std::string storeLink = "https://apps.example.com/store/apps/details?id=tr.velora.quiz";
     std::string logFile;
     std::filesystem::path storePath;

@@ -69,6 +69,9 @@ Config loadConfig(const Options& options, platform::Log& log) {
     }
     config.mute = config.mute || options.mute;
     config.fullscreen = config.fullscreen || options.fullscreen;
+    if (config.adAppKey.empty()) {
+        log.line("No ad_app_key is set: no advertisement will load");
+    }
     if (config.secretKey.empty()) {
         log.line("No secret_key is set: the quiz server will refuse scores and suggestions");
     }
@@ -97,7 +100,11 @@ int runGame(const Options& options) {
         config.storePath.empty() ? platform::defaultSettingsStorePath() : config.storePath, log);
     const std::uint64_t seed = options.seed.value_or(std::random_device{}());
     platform::SeededRandom random(seed);
-    platform::desktop::XdgLinkOpener links(log);
+    platform::desktop::XdgLinkOpener desktopLinks(log);
+    // Automation has no desktop to open a page on: the link goes to the log.
+    platform::LoggedLinkOpener loggedLinks(log);
+    platform::LinkOpener& links =
+        options.headless ? static_cast<platform::LinkOpener&>(loggedLinks) : desktopLinks;
     const bool headless = options.headless;
     const bool scripted = !options.scenario.empty();
 

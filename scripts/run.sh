@@ -33,7 +33,14 @@ done
 # The game's settings for this server: written owner-only, since it holds the key.
 local_conf=$data_home/local-server.conf
 umask 077
+# The local ad network accepts any well-formed application key; this
+# machine gets its own, made once.
+ad_key_file=$data_home/ad-app-key
+if [ ! -s "$ad_key_file" ]; then
+    od -An -N24 -tx1 /dev/urandom | tr -d ' \n' >"$ad_key_file"
+fi
 {
+    echo "ad_app_key = $(cat "$ad_key_file")"
     echo "# Written by scripts/run.sh for the local quiz server."
     echo "server_url = https://127.0.0.1:$(cat "$server_dir/port")/dorvak/"
     echo "secret_key = $(cat "$server_dir/signing-key")"

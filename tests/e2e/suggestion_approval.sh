@@ -27,6 +27,7 @@ mkdir -p "$XDG_CONFIG_HOME/velora"
     echo "server_url = https://127.0.0.1:$(cat "$data/port")/dorvak/"
     echo "secret_key = $(cat "$data/signing-key")"
     echo "ca_file = $data/tls-cert.pem"
+    echo "ad_app_key = 0123456789abcdef0123456789abcdef0123456789abcdef"
 } >"$XDG_CONFIG_HOME/velora/velora.conf"
 
 play() {  # play DEVICE-STORE SCRIPT-TEXT

@@ -22,7 +22,8 @@ trap cleanup EXIT
 export XDG_CONFIG_HOME="$home/config"
 mkdir -p "$XDG_CONFIG_HOME/velora"
 conf="$XDG_CONFIG_HOME/velora/velora.conf"
-: >"$conf"
+# Any well-formed key will do for the local ad network.
+echo "ad_app_key = 0123456789abcdef0123456789abcdef0123456789abcdef" >"$conf"
 
 if head -n 1 "$script" | grep -q '^# needs: server'; then
     data="$home/server"
