@@ -1,0 +1,142 @@
+#include "platform/sdl/font_library.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace velora::platform::sdl {
+namespace {
+
+// The file fontconfig picks for the pattern, preferring faces with Turkish.
+std::string matchFont(const char* pattern) {
+    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (wanted == nullptr) {
+        return {};
+    }
+    FcPatternAddString(wanted, FC_LANG, reinterpret_cast<const FcChar8*>("tr"));
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+    std::string path;
+    FcChar8* file = nullptr;
+    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        path = reinterpret_cast<const char*>(file);
+    }
+    if (match != nullptr) {
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(wanted);
+    return path;
+}
+
+bool readFile(const std::string& path, std::vector<char>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !bytes.empty();
+}
+
+// The first letter of `letters` that the font has no glyph for, or 0.
+Uint32 missingLetter(TTF_Font* font, const char* letters) {
+    const auto* p = reinterpret_cast<const unsigned char*>(letters);
+    while (*p != 0) {
+        Uint32 code = *p++;
+        if (code >= 0xC0) {
+            const int extra = code >= 0xF0 ? 3 : (code >= 0xE0 ? 2 : 1);
+            code &= 0x3Fu >> extra;
+            for (int i = 0; i < extra && *p != 0; ++i) {
+                code = (code << 6) | (*p++ & 0x3Fu);
+            }
+        }
+        if (TTF_GlyphIsProvided32(font, code) == 0) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<FontLibrary> FontLibrary::load(std::string& error) {
+    if (FcInit() == FcFalse) {
+        error = "fontconfig could not start";
+        return nullptr;
+    }
+    std::unique_ptr<FontLibrary> library(new FontLibrary());
+    const char* patterns[2] = {"DejaVu Sans:weight=regular", "DejaVu Sans:weight=bold"};
+    for (int weight = 0; weight < 2; ++weight) {
+        library->paths_[weight] = matchFont(patterns[weight]);
+        if (library->paths_[weight].empty() ||
+            !readFile(library->paths_[weight], library->files_[weight])) {
+            error = std::string("no font found for \"") + patterns[weight] +
+                    "\" (install fonts-dejavu-core)";
+            return nullptr;
+        }
+        TTF_Font* probe = library->font(16, weight == 1);
+        if (probe == nullptr) {
+            error = "cannot open " + library->paths_[weight] + ": " + TTF_GetError();
+            return nullptr;
+        }
+        if (const Uint32 missing = missingLetter(probe, kTurkishLetters)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
+            error = library->paths_[weight] + " has no glyph for " + code +
+                    " (install fonts-dejavu-core)";
+            return nullptr;
+        }
+    }
+    return library;
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, font] : fonts_) {
+        TTF_CloseFont(font);
+    }
+}
+
+TTF_Font* FontLibrary::font(int pixelSize, bool bold, int outline) {
+    pixelSize = std::max(1, pixelSize);
+    const auto key = std::make_tuple(bold, pixelSize, outline);
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        return it->second;
+    }
+    const std::vector<char>& file = files_[bold ? 1 : 0];
+    SDL_RWops* bytes = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    TTF_Font* font = bytes == nullptr ? nullptr : TTF_OpenFontRW(bytes, 1, pixelSize);
+    if (font == nullptr) {
+        return nullptr;
+    }
+    if (outline > 0) {
+        TTF_SetFontOutline(font, outline);
+    }
+    fonts_.emplace(key, font);
+    return font;
+}
+
+int FontLibrary::width(std::string_view utf8, int pixelSize, bool bold) {
+    if (utf8.empty()) {
+        return 0;
+    }
+    TTF_Font* f = font(pixelSize, bold);
+    int w = 0;
+    int h = 0;
+    // SDL_ttf takes C strings; the view may be part of a longer text.
+    const std::string text(utf8);
+    if (f == nullptr || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) {
+        return 0;
+    }
+    return w;
+}
+
+int FontLibrary::lineHeight(int pixelSize, bool bold) {
+    TTF_Font* f = font(pixelSize, bold);
+    return f == nullptr ? pixelSize : TTF_FontLineSkip(f);
+}
+
+}  // namespace velora::platform::sdl

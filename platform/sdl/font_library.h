@@ -1,0 +1,48 @@
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/sdl/text_layout.h"
+
+namespace velora::platform::sdl {
+
+// The game's typeface in its regular and bold weights, found through
+// fontconfig and opened with SDL_ttf at whatever pixel sizes are asked for.
+// Needs TTF_Init; the fonts close with the library.
+class FontLibrary final : public TextMeasure {
+  public:
+    // The letters of Turkish that a font must have for the game to be read.
+    static constexpr const char* kTurkishLetters = "çğıöşüÇĞİÖŞÜ";
+
+    // Finds the faces and checks they have the Turkish letters; null with
+    // the reason when no usable font is installed.
+    static std::unique_ptr<FontLibrary> load(std::string& error);
+    ~FontLibrary() override;
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // The face at a pixel size (sizes below 1 count as 1), null only when
+    // SDL_ttf cannot open it. With an outline, it draws only the glyphs'
+    // outer edge, that many pixels wide.
+    TTF_Font* font(int pixelSize, bool bold, int outline = 0);
+    const std::string& path(bool bold) const { return paths_[bold ? 1 : 0]; }
+
+    int width(std::string_view utf8, int pixelSize, bool bold) override;
+    int lineHeight(int pixelSize, bool bold) override;
+
+  private:
+    FontLibrary() = default;
+
+    std::string paths_[2];
+    // The font files, read once; SDL_ttf reads glyphs from these bytes.
+    std::vector<char> files_[2];
+    std::map<std::tuple<bool, int, int>, TTF_Font*> fonts_;
+};
+
+}  // namespace velora::platform::sdl

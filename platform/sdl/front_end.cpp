@@ -1,0 +1,308 @@
+#include "platform/sdl/front_end.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/log.h"
+#include "platform/sdl/ad_overlay_view.h"
+#include "platform/sdl/canvas.h"
+#include "platform/sdl/font_library.h"
+#include "platform/sdl/input_router.h"
+#include "platform/sdl/scene_renderer.h"
+
+namespace velora::platform::sdl {
+namespace {
+
+// A frame after a stall (a dragged window, a debugger) counts as this long,
+// so the game's clock does not leap.
+constexpr double kLongestFrame = 0.25;
+// Frames are spaced at least this far apart when nothing else paces them.
+constexpr double kShortestFrame = 1.0 / 60.0;
+constexpr SDL_Color kLetterbox{14, 5, 10, 255};
+
+bool isTouchMouse(const SDL_Event& event) {
+    return (event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEBUTTONDOWN) &&
+           event.button.which == SDL_TOUCH_MOUSEID;
+}
+
+}  // namespace
+
+struct SdlFrontEnd::Parts {
+    Parts(Engine& e, FrontEndOptions o) : engine(e), options(std::move(o)) {}
+    Parts(const Parts&) = delete;
+    Parts& operator=(const Parts&) = delete;
+
+    ~Parts() {
+        input.reset();
+        scene.reset();
+        fonts.reset();
+        if (ttfStarted) {
+            TTF_Quit();
+        }
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        if (videoStarted) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+
+    bool start(std::string& error);
+    ads::AdOverlay overlay() const { return ads.state ? ads.state() : ads::AdOverlay{}; }
+    void pump();
+    void overlayEvent(const SDL_Event& event);
+    void drawFrame(const PointerState& pointer, float scale);
+
+    Engine& engine;
+    FrontEndOptions options;
+    bool videoStarted = false;
+    bool ttfStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool vsync = false;
+    std::unique_ptr<FontLibrary> fonts;
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<InputRouter> input;
+    AdOverlayView adView;
+    AdOverlayHooks ads;
+    bool quit = false;
+};
+
+bool SdlFrontEnd::Parts::start(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+        error = std::string("no video: ") + SDL_GetError();
+        return false;
+    }
+    videoStarted = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    int width = kCanvasWidth;
+    int height = kCanvasHeight;
+    // The offscreen driver's display is only nominal, and its window is never
+    // seen: it keeps the canvas size there.
+    SDL_Rect usable;
+    if (std::string_view(SDL_GetCurrentVideoDriver()) != "offscreen" &&
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h < height + 80) {
+        height = std::max(kCanvasHeight / 2, usable.h - 80);
+        width = height * kCanvasWidth / kCanvasHeight;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.mode == WindowMode::Fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              width, height, flags);
+    if (window == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, kCanvasWidth / 3, kCanvasHeight / 3);
+    renderer = SDL_CreateRenderer(
+        window, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) {
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (renderer == nullptr) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RenderSetLogicalSize(renderer, kCanvasWidth, kCanvasHeight);
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    if (TTF_Init() < 0) {
+        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        return false;
+    }
+    ttfStarted = true;
+    fonts = FontLibrary::load(error);
+    if (fonts == nullptr) {
+        return false;
+    }
+    scene = std::make_unique<SceneRenderer>(renderer, *fonts);
+    input = std::make_unique<InputRouter>(options.keys, engine.log());
+    // Text input runs only while a field has the keyboard.
+    SDL_StopTextInput();
+    engine.log().line(std::string("Window: ") + SDL_GetCurrentVideoDriver() + " video, " +
+                      info.name + " renderer, vsync " + (vsync ? "on" : "off"));
+    return true;
+}
+
+void SdlFrontEnd::Parts::pump() {
+    const bool modal = overlay().showing != ads::AdShowing::Nothing;
+    if (modal) {
+        input->cancelPress();
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            quit = true;
+        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11) {
+            if (event.key.repeat == 0) {
+                const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+        } else if (modal && event.type != SDL_MOUSEMOTION && event.type != SDL_WINDOWEVENT) {
+            overlayEvent(event);
+        } else {
+            input->handle(event, engine);
+        }
+    }
+}
+
+void SdlFrontEnd::Parts::overlayEvent(const SDL_Event& event) {
+    float x = -1;
+    float y = -1;
+    if (event.type == SDL_MOUSEBUTTONUP && !isTouchMouse(event) &&
+        event.button.button == SDL_BUTTON_LEFT) {
+        x = static_cast<float>(event.button.x);
+        y = static_cast<float>(event.button.y);
+    } else if (event.type == SDL_FINGERUP) {
+        x = event.tfinger.x * kCanvasWidth;
+        y = event.tfinger.y * kCanvasHeight;
+    } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE &&
+               event.key.repeat == 0) {
+        // The back key works the advertisement's close control.
+        if (ads.close) {
+            ads.close();
+        }
+        return;
+    } else {
+        return;
+    }
+    switch (AdOverlayView::hit(overlay(), x, y)) {
+        case AdOverlayView::Target::Close:
+            if (ads.close) {
+                ads.close();
+            }
+            break;
+        case AdOverlayView::Target::Advert:
+            if (ads.click) {
+                ads.click();
+            }
+            break;
+        case AdOverlayView::Target::Outside:
+            break;
+    }
+}
+
+void SdlFrontEnd::Parts::drawFrame(const PointerState& pointer, float scale) {
+    SDL_SetRenderDrawColor(renderer, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
+    SDL_RenderClear(renderer);
+    const ads::AdOverlay shown = overlay();
+    const bool modal = shown.showing != ads::AdShowing::Nothing;
+    scene->draw(engine, modal ? PointerState{} : pointer, input->focus(), scale);
+    adView.draw(*scene, shown);
+}
+
+SdlFrontEnd::SdlFrontEnd(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+std::unique_ptr<SdlFrontEnd> SdlFrontEnd::open(Engine& engine, FrontEndOptions options,
+                                               std::string& error) {
+    auto parts = std::make_unique<Parts>(engine, std::move(options));
+    if (!parts->start(error)) {
+        return nullptr;
+    }
+    std::unique_ptr<SdlFrontEnd> frontEnd(new SdlFrontEnd(std::move(parts)));
+    engine.setPresenter(frontEnd.get());
+    return frontEnd;
+}
+
+SdlFrontEnd::~SdlFrontEnd() {
+    parts_->engine.setPresenter(nullptr);
+}
+
+void SdlFrontEnd::run() {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!parts_->quit) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const double dt = static_cast<double>(start - last) / frequency;
+        last = start;
+        step(std::min(dt, kLongestFrame));
+        const bool unseen =
+            (SDL_GetWindowFlags(parts_->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+        if (!parts_->vsync || unseen) {
+            const double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+            if (spent < kShortestFrame) {
+                SDL_Delay(static_cast<Uint32>((kShortestFrame - spent) * 1000));
+            }
+        }
+    }
+}
+
+std::vector<PressResult> SdlFrontEnd::step(double dt, FrameInput extra) {
+    parts_->pump();
+    FrameInput input = std::move(extra);
+    FrameInput gathered = parts_->input->take();
+    input.presses.insert(input.presses.end(), gathered.presses.begin(), gathered.presses.end());
+    for (auto& edit : gathered.edits) {
+        input.edits.push_back(std::move(edit));
+    }
+    input.backKeyDown = input.backKeyDown || gathered.backKeyDown;
+    return parts_->engine.runFrame(dt, input);
+}
+
+bool SdlFrontEnd::screenshot(const std::string& path, std::string& error) {
+    SDL_Renderer* renderer = parts_->renderer;
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, kCanvasWidth, kCanvasHeight);
+    SDL_Surface* image =
+        SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 24, SDL_PIXELFORMAT_RGB24);
+    bool saved = false;
+    if (target == nullptr || image == nullptr || SDL_SetRenderTarget(renderer, target) < 0) {
+        error = std::string("cannot draw off screen: ") + SDL_GetError();
+    } else {
+        parts_->drawFrame(PointerState{}, 1);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, image->pixels,
+                                 image->pitch) < 0) {
+            error = std::string("cannot read the frame back: ") + SDL_GetError();
+        } else if (IMG_SavePNG(image, path.c_str()) < 0) {
+            error = std::string("cannot write the PNG: ") + IMG_GetError();
+        } else {
+            saved = true;
+        }
+        SDL_SetRenderTarget(renderer, nullptr);
+    }
+    if (image != nullptr) {
+        SDL_FreeSurface(image);
+    }
+    if (target != nullptr) {
+        SDL_DestroyTexture(target);
+    }
+    return saved;
+}
+
+void SdlFrontEnd::setAdOverlay(AdOverlayHooks hooks) {
+    parts_->ads = std::move(hooks);
+}
+
+bool SdlFrontEnd::quitRequested() const {
+    return parts_->quit;
+}
+
+std::uint64_t SdlFrontEnd::textBuilds() const {
+    return parts_->scene->textCache().builds();
+}
+
+void SdlFrontEnd::present(const Engine&) {
+    SDL_SetRenderTarget(parts_->renderer, nullptr);
+    float scale = 1;
+    SDL_RenderGetScale(parts_->renderer, &scale, nullptr);
+    parts_->drawFrame(parts_->input->pointer(), scale);
+    SDL_RenderPresent(parts_->renderer);
+}
+
+}  // namespace velora::platform::sdl

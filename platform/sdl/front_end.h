@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ads/local_ad_network.h"
+#include "platform/engine.h"
+#include "platform/sdl/key_binding.h"
+
+namespace velora::platform::sdl {
+
+// The advertising layer's overlay as the front end sees it: what shows now,
+// and the player's two controls on it. Any hook may be left empty.
+struct AdOverlayHooks {
+    std::function<ads::AdOverlay()> state;
+    // The close control; false when it did not close.
+    std::function<bool()> close;
+    // A press on the advertisement itself.
+    std::function<bool()> click;
+};
+
+enum class WindowMode { Windowed, Fullscreen };
+
+struct FrontEndOptions {
+    std::string title = "Velora";
+    WindowMode mode = WindowMode::Windowed;
+    std::vector<KeyBinding> keys;
+};
+
+// The desktop front end: a portrait window that draws the engine's screens
+// every frame, turns mouse, touch and keyboard into frame input, and keeps
+// the frame loop. F11 switches full screen; closing the window quits. Runs
+// the same under SDL's offscreen video driver, with no display.
+//
+// Make it after the engine and destroy it before; it is the engine's
+// presenter while it lives. One at a time.
+class SdlFrontEnd final : public Presenter {
+  public:
+    // Null, with the reason, when there is no video or no usable font.
+    static std::unique_ptr<SdlFrontEnd> open(Engine& engine, FrontEndOptions options,
+                                             std::string& error);
+    ~SdlFrontEnd() override;
+    SdlFrontEnd(const SdlFrontEnd&) = delete;
+    SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
+
+    // Frames with the real time between them until the window closes.
+    void run();
+    // One frame of `dt` seconds: what the player did since the last frame
+    // and then `extra` (scripted input, whose presses come first in the
+    // results).
+    std::vector<PressResult> step(double dt, FrameInput extra = {});
+    // Saves the current screen as a PNG of the canvas size (540x960),
+    // without the pointer's hover look.
+    bool screenshot(const std::string& path, std::string& error);
+
+    void setAdOverlay(AdOverlayHooks hooks);
+    bool quitRequested() const;
+    // Text textures built so far; each is built once per change of text,
+    // colour or size.
+    std::uint64_t textBuilds() const;
+
+    void present(const Engine& engine) override;
+
+  private:
+    struct Parts;
+    explicit SdlFrontEnd(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace velora::platform::sdl

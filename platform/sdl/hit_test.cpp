@@ -1,0 +1,40 @@
+#include "platform/sdl/hit_test.h"
+
+#include "platform/widgets.h"
+
+namespace velora::platform::sdl {
+namespace {
+
+bool drawsSomething(const Object& object) {
+    if (const auto* image = object.get<Image>(); image != nullptr && image->color().a > 0) {
+        return true;
+    }
+    if (const auto* panel = object.get<Panel>(); panel != nullptr && panel->background().a > 0) {
+        return true;
+    }
+    return object.get<FillImage>() != nullptr;
+}
+
+}  // namespace
+
+Hit hitTest(const Engine& engine, float x, float y) {
+    const std::vector<const Object*> objects = engine.objects();
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        const Object& object = **it;
+        if (!object.activeInHierarchy() || !object.rect.contains(x, y)) {
+            continue;
+        }
+        if (const auto* button = object.get<Button>()) {
+            return {button->interactable() ? HitKind::Button : HitKind::Blocked, &object};
+        }
+        if (object.get<TextInput>() != nullptr) {
+            return {HitKind::Field, &object};
+        }
+        if (drawsSomething(object)) {
+            return {HitKind::Blocked, &object};
+        }
+    }
+    return {};
+}
+
+}  // namespace velora::platform::sdl

@@ -1,0 +1,314 @@
+#include "platform/sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/canvas.h"
+#include "platform/sdl/hit_test.h"
+#include "platform/sdl/shapes.h"
+
+namespace velora::platform::sdl {
+namespace {
+
+constexpr float kButtonRadius = 18;
+constexpr float kPanelRadius = 26;
+constexpr float kFieldRadius = 14;
+constexpr float kFieldPadding = 16;
+constexpr float kCaptionInset = 14;
+constexpr float kDepth = 5;
+constexpr float kPressDepth = 3;
+constexpr float kFocusRing = 3;
+constexpr float kLeastContrast = 2.0f;
+
+constexpr Color kBlackInk{0, 0, 0, 1};
+constexpr Color kWhiteInk{1, 1, 1, 1};
+constexpr Color kDropShadow{0, 0, 0, 0.28f};
+constexpr Color kFieldFace{1, 1, 1, 1};
+constexpr Color kFieldInk{0.10f, 0.05f, 0.08f, 1};
+constexpr Color kPlaceholderInk{0.55f, 0.50f, 0.52f, 1};
+constexpr Color kFocusColor{0.96f, 0.70f, 0.26f, 1};
+constexpr Color kDarkRim{0.08f, 0.03f, 0.06f, 1};
+constexpr Color kLightRim{1, 0.98f, 0.94f, 1};
+
+Color mix(Color from, Color to, float amount) {
+    return {from.r + (to.r - from.r) * amount, from.g + (to.g - from.g) * amount,
+            from.b + (to.b - from.b) * amount, from.a + (to.a - from.a) * amount};
+}
+
+// The colour seen when `top` is drawn over an opaque `under`.
+Color over(Color top, Color under) {
+    Color seen = mix(under, top, top.a);
+    seen.a = 1;
+    return seen;
+}
+
+float luminance(Color c) {
+    auto linear = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+float contrast(Color a, Color b) {
+    const float la = luminance(a);
+    const float lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+SDL_FRect toFRect(const Rect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
+
+Rect shifted(Rect r, float dy) {
+    r.y += dy;
+    return r;
+}
+
+Rect inset(Rect r, float dx, float dy) {
+    return {r.x + dx, r.y + dy, std::max(0.0f, r.w - 2 * dx), std::max(0.0f, r.h - 2 * dy)};
+}
+
+bool within(const Object& object, const Object* ancestor) {
+    for (const Object* o = &object; o != nullptr; o = o->parent()) {
+        if (o == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool coversCanvas(const Rect& r) {
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= kCanvasWidth && r.y + r.h >= kCanvasHeight;
+}
+
+int toPixels(float logical, float scale) {
+    return std::max(0, static_cast<int>(std::floor(logical * scale)));
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
+    : renderer_(renderer), fonts_(fonts), texts_(renderer, fonts) {}
+
+void SceneRenderer::draw(const Engine& engine, const PointerState& pointer, const FocusState& focus,
+                         float scale) {
+    scale_ = scale > 0 ? scale : 1;
+    backdrops_.clear();
+    backdrops_.push_back({{-1e6f, -1e6f, 2e6f, 2e6f}, kBlackInk});
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    const Object* hovered = nullptr;
+    const Object* pressed = nullptr;
+    if (pointer.over) {
+        const Hit hit = hitTest(engine, pointer.x, pointer.y);
+        if (hit.kind == HitKind::Button) {
+            if (!pointer.down) {
+                hovered = hit.object;
+            } else if (hit.object == pointer.held) {
+                pressed = hit.object;
+            }
+        }
+    }
+    for (const Object* object : engine.objects()) {
+        if (object->activeInHierarchy()) {
+            drawObject(*object, hovered, pressed, focus);
+        }
+    }
+    texts_.sweep();
+}
+
+void SceneRenderer::drawObject(const Object& object, const Object* hovered, const Object* pressed,
+                               const FocusState& focus) {
+    const Rect rect = pressed != nullptr && within(object, pressed)
+                          ? shifted(object.rect, kPressDepth)
+                          : object.rect;
+    if (const auto* image = object.get<Image>()) {
+        if (image->cornerRadius() > 0 && image->color().a >= 1) {
+            fill(shifted(rect, kDepth), kDropShadow, image->cornerRadius());
+        }
+        fill(rect, image->color(), image->cornerRadius());
+    }
+    if (const auto* panel = object.get<Panel>()) {
+        const float radius = coversCanvas(rect) ? 0 : kPanelRadius;
+        if (radius > 0 && panel->background().a > 0) {
+            fill(shifted(rect, kDepth), kDropShadow, radius);
+        }
+        fill(rect, panel->background(), radius);
+    }
+    const auto* button = object.get<Button>();
+    if (button != nullptr) {
+        drawButton(object, *button, rect, &object == hovered, &object == pressed);
+    }
+    if (const auto* bar = object.get<FillImage>()) {
+        fill(rect, bar->track(), rect.h / 2);
+        if (bar->fill() > 0) {
+            fill({rect.x, rect.y, rect.w * bar->fill(), rect.h}, bar->color(), rect.h / 2);
+        }
+    }
+    const auto* field = object.get<TextInput>();
+    if (field != nullptr) {
+        drawField(*field, rect, focus);
+    }
+    if (const auto* label = object.get<TextLabel>();
+        label != nullptr && label->drawn() && !label->text().empty()) {
+        const bool caption = button != nullptr || field != nullptr;
+        const Rect box = caption ? inset(rect, kCaptionInset, kCaptionInset / 2) : rect;
+        text(label, label->lifetime(), label->revision(),
+             {label->text(), box, label->style(), label->color()});
+    }
+}
+
+void SceneRenderer::drawButton(const Object&, const Button& button, const Rect& rect, bool hovered,
+                               bool pressed) {
+    const float radius = std::min(kButtonRadius, rect.h / 2);
+    Color face = button.face();
+    if (!button.interactable()) {
+        // Dimmed, flat, and still light enough for the answer colours on it.
+        face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.2f);
+        face.a = button.face().a;
+        fill(rect, face, radius);
+        return;
+    }
+    if (hovered) {
+        face = mix(face, kWhiteInk, 0.14f);
+    } else if (pressed) {
+        face = mix(face, kBlackInk, 0.12f);
+    }
+    face.a = button.face().a;
+    Color edge = mix(button.face(), kBlackInk, 0.42f);
+    edge.a = button.face().a;
+    fill(shifted(rect, pressed ? kDepth - kPressDepth : kDepth), edge, radius);
+    fill(rect, face, radius);
+}
+
+void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const FocusState& focus) {
+    const bool focused = focus.field == &field;
+    if (focused) {
+        fill(inset(rect, -kFocusRing, -kFocusRing), kFocusColor, kFieldRadius + kFocusRing);
+    }
+    fill(rect, kFieldFace, kFieldRadius);
+    const Rect box = inset(rect, kFieldPadding, 0);
+    const bool empty = field.text().empty();
+    const TextRun run{empty ? field.placeholder() : field.text(), box, field.style(),
+                      empty ? kPlaceholderInk : kFieldInk};
+    const int pixelSize = static_cast<int>(std::lround(run.style.size * scale_));
+    const RenderedText& rendered = render(&field, field.lifetime(), field.revision(), run,
+                                          std::max(kSmallestPixelSize, pixelSize * 3 / 4));
+    SDL_FRect where = place(rendered, box, run.style.align);
+
+    float caretX = 0;
+    if (focused) {
+        if (empty) {
+            caretX = run.style.align == Align::Left    ? box.x
+                     : run.style.align == Align::Right ? box.x + box.w
+                                                       : box.x + box.w / 2;
+        } else {
+            const std::size_t caret = std::min(focus.caret, field.text().size());
+            const int before = fonts_.width(std::string_view(field.text()).substr(0, caret),
+                                            rendered.block.pixelSize, run.style.bold);
+            caretX = where.x + static_cast<float>(rendered.rim + before) / scale_;
+        }
+        // A text wider than the field scrolls so that the caret stays in view.
+        const float overshoot = caretX - (box.x + box.w);
+        if (overshoot > 0) {
+            where.x -= overshoot;
+            caretX -= overshoot;
+        }
+    } else if (!empty && where.w > box.w) {
+        // Unfocused, the end of a long text shows, as it was last typed.
+        where.x = box.x + box.w - where.w;
+    }
+    if (rendered.texture != nullptr) {
+        const SDL_Rect clip{
+            static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(rect.y)),
+            static_cast<int>(std::ceil(box.w)), static_cast<int>(std::ceil(rect.h))};
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &where);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    if (focused) {
+        const float height = rect.h * 0.56f;
+        fill({caretX, rect.y + (rect.h - height) / 2, std::max(2.0f, 2.0f / scale_), height},
+             kFieldInk, 0);
+    }
+}
+
+void SceneRenderer::fill(const Rect& rect, Color color, float radius) {
+    if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) {
+        return;
+    }
+    const Color seen = over(color, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2));
+    backdrops_.push_back({rect, seen});
+    fillRoundedRect(renderer_, toFRect(rect), radius, color, 1 / scale_);
+}
+
+void SceneRenderer::gradient(const Rect& rect, Color top, Color bottom, float radius) {
+    const Color under = backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2);
+    fillRoundedGradient(renderer_, toFRect(rect), radius, top, bottom, 1 / scale_);
+    backdrops_.push_back({rect, over(mix(top, bottom, 0.5f), under)});
+}
+
+void SceneRenderer::line(SDL_FPoint from, SDL_FPoint to, float width, Color color) {
+    drawThickLine(renderer_, from, to, width, color, 1 / scale_);
+}
+
+void SceneRenderer::text(const void* owner, const std::weak_ptr<const void>& lifetime,
+                         std::uint64_t revision, const TextRun& run) {
+    const RenderedText& rendered = render(owner, lifetime, revision, run, kSmallestPixelSize);
+    if (rendered.texture == nullptr) {
+        return;
+    }
+    const SDL_FRect where = place(rendered, run.box, run.style.align);
+    SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &where);
+}
+
+const RenderedText& SceneRenderer::render(const void* owner,
+                                          const std::weak_ptr<const void>& lifetime,
+                                          std::uint64_t revision, const TextRun& run,
+                                          int smallestPixelSize) {
+    TextSpec spec;
+    spec.boxWidth = toPixels(run.box.w, scale_);
+    spec.boxHeight = toPixels(run.box.h, scale_);
+    spec.pixelSize = std::max(1, static_cast<int>(std::lround(run.style.size * scale_)));
+    spec.smallestPixelSize = smallestPixelSize;
+    spec.wrap = run.style.wrap;
+    spec.bold = run.style.bold;
+    spec.align = run.style.align;
+    spec.color = run.color;
+    spec.outline = rimFor(run.color, run.box);
+    return texts_.get(owner, lifetime, revision, run.text, spec);
+}
+
+SDL_FRect SceneRenderer::place(const RenderedText& rendered, const Rect& box, Align align) const {
+    const float w = static_cast<float>(rendered.width) / scale_;
+    const float h = static_cast<float>(rendered.height) / scale_;
+    const float rim = static_cast<float>(rendered.rim) / scale_;
+    float x = box.x + (box.w - w) / 2;
+    if (align == Align::Left) {
+        x = box.x - rim;
+    } else if (align == Align::Right) {
+        x = box.x + box.w - w + rim;
+    }
+    const float y = box.y + (box.h - h) / 2;
+    return {std::round(x * scale_) / scale_, std::round(y * scale_) / scale_, w, h};
+}
+
+Color SceneRenderer::backdropAt(float x, float y) const {
+    for (auto it = backdrops_.rbegin(); it != backdrops_.rend(); ++it) {
+        if (it->rect.contains(x, y)) {
+            return it->color;
+        }
+    }
+    return kBlackInk;
+}
+
+std::optional<Color> SceneRenderer::rimFor(Color ink, const Rect& box) const {
+    const Color under = backdropAt(box.x + box.w / 2, box.y + box.h / 2);
+    const Color seen = over(ink, under);
+    if (contrast(seen, under) >= kLeastContrast) {
+        return std::nullopt;
+    }
+    return contrast(seen, kDarkRim) >= contrast(seen, kLightRim) ? kDarkRim : kLightRim;
+}
+
+}  // namespace velora::platform::sdl

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/sdl/font_library.h"
+#include "platform/sdl/text_cache.h"
+#include "platform/widgets.h"
+
+namespace velora::platform::sdl {
+
+// Where the mouse or finger is, in canvas coordinates, for hover and
+// pressed looks. `held` is the button the press began on, if any.
+struct PointerState {
+    float x = 0;
+    float y = 0;
+    bool over = false;
+    bool down = false;
+    const Object* held = nullptr;
+};
+
+// The field that has the keyboard, and its caret as a byte offset.
+struct FocusState {
+    const TextInput* field = nullptr;
+    std::size_t caret = 0;
+};
+
+// Text to draw in a box, in canvas coordinates.
+struct TextRun {
+    std::string_view text;
+    Rect box;
+    TextStyle style;
+    Color color;
+};
+
+// Draws the engine's widgets. Drawing only reads the engine's state.
+class SceneRenderer {
+  public:
+    SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
+
+    // Every live object that is active in the hierarchy, in creation order,
+    // into the current render target; `scale` is output pixels per canvas
+    // pixel.
+    void draw(const Engine& engine, const PointerState& pointer, const FocusState& focus,
+              float scale);
+
+    // --- for layers drawn above the scene in the same frame ---
+    void fill(const Rect& rect, Color color, float radius);
+    // A vertical gradient from `top` to `bottom`.
+    void gradient(const Rect& rect, Color top, Color bottom, float radius);
+    void line(SDL_FPoint from, SDL_FPoint to, float width, Color color);
+    // Text cached under `owner` (see TextCache::get), fitted to its box.
+    void text(const void* owner, const std::weak_ptr<const void>& lifetime, std::uint64_t revision,
+              const TextRun& run);
+    float scale() const { return scale_; }
+
+    TextCache& textCache() { return texts_; }
+
+  private:
+    void drawObject(const Object& object, const Object* hovered, const Object* pressed,
+                    const FocusState& focus);
+    void drawButton(const Object& object, const Button& button, const Rect& rect, bool hovered,
+                    bool pressed);
+    void drawField(const TextInput& field, const Rect& rect, const FocusState& focus);
+    // The colour already drawn at a point this frame.
+    Color backdropAt(float x, float y) const;
+    std::optional<Color> rimFor(Color ink, const Rect& box) const;
+    const RenderedText& render(const void* owner, const std::weak_ptr<const void>& lifetime,
+                               std::uint64_t revision, const TextRun& run, int smallestPixelSize);
+    // Where a rendered text goes in its box, snapped to whole output pixels.
+    SDL_FRect place(const RenderedText& rendered, const Rect& box, Align align) const;
+
+    struct Backdrop {
+        Rect rect;
+        Color color;
+    };
+
+    SDL_Renderer* renderer_;
+    FontLibrary& fonts_;
+    TextCache texts_;
+    float scale_ = 1;
+    std::vector<Backdrop> backdrops_;
+};
+
+}  // namespace velora::platform::sdl

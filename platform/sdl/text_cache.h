@@ -1,0 +1,83 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/color.h"
+#include "platform/sdl/font_library.h"
+#include "platform/sdl/text_layout.h"
+#include "platform/widgets.h"
+
+namespace velora::platform::sdl {
+
+// How a piece of text is laid out and coloured, in output pixels.
+struct TextSpec {
+    int boxWidth = 0;
+    int boxHeight = 0;
+    int pixelSize = 0;
+    int smallestPixelSize = kSmallestPixelSize;
+    bool wrap = true;
+    bool bold = false;
+    Align align = Align::Center;
+    Color color;
+    // A rim around the glyphs, drawn when the colour alone would not stand
+    // out from what lies beneath.
+    std::optional<Color> outline;
+
+    friend bool operator==(const TextSpec&, const TextSpec&) = default;
+};
+
+// Text rendered into one texture.
+struct RenderedText {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    // Pixels the outline adds on each side of the glyphs.
+    int rim = 0;
+    TextBlock block;
+};
+
+// One texture per widget, kept while the widget lives and built again only
+// when the widget's revision or the spec (size, colour, outline) changes.
+class TextCache {
+  public:
+    TextCache(SDL_Renderer* renderer, FontLibrary& fonts);
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+    ~TextCache();
+
+    // `owner` names the widget and `lifetime` tells when it has gone, so an
+    // address reused by a later widget never gets the old texture.
+    const RenderedText& get(const void* owner, const std::weak_ptr<const void>& lifetime,
+                            std::uint64_t revision, std::string_view text, const TextSpec& spec);
+    // Frees the textures of widgets that are gone.
+    void sweep();
+    // Textures built so far.
+    std::uint64_t builds() const { return builds_; }
+    std::size_t size() const { return entries_.size(); }
+
+  private:
+    struct Entry {
+        std::weak_ptr<const void> lifetime;
+        std::uint64_t revision = 0;
+        TextSpec spec;
+        RenderedText rendered;
+    };
+
+    RenderedText build(std::string_view text, const TextSpec& spec);
+    void release(Entry& entry);
+
+    SDL_Renderer* renderer_;
+    FontLibrary& fonts_;
+    std::unordered_map<const void*, Entry> entries_;
+    std::uint64_t builds_ = 0;
+};
+
+SDL_Color toSdl(Color color);
+
+}  // namespace velora::platform::sdl

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velora::platform::sdl {
+
+// Sizes of text in the game's font, in output pixels.
+class TextMeasure {
+  public:
+    virtual ~TextMeasure() = default;
+    virtual int width(std::string_view utf8, int pixelSize, bool bold) = 0;
+    // Distance from one line's top to the next one's.
+    virtual int lineHeight(int pixelSize, bool bold) = 0;
+};
+
+// Text laid out for a box: the size it is drawn at and its lines.
+struct TextBlock {
+    int pixelSize = 0;
+    std::vector<std::string> lines;
+    int width = 0;
+    int height = 0;
+    bool fits = false;
+};
+
+inline constexpr int kSmallestPixelSize = 8;
+
+enum class WordSplit { Never, WhenTooLong };
+
+// Lines no wider than maxWidth, broken at spaces and at explicit line breaks.
+// Runs of spaces collapse and lines carry no leading or trailing space. A
+// word wider than a line either overflows it or, with WordSplit::WhenTooLong,
+// is split between characters.
+std::vector<std::string> wrapText(std::string_view text, int maxWidth, int pixelSize, bool bold,
+                                  WordSplit split, TextMeasure& measure);
+
+struct FitOptions {
+    bool bold = false;
+    // Wrapped to the box's width; otherwise one line per explicit line break.
+    bool wrap = true;
+    // Wrapped lines of even length rather than a full first line and a
+    // short last one, as suits centred text.
+    bool balance = false;
+    int smallestPixelSize = kSmallestPixelSize;
+};
+
+// The text at the largest size, from pixelSize down one pixel at a time to
+// the smallest, at which it fits the box. Words are split only when no size
+// fits whole words. When nothing fits, the block at the smallest size comes
+// back with `fits` false.
+TextBlock fitText(std::string_view text, int boxWidth, int boxHeight, int pixelSize,
+                  const FitOptions& options, TextMeasure& measure);
+
+}  // namespace velora::platform::sdl

@@ -1,0 +1,368 @@
+#include "platform/sdl/front_end.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/widgets.h"
+#include "tests/platform/sdl/sdl_test_support.h"
+#include "tests/support/test_engine.h"
+
+namespace velora::platform::sdl {
+namespace {
+
+// Notes whether the back key was down in each frame.
+class BackWatch : public Component {
+  public:
+    explicit BackWatch(std::vector<bool>& seen) : seen_(seen) {}
+    void update() override { seen_.push_back(engine().backKeyDown()); }
+
+  private:
+    std::vector<bool>& seen_;
+};
+
+constexpr Color kBackground{0.2f, 0.06f, 0.13f, 1};
+
+// A small screen: two answer buttons, a send button, a name field, a
+// read-only field, and a red square for the screenshot.
+class FrontEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::useHeadlessDrivers();
+        t_.engine.registerScreen(0, [this](Engine& e) {
+            Object& root = e.create("root");
+            root.rect = {0, 0, 540, 960};
+            root.add<Image>(kBackground);
+            root.add<BackWatch>(backs_);
+            addButton(e, root, "buta", {40, 100, 460, 100});
+            addButton(e, root, "butb", {40, 220, 460, 100});
+            addButton(e, root, "gonder", {40, 340, 460, 80});
+            addButton(e, root, "oner", {40, 440, 460, 80});
+            Object& nick = e.create("nick", &root);
+            nick.rect = {40, 560, 460, 60};
+            nick_ = &nick.add<TextInput>("Adını yaz", 5);
+            Object& locked = e.create("locked", &root);
+            locked.rect = {40, 640, 460, 60};
+            locked_ = &locked.add<TextInput>();
+            locked_->setReadOnly(true);
+            Object& square = e.create("square", &root);
+            square.rect = {0, 860, 100, 100};
+            square.add<Image>(kRed);
+        });
+        t_.engine.loadNow(0);
+        FrontEndOptions options;
+        options.keys = {{"1", {"buta"}},
+                        {"B", {"butb"}},
+                        {"Return", {"gonder", "oner"}},
+                        {"No Such Key", {"buta"}}};
+        std::string error;
+        frontEnd_ = SdlFrontEnd::open(t_.engine, options, error);
+        ASSERT_NE(frontEnd_, nullptr) << error;
+    }
+
+    void addButton(Engine& e, Object& root, const char* name, Rect rect) {
+        Object& object = e.create(name, &root);
+        object.rect = rect;
+        object.add<Button>([this, name] { pressed_.push_back(name); }, kWhite);
+        object.add<TextLabel>(name, kBlack);
+    }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    static void mouse(Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        push(event);
+    }
+    static void click(int x, int y) {
+        mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        mouse(SDL_MOUSEBUTTONUP, x, y);
+    }
+    static void finger(Uint32 type, float x, float y, SDL_FingerID id = 1) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x / 540;
+        event.tfinger.y = y / 960;
+        push(event);
+    }
+    static void key(SDL_Keycode code, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = code;
+        event.key.keysym.mod = mod;
+        event.key.repeat = repeat;
+        event.key.state = SDL_PRESSED;
+        push(event);
+    }
+    static void type(const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+        push(event);
+    }
+    void frame() { frontEnd_->step(1.0 / 60); }
+
+    velora::testing::TestEngine t_;
+    std::unique_ptr<SdlFrontEnd> frontEnd_;
+    std::vector<std::string> pressed_;
+    std::vector<bool> backs_;
+    TextInput* nick_ = nullptr;
+    TextInput* locked_ = nullptr;
+};
+
+TEST_F(FrontEndTest, PressesButtonsOnReleaseInsideThem) {
+    struct Case {
+        const char* what;
+        std::function<void()> events;
+        std::vector<std::string> pressed;
+    };
+    const Case cases[] = {
+        {"a click", [] { click(100, 150); }, {"buta"}},
+        {"released on another button",
+         [] {
+             mouse(SDL_MOUSEBUTTONDOWN, 100, 150);
+             mouse(SDL_MOUSEBUTTONUP, 100, 250);
+         },
+         {}},
+        {"pressed outside, released inside",
+         [] {
+             mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+             mouse(SDL_MOUSEBUTTONUP, 100, 150);
+         },
+         {}},
+        {"a tap",
+         [] {
+             finger(SDL_FINGERDOWN, 100, 250);
+             finger(SDL_FINGERUP, 100, 250);
+         },
+         {"butb"}},
+        {"a second finger is ignored",
+         [] {
+             finger(SDL_FINGERDOWN, 100, 250, 1);
+             finger(SDL_FINGERDOWN, 100, 150, 2);
+             finger(SDL_FINGERUP, 100, 150, 2);
+             finger(SDL_FINGERUP, 100, 250, 1);
+         },
+         {"butb"}},
+        {"a click on the background", [] { click(20, 20); }, {}},
+    };
+    for (const Case& c : cases) {
+        pressed_.clear();
+        c.events();
+        frame();
+        EXPECT_EQ(pressed_, c.pressed) << c.what;
+    }
+}
+
+TEST_F(FrontEndTest, ShortcutKeysPressTheFirstLiveButtonOfTheirList) {
+    EXPECT_TRUE(t_.logged.contains("Key map: no key named \"No Such Key\"; that shortcut is off"));
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        std::function<void()> events;
+        std::vector<std::string> pressed;
+    };
+    Object* send = t_.engine.find("gonder");
+    Button* first = t_.engine.find("buta")->get<Button>();
+    const Case cases[] = {
+        {"a digit", [] {}, [] { key(SDLK_1); }, {"buta"}},
+        {"a letter", [] {}, [] { key(SDLK_b); }, {"butb"}},
+        {"a held key repeats nothing", [] {}, [] { key(SDLK_1, KMOD_NONE, 1); }, {}},
+        {"not while the button is not interactable",
+         [=] { first->setInteractable(false); },
+         [] { key(SDLK_1); },
+         {}},
+        {"Return goes to the first active button",
+         [=] { first->setInteractable(true); },
+         [] { key(SDLK_RETURN); },
+         {"gonder"}},
+        {"or the next one when that is hidden",
+         [=] { send->setActive(false); },
+         [] { key(SDLK_RETURN); },
+         {"oner"}},
+        {"a focused field takes the typing keys",
+         [=] { send->setActive(true); },
+         [] {
+             click(100, 590);
+             key(SDLK_1);
+             key(SDLK_b);
+         },
+         {}},
+        {"but Return still sends", [] {}, [] { key(SDLK_RETURN); }, {"gonder"}},
+    };
+    for (const Case& c : cases) {
+        c.setup();
+        pressed_.clear();
+        c.events();
+        frame();
+        EXPECT_EQ(pressed_, c.pressed) << c.what;
+    }
+}
+
+TEST_F(FrontEndTest, EscapeIsTheBackKeyForOneFrame) {
+    key(SDLK_ESCAPE);
+    frame();
+    frame();
+    key(SDLK_ESCAPE, KMOD_NONE, 1);
+    frame();
+    EXPECT_EQ(backs_, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(FrontEndTest, TypesIntoTheFocusedFieldWithinItsLimit) {
+    struct Case {
+        const char* what;
+        std::function<void()> events;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"nothing before a field is focused", [] { type("x"); }, ""},
+        {"typing after a click on the field",
+         [] {
+             click(100, 590);
+             type("Ayşe");
+         },
+         "Ayşe"},
+        {"backspace removes one letter", [] { key(SDLK_BACKSPACE); }, "Ayş"},
+        {"a held backspace repeats", [] { key(SDLK_BACKSPACE, KMOD_NONE, 1); }, "Ay"},
+        {"the caret moves by letters",
+         [] {
+             key(SDLK_LEFT);
+             type("ğ");
+         },
+         "Ağy"},
+        {"the limit is five letters", [] { type("ıİöÖ"); }, "Ağıİy"},
+        {"a click elsewhere ends the typing",
+         [] {
+             click(20, 20);
+             type("z");
+         },
+         "Ağıİy"},
+    };
+    for (const Case& c : cases) {
+        c.events();
+        frame();
+        EXPECT_EQ(nick_->text(), c.text) << c.what;
+    }
+}
+
+TEST_F(FrontEndTest, PastesOneLineAndIgnoresReadOnlyFields) {
+    ASSERT_EQ(SDL_SetClipboardText("Ça\nğla"), 0) << SDL_GetError();
+    click(100, 590);
+    key(SDLK_v, KMOD_LCTRL);
+    frame();
+    EXPECT_EQ(nick_->text(), "Ça ğl");
+
+    click(100, 670);
+    type("x");
+    key(SDLK_v, KMOD_LCTRL);
+    frame();
+    EXPECT_EQ(locked_->text(), "");
+    EXPECT_EQ(nick_->text(), "Ça ğl");
+}
+
+TEST_F(FrontEndTest, FollowsTextTheGameSetsAndFieldsThatGo) {
+    click(100, 590);
+    type("ab");
+    frame();
+    nick_->setText("Zeynep");
+    type("!");
+    frame();
+    EXPECT_EQ(nick_->text(), "Zeynep") << "a text past the limit keeps its length";
+    nick_->setText("Can");
+    type("!");
+    frame();
+    EXPECT_EQ(nick_->text(), "Can!") << "typing goes on at the end of the game's text";
+
+    t_.engine.destroy(*t_.engine.find("nick"));
+    type("x");
+    key(SDLK_BACKSPACE);
+    frame();
+    frame();
+    EXPECT_EQ(t_.engine.find("nick"), nullptr);
+}
+
+TEST_F(FrontEndTest, AnAdvertisementTakesThePointerAndTheBackKey) {
+    ads::AdOverlay overlay{ads::AdShowing::Interstitial, "Velora", "Yeni sezon", 0, true, false};
+    std::vector<std::string> calls;
+    frontEnd_->setAdOverlay({[&] { return overlay; },
+                             [&] {
+                                 calls.push_back("close");
+                                 overlay.showing = ads::AdShowing::Nothing;
+                                 return true;
+                             },
+                             [&] {
+                                 calls.push_back("click");
+                                 return true;
+                             }});
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 250);
+    frame();
+    mouse(SDL_MOUSEBUTTONUP, 100, 250);
+    key(SDLK_1);
+    frame();
+    EXPECT_EQ(calls, std::vector<std::string>{"click"});
+    EXPECT_TRUE(pressed_.empty()) << "nothing under the advertisement is pressed";
+
+    click(455, 188);
+    frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"click", "close"}));
+
+    overlay.showing = ads::AdShowing::RewardedVideo;
+    key(SDLK_ESCAPE);
+    frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"click", "close", "close"}));
+    EXPECT_EQ(std::count(backs_.begin(), backs_.end(), true), 0);
+
+    click(100, 150);
+    frame();
+    EXPECT_EQ(pressed_, std::vector<std::string>{"buta"}) << "with the overlay gone";
+}
+
+TEST_F(FrontEndTest, SavesTheScreenAsAPngOfTheCanvasSize) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("velora_shot_" + std::to_string(getpid()) + ".png");
+    frame();
+    std::string error;
+    ASSERT_TRUE(frontEnd_->screenshot(path.string(), error)) << error;
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->w, 540);
+    EXPECT_EQ(image->h, 960);
+    auto pixel = [&](int x, int y) {
+        const auto* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * 3;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(50, 910), (std::vector<int>{255, 0, 0})) << "the red square";
+    EXPECT_EQ(pixel(270, 800), (std::vector<int>{51, 15, 33})) << "the background";
+    SDL_FreeSurface(image);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(frontEnd_->screenshot("/no/such/folder/shot.png", error));
+    EXPECT_NE(error.find("PNG"), std::string::npos) << error;
+}
+
+TEST_F(FrontEndTest, RunEndsWhenTheWindowCloses) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    frontEnd_->run();
+    EXPECT_TRUE(frontEnd_->quitRequested());
+}
+
+}  // namespace
+}  // namespace velora::platform::sdl

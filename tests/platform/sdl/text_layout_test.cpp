@@ -1,0 +1,192 @@
+#include "platform/sdl/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/question_bank.h"
+#include "platform/sdl/font_library.h"
+#include "platform/text/utf8.h"
+#include "tests/platform/sdl/sdl_test_support.h"
+
+namespace velora::platform::sdl {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Every character is half the pixel size wide and a line is the pixel size
+// high, so that cases can be worked out by hand.
+class GridMeasure final : public TextMeasure {
+  public:
+    int width(std::string_view utf8, int pixelSize, bool) override {
+        return static_cast<int>(codePointCount(utf8)) * pixelSize / 2;
+    }
+    int lineHeight(int pixelSize, bool) override { return pixelSize; }
+};
+
+struct WrapCase {
+    const char* name;
+    std::string text;
+    WordSplit split;
+    Lines lines;
+};
+
+// At size 20 a character is 10 pixels wide: ten to a 100-pixel line.
+TEST(WrapText, BreaksAtSpacesAndLineBreaks) {
+    std::string g12;
+    for (int i = 0; i < 12; ++i) {
+        g12 += "ğ";
+    }
+    const WrapCase cases[] = {
+        {"fills lines", "bir iki üç dört beş", WordSplit::Never, {"bir iki üç", "dört beş"}},
+        {"collapses spaces", "  çok   boşluk  var  ", WordSplit::Never, {"çok boşluk", "var"}},
+        {"keeps line breaks", "satır\nsonu", WordSplit::Never, {"satır", "sonu"}},
+        {"reads CR LF as one break", "a\r\nb", WordSplit::Never, {"a", "b"}},
+        {"empty text is one empty line", "", WordSplit::Never, {""}},
+        {"a break alone makes two lines", "\n", WordSplit::Never, {"", ""}},
+        {"a long word overflows its own line",
+         "kısa uzunuzunuzunuzun",
+         WordSplit::Never,
+         {"kısa", "uzunuzunuzunuzun"}},
+        {"a long word splits between characters",
+         "kısa " + g12,
+         WordSplit::WhenTooLong,
+         {"kısa", g12.substr(0, 20), g12.substr(20)}},
+    };
+    GridMeasure measure;
+    for (const WrapCase& c : cases) {
+        EXPECT_EQ(wrapText(c.text, 100, 20, false, c.split, measure), c.lines) << c.name;
+    }
+}
+
+struct FitCase {
+    const char* name;
+    std::string text;
+    int boxWidth;
+    int boxHeight;
+    FitOptions options;
+    int pixelSize;
+    Lines lines;
+    bool fits;
+};
+
+TEST(FitText, TakesTheLargestSizeThatFits) {
+    std::string g20;
+    for (int i = 0; i < 20; ++i) {
+        g20 += "ğ";
+    }
+    const FitCase cases[] = {
+        {"fits as asked", "kısa", 200, 40, {}, 20, {"kısa"}, true},
+        {"shrinks to fit two lines",
+         "bir iki üç dört beş altı",
+         100,
+         40,
+         {},
+         15,
+         {"bir iki üç", "dört beş altı"},
+         true},
+        {"one line shrinks to the box's width",
+         "uzun bir satır",
+         100,
+         30,
+         {.wrap = false},
+         14,
+         {"uzun bir satır"},
+         true},
+        {"splits a word only when no size fits it whole",
+         g20,
+         50,
+         100,
+         {},
+         20,
+         {g20.substr(0, 10), g20.substr(10, 10), g20.substr(20, 10), g20.substr(30)},
+         true},
+        {"balances centred lines",
+         "aa bb cc dd ee ff gg",
+         150,
+         100,
+         {.balance = true},
+         20,
+         {"aa bb cc dd", "ee ff gg"},
+         true},
+        {"nothing fits a tiny box", "kelime", 5, 5, {}, 8, {"k", "e", "l", "i", "m", "e"}, false},
+    };
+    GridMeasure measure;
+    for (const FitCase& c : cases) {
+        const TextBlock block = fitText(c.text, c.boxWidth, c.boxHeight, 20, c.options, measure);
+        EXPECT_EQ(block.pixelSize, c.pixelSize) << c.name;
+        EXPECT_EQ(block.lines, c.lines) << c.name;
+        EXPECT_EQ(block.fits, c.fits) << c.name;
+        if (c.fits) {
+            EXPECT_LE(block.width, c.boxWidth) << c.name;
+            EXPECT_LE(block.height, c.boxHeight) << c.name;
+        }
+    }
+}
+
+// The game's own font and its longest texts, in the boxes the game screen
+// gives the question and the options (at the canvas's own scale and at the
+// half scale of a small window).
+class BankText : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        fonts_ = FontLibrary::load(error);
+        ASSERT_NE(fonts_, nullptr) << error;
+    }
+
+    testing::TtfSession ttf_;
+    std::unique_ptr<FontLibrary> fonts_;
+};
+
+TEST_F(BankText, FontHasTheTurkishLetters) {
+    EXPECT_NE(fonts_->path(false).find("DejaVuSans"), std::string::npos) << fonts_->path(false);
+    EXPECT_NE(fonts_->path(true).find("DejaVuSans-Bold"), std::string::npos) << fonts_->path(true);
+    // ç ğ ı İ ö ş ü and the capitals Ç Ğ Ö Ş Ü.
+    for (const Uint32 letter : {0xE7u, 0x11Fu, 0x131u, 0x130u, 0xF6u, 0x15Fu, 0xFCu, 0xC7u, 0x11Eu,
+                                0xD6u, 0x15Eu, 0xDCu}) {
+        for (const bool bold : {false, true}) {
+            EXPECT_NE(TTF_GlyphIsProvided32(fonts_->font(20, bold), letter), 0)
+                << std::hex << letter << (bold ? " bold" : "");
+        }
+    }
+}
+
+TEST_F(BankText, EveryQuestionAndOptionFitsItsBoxReadably) {
+    struct Box {
+        const char* what;
+        int width;
+        int height;
+        int size;
+        FitOptions options;
+        // Smallest size that still reads well on a phone, at scale 1.
+        int readable;
+    };
+    const Box question{"question", 440, 230, 30, {.bold = true, .balance = true}, 22};
+    const Box option{"option", 388, 92, 26, {}, 20};
+    const game::QuestionBank bank = game::buildQuestionBank();
+    for (const float scale : {1.0f, 0.5f}) {
+        std::size_t longestQuestion = 0;
+        for (const game::QuestionRow& row : bank) {
+            longestQuestion = std::max(longestQuestion, row[game::kQuestionText].size());
+            for (std::size_t field = 0; field < row.size(); ++field) {
+                if (field == game::kAnswerLetter) {
+                    continue;
+                }
+                const Box& box = field == game::kQuestionText ? question : option;
+                const TextBlock block =
+                    fitText(row[field], static_cast<int>(box.width * scale),
+                            static_cast<int>(box.height * scale),
+                            static_cast<int>(box.size * scale), box.options, *fonts_);
+                EXPECT_TRUE(block.fits) << box.what << " at scale " << scale << ": " << row[field];
+                EXPECT_GE(block.pixelSize, static_cast<int>(box.readable * scale))
+                    << box.what << " at scale " << scale << ": " << row[field];
+            }
+        }
+        EXPECT_GT(longestQuestion, 80u) << "the bank's longest question is the one to try";
+    }
+}
+
+}  // namespace
+}  // namespace velora::platform::sdl
