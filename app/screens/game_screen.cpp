@@ -34,9 +34,12 @@ constexpr std::array<AnswerSlot, 4> kAnswers = {{
 
 void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
                    shell::butonlar& navigation) {
-    game.bitti =
-        &ui::panel(engine, &canvas, "bitti", {kMargin, 150, kWidth, 560}, theme::kPanel, false);
+    // The end panel covers the whole game; its card leaves room below for the
+    // reward offer, which is a panel of its own drawn above it.
+    game.bitti = &ui::panel(engine, &canvas, "bitti", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight},
+                            {0.08f, 0.02f, 0.05f, 1}, false);
     platform::Object* end = &game.bitti->object();
+    ui::image(engine, end, "bittiKart", {kMargin, 150, kWidth, 560}, theme::kPanel, 18);
     ui::label(engine, end, "bittiBaslik", {kMargin, 175, kWidth, 50}, "Oyun Bitti", theme::kAccent,
               {.size = 38, .bold = true});
     ui::label(engine, end, "bittiPuanYazisi", {kMargin, 235, kWidth, 30}, "Puanın",

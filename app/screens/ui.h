@@ -16,7 +16,7 @@ inline constexpr float kCanvasHeight = 960;
 namespace theme {
 inline constexpr platform::Color kBackground{0.20f, 0.06f, 0.13f, 1};
 inline constexpr platform::Color kSurface{0.30f, 0.10f, 0.20f, 1};
-inline constexpr platform::Color kPanel{0.13f, 0.05f, 0.10f, 0.96f};
+inline constexpr platform::Color kPanel{0.13f, 0.05f, 0.10f, 1};
 inline constexpr platform::Color kCard{0.99f, 0.96f, 0.91f, 1};
 inline constexpr platform::Color kAccent{0.96f, 0.70f, 0.26f, 1};
 inline constexpr platform::Color kAccentDark{0.78f, 0.45f, 0.12f, 1};
