@@ -105,7 +105,7 @@ class ScoreSubmission : public ::testing::Test {
     ScoreServer server_;
     testing::GameFixture game_;
     platform::CurlHttpClient http_{
-        game_.t.engine.mainThread(), game_.t.log, {.redirectSchemes = "http"}};
+        game_.t.engine.mainThread(), game_.t.log, {.caFile = "", .redirectSchemes = "http"}};
 };
 
 TEST_F(ScoreSubmission, TheTypedNameArrivesIntactAndSignedAndThePlaceIsShown) {
