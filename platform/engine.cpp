@@ -120,6 +120,9 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     for (const auto& edit : input.edits) {
         edit.field->setText(edit.text);
     }
+    for (const auto& scroll : input.scrolls) {
+        scroll.view->setOffset(scroll.offset);
+    }
     std::vector<PressResult> results;
     results.reserve(input.presses.size());
     for (Object* object : input.presses) {

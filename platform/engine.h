@@ -21,6 +21,7 @@ class LinkOpener;
 class Log;
 class Random;
 class SettingsStore;
+class ScrollView;
 class TextInput;
 
 // The services controllers reach through the engine. Every pointer must be
@@ -41,6 +42,11 @@ struct FrameInput {
         std::string text;
     };
     std::vector<TextEdit> edits;
+    struct Scroll {
+        ScrollView* view;
+        float offset;
+    };
+    std::vector<Scroll> scrolls;
     std::vector<Object*> presses;
     bool backKeyDown = false;
 };
@@ -98,7 +104,7 @@ class Engine {
 
     // --- the frame ---
     // One frame, always in this order:
-    //   1. text edits from the front end are applied to their fields;
+    //   1. text edits and scrolling from the front end are applied;
     //   2. control presses are handled, and the back-key state is set;
     //   3. the game clock advances by dt;
     //   4. update() of every component of an active object;

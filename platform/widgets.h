@@ -11,6 +11,7 @@
 namespace velora::platform {
 
 enum class Align { Left, Center, Right };
+enum class VAlign { Top, Middle };
 
 // Widgets hold plain state and no drawing code; the front end draws them.
 // Each keeps a revision number that changes with its looks, so a front end
@@ -31,6 +32,10 @@ struct TextStyle {
     Align align = Align::Center;
     bool bold = false;
     bool wrap = true;
+    VAlign valign = VAlign::Middle;
+    // Smaller type rather than text outside the rect. A list in a ScrollView
+    // keeps its size and grows downwards instead.
+    bool shrinkToFit = true;
 };
 
 class TextLabel : public Widget {
@@ -153,6 +158,21 @@ class Panel : public Widget {
 
   private:
     Color background_;
+};
+
+// Shows its children through its rect, moved up by `offset`: a list longer
+// than the rect scrolls. The front end knows how tall the children are and
+// keeps the offset between 0 and what is hidden below.
+class ScrollView : public Widget {
+  public:
+    float offset() const { return offset_; }
+    void setOffset(float offset) {
+        offset_ = offset < 0 ? 0 : offset;
+        touch();
+    }
+
+  private:
+    float offset_ = 0;
 };
 
 enum class SoundClip { Tick, Correct, Wrong, Tap };

@@ -21,8 +21,17 @@ constexpr platform::Rect kList{kMargin, 170, kWidth, 600};
 constexpr float kScoreWidth = 140;
 constexpr float kNameWidth = kList.w - 3 * kPadding - kScoreWidth;
 
-constexpr platform::TextStyle kNameStyle{.size = 24, .align = Align::Left, .wrap = false};
-constexpr platform::TextStyle kScoreStyle{.size = 24, .align = Align::Right, .wrap = false};
+// The two columns keep their type size and grow downwards, line for line.
+constexpr platform::TextStyle kNameStyle{.size = 24,
+                                         .align = Align::Left,
+                                         .wrap = false,
+                                         .valign = platform::VAlign::Top,
+                                         .shrinkToFit = false};
+constexpr platform::TextStyle kScoreStyle{.size = 24,
+                                          .align = Align::Right,
+                                          .wrap = false,
+                                          .valign = platform::VAlign::Top,
+                                          .shrinkToFit = false};
 constexpr platform::TextStyle kNameHeading{.size = 20, .align = Align::Left, .bold = true};
 constexpr platform::TextStyle kScoreHeading{.size = 20, .align = Align::Right, .bold = true};
 
@@ -45,6 +54,7 @@ void buildLeaderboardScreen(platform::Engine& engine, const ScreenContext& conte
     platform::Object& list = engine.create("liste", &root);
     list.rect = kList;
     list.add<platform::Image>(theme::kSurface, 12);
+    list.add<platform::ScrollView>();
     const float columnY = kList.y + kPadding;
     const float columnHeight = kList.h - 2 * kPadding;
     controller.nicklertxt =

@@ -23,6 +23,9 @@ constexpr double kLongestFrame = 0.25;
 // Frames are spaced at least this far apart when nothing else paces them.
 constexpr double kShortestFrame = 1.0 / 60.0;
 constexpr SDL_Color kLetterbox{14, 5, 10, 255};
+// Canvas pixels a notch of the mouse wheel, and a page key, scroll a list.
+constexpr float kWheelStep = 48;
+constexpr float kPageStep = 400;
 
 bool isTouchMouse(const SDL_Event& event) {
     return (event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEBUTTONDOWN) &&
@@ -58,6 +61,9 @@ struct SdlFrontEnd::Parts {
     ads::AdOverlay overlay() const { return ads.state ? ads.state() : ads::AdOverlay{}; }
     void pump();
     void overlayEvent(const SDL_Event& event);
+    // Scrolls the list under the pointer (or, for keys, the first list on
+    // the screen) by dy canvas pixels, within what its content allows.
+    void scroll(float dy, bool underPointer);
     void drawFrame(const PointerState& pointer, float scale);
 
     Engine& engine;
@@ -72,6 +78,7 @@ struct SdlFrontEnd::Parts {
     std::unique_ptr<InputRouter> input;
     AdOverlayView adView;
     AdOverlayHooks ads;
+    std::vector<FrameInput::Scroll> scrolls;
     bool quit = false;
 };
 
@@ -155,10 +162,50 @@ void SdlFrontEnd::Parts::pump() {
             }
         } else if (modal && event.type != SDL_MOUSEMOTION && event.type != SDL_WINDOWEVENT) {
             overlayEvent(event);
+        } else if (event.type == SDL_FINGERMOTION) {
+            // A finger dragged over a list moves it along.
+            scroll(-event.tfinger.dy * kCanvasHeight, true);
+            input->handle(event, engine);
+        } else if (event.type == SDL_MOUSEWHEEL) {
+            scroll(-static_cast<float>(event.wheel.y) * kWheelStep, true);
+        } else if (event.type == SDL_KEYDOWN &&
+                   (event.key.keysym.sym == SDLK_PAGEDOWN || event.key.keysym.sym == SDLK_PAGEUP)) {
+            scroll(event.key.keysym.sym == SDLK_PAGEDOWN ? kPageStep : -kPageStep, false);
         } else {
             input->handle(event, engine);
         }
     }
+}
+
+void SdlFrontEnd::Parts::scroll(float dy, bool underPointer) {
+    const PointerState pointer = input->pointer();
+    ScrollView* target = nullptr;
+    const Object* targetObject = nullptr;
+    for (const Object* object : engine.objects()) {
+        auto* view = object->get<ScrollView>();
+        if (view == nullptr || !object->activeInHierarchy()) {
+            continue;
+        }
+        if (!underPointer || object->rect.contains(pointer.x, pointer.y)) {
+            // The topmost one under the pointer is drawn last.
+            target = view;
+            targetObject = object;
+            if (!underPointer) {
+                break;
+            }
+        }
+    }
+    if (target == nullptr) {
+        return;
+    }
+    const float hidden = std::max(0.0f, scene->contentHeight(target) - targetObject->rect.h);
+    float offset = target->offset();
+    for (const auto& pending : scrolls) {
+        if (pending.view == target) {
+            offset = pending.offset;
+        }
+    }
+    scrolls.push_back({target, std::clamp(offset + dy, 0.0f, hidden)});
 }
 
 void SdlFrontEnd::Parts::overlayEvent(const SDL_Event& event) {
@@ -252,6 +299,7 @@ std::vector<PressResult> SdlFrontEnd::step(double dt, FrameInput extra) {
         input.edits.push_back(std::move(edit));
     }
     input.backKeyDown = input.backKeyDown || gathered.backKeyDown;
+    input.scrolls = std::exchange(parts_->scrolls, {});
     return parts_->engine.runFrame(dt, input);
 }
 

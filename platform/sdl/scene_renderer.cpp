@@ -85,6 +85,19 @@ int toPixels(float logical, float scale) {
     return std::max(0, static_cast<int>(std::floor(logical * scale)));
 }
 
+// The scroll view an object is drawn inside of, if any.
+const Object* scrollViewAbove(const Object& object) {
+    for (const Object* o = object.parent(); o != nullptr; o = o->parent()) {
+        if (o->get<ScrollView>() != nullptr) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+// Tall enough for any list; a label that keeps its size grows to its text.
+constexpr int kUnboundedHeight = 1 << 20;
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
@@ -109,19 +122,62 @@ void SceneRenderer::draw(const Engine& engine, const PointerState& pointer, cons
             }
         }
     }
+    extents_.clear();
     for (const Object* object : engine.objects()) {
-        if (object->activeInHierarchy()) {
+        if (!object->activeInHierarchy()) {
+            continue;
+        }
+        if (const Object* viewObject = scrollViewAbove(*object)) {
+            drawScrolled(*object, *viewObject, *viewObject->get<ScrollView>(), hovered, pressed,
+                         focus);
+        } else {
             drawObject(*object, hovered, pressed, focus);
         }
     }
+    drawnExtents_.swap(extents_);
     texts_.sweep();
 }
 
+float SceneRenderer::contentHeight(const ScrollView* view) const {
+    for (const Extent& extent : drawnExtents_) {
+        if (extent.view == view) {
+            return extent.height;
+        }
+    }
+    return 0;
+}
+
+void SceneRenderer::drawScrolled(const Object& object, const Object& viewObject,
+                                 const ScrollView& view, const Object* hovered,
+                                 const Object* pressed, const FocusState& focus) {
+    const Rect& clip = viewObject.rect;
+    float bottom = object.rect.y + object.rect.h;
+    if (const auto* label = object.get<TextLabel>(); label != nullptr && !label->text().empty()) {
+        const RenderedText& rendered = render(
+            label, label->lifetime(), label->revision(),
+            {label->text(), object.rect, label->style(), label->color()}, kSmallestPixelSize);
+        bottom = std::max(bottom, object.rect.y + static_cast<float>(rendered.height) / scale_);
+    }
+    auto extent = std::find_if(extents_.begin(), extents_.end(),
+                               [&view](const Extent& e) { return e.view == &view; });
+    if (extent == extents_.end()) {
+        extents_.push_back({&view, 0});
+        extent = extents_.end() - 1;
+    }
+    extent->height = std::max(extent->height, bottom - clip.y);
+
+    const SDL_Rect pixels{static_cast<int>(std::floor(clip.x)),
+                          static_cast<int>(std::floor(clip.y)), static_cast<int>(std::ceil(clip.w)),
+                          static_cast<int>(std::ceil(clip.h))};
+    SDL_RenderSetClipRect(renderer_, &pixels);
+    drawObject(object, hovered, pressed, focus, -view.offset());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void SceneRenderer::drawObject(const Object& object, const Object* hovered, const Object* pressed,
-                               const FocusState& focus) {
-    const Rect rect = pressed != nullptr && within(object, pressed)
-                          ? shifted(object.rect, kPressDepth)
-                          : object.rect;
+                               const FocusState& focus, float dy) {
+    const Rect rect = shifted(
+        object.rect, dy + (pressed != nullptr && within(object, pressed) ? kPressDepth : 0));
     if (const auto* image = object.get<Image>()) {
         if (image->cornerRadius() > 0 && image->color().a >= 1) {
             fill(shifted(rect, kDepth), kDropShadow, image->cornerRadius());
@@ -258,7 +314,10 @@ void SceneRenderer::text(const void* owner, const std::weak_ptr<const void>& lif
     if (rendered.texture == nullptr) {
         return;
     }
-    const SDL_FRect where = place(rendered, run.box, run.style.align);
+    SDL_FRect where = place(rendered, run.box, run.style.align);
+    if (run.style.valign == VAlign::Top) {
+        where.y = std::round(run.box.y * scale_) / scale_;
+    }
     SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &where);
 }
 
@@ -268,9 +327,9 @@ const RenderedText& SceneRenderer::render(const void* owner,
                                           int smallestPixelSize) {
     TextSpec spec;
     spec.boxWidth = toPixels(run.box.w, scale_);
-    spec.boxHeight = toPixels(run.box.h, scale_);
+    spec.boxHeight = run.style.shrinkToFit ? toPixels(run.box.h, scale_) : kUnboundedHeight;
     spec.pixelSize = std::max(1, static_cast<int>(std::lround(run.style.size * scale_)));
-    spec.smallestPixelSize = smallestPixelSize;
+    spec.smallestPixelSize = run.style.shrinkToFit ? smallestPixelSize : spec.pixelSize;
     spec.wrap = run.style.wrap;
     spec.bold = run.style.bold;
     spec.align = run.style.align;

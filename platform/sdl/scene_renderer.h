@@ -63,9 +63,18 @@ class SceneRenderer {
 
     TextCache& textCache() { return texts_; }
 
+    // How far a scroll view's children reached below its top when it was
+    // last drawn, in canvas pixels; 0 for one not drawn yet.
+    float contentHeight(const ScrollView* view) const;
+
   private:
+    // `dy` moves the object down (a scrolled list moves it up).
     void drawObject(const Object& object, const Object* hovered, const Object* pressed,
-                    const FocusState& focus);
+                    const FocusState& focus, float dy = 0);
+    // Draws an object inside the scroll view that holds it: moved up by the
+    // view's offset and clipped to the view.
+    void drawScrolled(const Object& object, const Object& viewObject, const ScrollView& view,
+                      const Object* hovered, const Object* pressed, const FocusState& focus);
     void drawButton(const Object& object, const Button& button, const Rect& rect, bool hovered,
                     bool pressed);
     void drawField(const TextInput& field, const Rect& rect, const FocusState& focus);
@@ -87,6 +96,12 @@ class SceneRenderer {
     TextCache texts_;
     float scale_ = 1;
     std::vector<Backdrop> backdrops_;
+    struct Extent {
+        const ScrollView* view;
+        float height;
+    };
+    std::vector<Extent> extents_;
+    std::vector<Extent> drawnExtents_;
 };
 
 }  // namespace velora::platform::sdl
