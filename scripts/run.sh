@@ -11,40 +11,25 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target velora quiz-server
 build=build/release
 
+source scripts/local_server.sh
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}/velora
-server_dir=$data_home/server
 mkdir -p "$data_home"
-if [ ! -f "$server_dir/signing-key" ]; then
-    "$build/quiz-server/quiz-server" init "$server_dir"
-fi
+trap velora_stop_server EXIT
+velora_start_server "$build/quiz-server/quiz-server" "$data_home/server"
 
-rm -f "$server_dir/port"
-"$build/quiz-server/quiz-server" serve --data "$server_dir" --port 0 \
-    --port-file "$server_dir/port" --tls >/dev/null &
-server=$!
-trap 'kill -TERM "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 200); do
-    [ -s "$server_dir/port" ] && break
-    kill -0 "$server" 2>/dev/null || { echo "the quiz server did not start" >&2; exit 1; }
-    sleep 0.05
-done
-[ -s "$server_dir/port" ] || { echo "the quiz server did not start in time" >&2; exit 1; }
-
-# The game's settings for this server: written owner-only, since it holds the key.
-local_conf=$data_home/local-server.conf
+# The game's settings for this server, written owner-only: they hold the key.
+# The local ad network accepts any well-formed application key; this machine
+# gets its own, made once.
 umask 077
-# The local ad network accepts any well-formed application key; this
-# machine gets its own, made once.
 ad_key_file=$data_home/ad-app-key
 if [ ! -s "$ad_key_file" ]; then
     od -An -N24 -tx1 /dev/urandom | tr -d ' \n' >"$ad_key_file"
 fi
+local_conf=$data_home/local-server.conf
 {
-    echo "ad_app_key = $(cat "$ad_key_file")"
     echo "# Written by scripts/run.sh for the local quiz server."
-    echo "server_url = https://127.0.0.1:$(cat "$server_dir/port")/dorvak/"
-    echo "secret_key = $(cat "$server_dir/signing-key")"
-    echo "ca_file = $server_dir/tls-cert.pem"
+    velora_server_settings "$data_home/server"
+    echo "ad_app_key = $(cat "$ad_key_file")"
 } >"$local_conf"
 
 "$build/app/velora" --config "$local_conf" "$@"

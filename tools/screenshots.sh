@@ -13,27 +13,15 @@ fi
 velora=$build/app/velora
 quiz_server=$build/quiz-server/quiz-server
 
+source scripts/local_server.sh
 home=$(mktemp -d)
-server=
-cleanup() {
-    [ -n "$server" ] && { kill -TERM "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; }
-    rm -rf "$home"
-}
-trap cleanup EXIT
-data=$home/server
-"$quiz_server" init "$data" >/dev/null
-"$quiz_server" serve --data "$data" --port 0 --port-file "$data/port" --tls --access-log off >/dev/null &
-server=$!
-for _ in $(seq 400); do [ -s "$data/port" ] && break; sleep 0.025; done
-[ -s "$data/port" ] || { echo "the quiz server did not start" >&2; exit 1; }
-
+trap 'velora_stop_server; rm -rf "$home"' EXIT
+velora_start_server "$quiz_server" "$home/server" --access-log off
 export XDG_CONFIG_HOME=$home/config
 mkdir -p "$XDG_CONFIG_HOME/velora"
 {
-    echo "server_url = https://127.0.0.1:$(cat "$data/port")/dorvak/"
-    echo "secret_key = $(cat "$data/signing-key")"
-    echo "ca_file = $data/tls-cert.pem"
-    echo "ad_app_key = 0123456789abcdef0123456789abcdef0123456789abcdef"
+    velora_server_settings "$home/server"
+    echo "ad_app_key = $velora_test_ad_key"
 } >"$XDG_CONFIG_HOME/velora/velora.conf"
 
 # A few earlier players, sent by the game itself so every score is signed.

@@ -6,28 +6,17 @@
 set -euo pipefail
 velora=$1
 quiz_server=$2
+source "$(dirname "$0")/../../scripts/local_server.sh"
 home=$(mktemp -d)
-server=
-cleanup() {
-    [ -n "$server" ] && { kill -TERM "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; }
-    rm -rf "$home"
-}
-trap cleanup EXIT
+trap 'velora_stop_server; rm -rf "$home"' EXIT
 
 data=$home/server
-"$quiz_server" init "$data" >/dev/null
-"$quiz_server" serve --data "$data" --port 0 --port-file "$data/port" --tls --access-log off >/dev/null &
-server=$!
-for _ in $(seq 400); do [ -s "$data/port" ] && break; sleep 0.025; done
-[ -s "$data/port" ] || { echo "the quiz server did not start" >&2; exit 1; }
-
+velora_start_server "$quiz_server" "$data" --access-log off
 export XDG_CONFIG_HOME=$home/config
 mkdir -p "$XDG_CONFIG_HOME/velora"
 {
-    echo "server_url = https://127.0.0.1:$(cat "$data/port")/dorvak/"
-    echo "secret_key = $(cat "$data/signing-key")"
-    echo "ca_file = $data/tls-cert.pem"
-    echo "ad_app_key = 0123456789abcdef0123456789abcdef0123456789abcdef"
+    velora_server_settings "$data"
+    echo "ad_app_key = $velora_test_ad_key"
 } >"$XDG_CONFIG_HOME/velora/velora.conf"
 
 play() {  # play DEVICE-STORE SCRIPT-TEXT
