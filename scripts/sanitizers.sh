@@ -6,10 +6,11 @@
 #
 # Usage: scripts/sanitizers.sh [--quick] [asan|tsan]...
 #   asan, tsan   only these passes (default: both)
-#   --quick      the threaded tests only, in both passes
+#   --quick      the ASan pass too runs the threaded tests only
 #   BUILD_JOBS   parallel compile and test jobs (default: the number of cores)
 #
-# Build and test output goes to build/<preset>/sanitizers.log.
+# A pass over the threaded tests builds only their test executables (and what
+# those depend on). Build and test output goes to build/<preset>/sanitizers.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -48,38 +49,59 @@ UBSAN_OPTIONS=$(options_for ubsan "halt_on_error=1:print_stacktrace=1")
 export TSAN_OPTIONS
 TSAN_OPTIONS=$(options_for tsan "halt_on_error=1:second_deadlock_stack=1")
 
-# Builds a preset and runs its tests; prints one line with the outcome.
+# The test executables of the folders labelled "threads", read from the CTest
+# files CMake wrote for the preset.
+threaded_targets() {
+    grep -l -E 'LABELS "([^"]*;)?threads(;[^"]*)?"' -r "build/$1" --include=CTestTestfile.cmake |
+        xargs -r sed -n 's|^include(".*/\([^/]*\)\[1\]_include\.cmake")$|\1|p'
+}
+
+# Builds a preset and runs its tests, all of them or the threaded ones;
+# prints one line with the outcome.
 run_pass() {
-    local preset=$1
-    shift
+    local preset=$1 scope=$2
     local log=build/$preset/sanitizers.log
     local start=$SECONDS
+    local targets=() selection=()
     mkdir -p "build/$preset"
-    if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$jobs"; } >"$log" 2>&1; then
+    if ! cmake --preset "$preset" >"$log" 2>&1; then
+        tail -n 40 "$log"
+        echo "sanitizers $preset: FAILED to configure; log $log"
+        return 1
+    fi
+    if [ "$scope" = threaded ]; then
+        mapfile -t targets < <(threaded_targets "$preset")
+        if [ "${#targets[@]}" -eq 0 ]; then
+            echo "sanitizers $preset: FAILED, no test folder is labelled threads"
+            return 1
+        fi
+        selection=(-L threads)
+    fi
+    if ! cmake --build --preset "$preset" -j "$jobs" ${targets[@]:+--target "${targets[@]}"} >>"$log" 2>&1; then
         tail -n 40 "$log"
         echo "sanitizers $preset: FAILED to build; log $log"
         return 1
     fi
     local built=$((SECONDS - start))
     local status=0
-    ctest --preset "$preset" -j "$jobs" "$@" >>"$log" 2>&1 || status=$?
+    ctest --preset "$preset" -j "$jobs" "${selection[@]}" >>"$log" 2>&1 || status=$?
     local summary
     summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
     if [ "$status" -ne 0 ] || [ -z "$summary" ]; then
         sed -n '/The following tests FAILED/,$p' "$log"
         grep -E -m 5 'ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer|runtime error:' "$log" || true
-        echo "sanitizers $preset: FAILED, ${summary:-no tests ran}; log $log"
+        echo "sanitizers $preset ($scope tests): FAILED, ${summary:-no tests ran}; log $log"
         return 1
     fi
-    echo "sanitizers $preset: ok, $summary (build ${built} s, tests $((SECONDS - start - built)) s)"
+    echo "sanitizers $preset ($scope tests): ok, $summary (build ${built} s, tests $((SECONDS - start - built)) s)"
 }
 
 failed=0
 for pass in "${passes[@]}"; do
-    selection=()
+    scope=all
     if [ "$pass" = tsan ] || [ "$quick" -eq 1 ]; then
-        selection=(-L threads)
+        scope=threaded
     fi
-    run_pass "$pass" "${selection[@]}" || failed=1
+    run_pass "$pass" "$scope" || failed=1
 done
 exit "$failed"
