@@ -1,0 +1,64 @@
+// The leaderboard reply split, as the leaderboard screen uses it: cutting at
+// a separator keeps every byte (the pieces joined again give the text back,
+// one more piece than separators), an entry goes into the columns exactly
+// when it has a name and a score, and for a reply without line feeds the name
+// and score columns stay paired, one line for each such entry. (Line feeds
+// inside a field are kept as the server sent them.)
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "server/leaderboard_reply.h"
+
+namespace {
+
+using velora::fuzz::check;
+
+std::string joined(const std::vector<std::string>& pieces, char separator) {
+    std::string text;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text += pieces[i];
+    }
+    return text;
+}
+
+std::size_t countOf(std::string_view text, char wanted) {
+    std::size_t count = 0;
+    for (char c : text) {
+        count += c == wanted ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace velora::server;
+    const std::string_view reply(reinterpret_cast<const char*>(data), size);
+
+    const auto entries = splitKeepingEmpty(reply, kEntrySeparator);
+    check(joined(entries, kEntrySeparator) == reply, "the entries joined give the reply back");
+    check(entries.size() == countOf(reply, kEntrySeparator) + 1,
+          "a reply has one entry more than separators");
+    std::string names;
+    std::string scores;
+    std::size_t paired = 0;
+    for (const std::string& entry : entries) {
+        const auto fields = splitKeepingEmpty(entry, kFieldSeparator);
+        check(joined(fields, kFieldSeparator) == entry, "the fields joined give the entry back");
+        const bool added = appendEntry(fields, names, scores);
+        check(added == (fields.size() >= 2), "an entry is added when it has a name and a score");
+        paired += added ? 1 : 0;
+    }
+    if (countOf(reply, '\n') == 0) {
+        check(countOf(names, '\n') == paired, "the name column has one line an entry");
+        check(countOf(scores, '\n') == paired, "the score column has one line an entry");
+    }
+    return 0;
+}
