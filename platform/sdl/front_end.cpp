@@ -79,6 +79,10 @@ struct SdlFrontEnd::Parts {
     AdOverlayView adView;
     AdOverlayHooks ads;
     std::vector<FrameInput::Scroll> scrolls;
+    // What the window shows; a frame that would show the same is not drawn.
+    std::uint64_t shownSignature = 0;
+    bool mustDraw = true;
+    std::uint64_t framesDrawn = 0;
     bool quit = false;
 };
 
@@ -94,9 +98,9 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
     int height = kCanvasHeight;
     // The offscreen driver's display is only nominal, and its window is never
     // seen: it keeps the canvas size there.
+    const bool offscreen = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
     SDL_Rect usable;
-    if (std::string_view(SDL_GetCurrentVideoDriver()) != "offscreen" &&
-        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h < height + 80) {
+    if (!offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h < height + 80) {
         height = std::max(kCanvasHeight / 2, usable.h - 80);
         width = height * kCanvasWidth / kCanvasHeight;
     }
@@ -111,9 +115,13 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window, kCanvasWidth / 3, kCanvasHeight / 3);
-    renderer = SDL_CreateRenderer(
-        window, -1,
-        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    // Offscreen frames are only ever read back: SDL's own software renderer
+    // draws them the same on every machine, with no graphics driver involved.
+    if (!offscreen) {
+        renderer = SDL_CreateRenderer(
+            window, -1,
+            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    }
     if (renderer == nullptr) {
         renderer =
             SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -152,6 +160,10 @@ void SdlFrontEnd::Parts::pump() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_WINDOWEVENT) {
+            // Exposed, resized or moved between displays: draw afresh.
+            mustDraw = true;
+        }
         if (event.type == SDL_QUIT ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
             quit = true;
@@ -278,14 +290,12 @@ void SdlFrontEnd::run() {
         const double dt = static_cast<double>(start - last) / frequency;
         last = start;
         step(std::min(dt, kLongestFrame));
-        const bool unseen =
-            (SDL_GetWindowFlags(parts_->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
-        if (!parts_->vsync || unseen) {
-            const double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
-            if (spent < kShortestFrame) {
-                SDL_Delay(static_cast<Uint32>((kShortestFrame - spent) * 1000));
-            }
+        // Paced also with vsync: a display that does not really wait (a
+        // virtual one, a driver that ignores the request) would otherwise
+        // spin a core. With a real 60 Hz vsync the frame already lasts this long.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        if (spent < kShortestFrame) {
+            SDL_Delay(static_cast<Uint32>((kShortestFrame - spent) * 1000));
         }
     }
 }
@@ -341,6 +351,10 @@ bool SdlFrontEnd::quitRequested() const {
     return parts_->quit;
 }
 
+std::uint64_t SdlFrontEnd::framesDrawn() const {
+    return parts_->framesDrawn;
+}
+
 std::uint64_t SdlFrontEnd::textBuilds() const {
     return parts_->scene->textCache().builds();
 }
@@ -349,7 +363,19 @@ void SdlFrontEnd::present(const Engine&) {
     SDL_SetRenderTarget(parts_->renderer, nullptr);
     float scale = 1;
     SDL_RenderGetScale(parts_->renderer, &scale, nullptr);
-    parts_->drawFrame(parts_->input->pointer(), scale);
+    const PointerState pointer = parts_->input->pointer();
+    const ads::AdOverlay shown = parts_->overlay();
+    // An advertisement counts down, so every frame of it is drawn.
+    const std::uint64_t signature =
+        parts_->scene->signature(parts_->engine, pointer, parts_->input->focus(), scale);
+    if (!parts_->mustDraw && shown.showing == ads::AdShowing::Nothing &&
+        signature == parts_->shownSignature) {
+        return;
+    }
+    parts_->mustDraw = shown.showing != ads::AdShowing::Nothing;
+    parts_->shownSignature = signature;
+    ++parts_->framesDrawn;
+    parts_->drawFrame(pointer, scale);
     SDL_RenderPresent(parts_->renderer);
 }
 

@@ -61,6 +61,9 @@ class SdlFrontEnd final : public Presenter {
     // Text textures built so far; each is built once per change of text,
     // colour or size.
     std::uint64_t textBuilds() const;
+    // Frames drawn to the window; a frame that would look like the last one
+    // is skipped.
+    std::uint64_t framesDrawn() const;
 
     void present(const Engine& engine) override;
 

@@ -138,6 +138,65 @@ void SceneRenderer::draw(const Engine& engine, const PointerState& pointer, cons
     texts_.sweep();
 }
 
+namespace {
+
+// FNV-1a over the values that decide a frame's look.
+class Signature {
+  public:
+    template <typename T>
+    void add(const T& value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            hash_ = (hash_ ^ bytes[i]) * 1099511628211ULL;
+        }
+    }
+    std::uint64_t value() const { return hash_; }
+
+  private:
+    std::uint64_t hash_ = 14695981039346656037ULL;
+};
+
+}  // namespace
+
+std::uint64_t SceneRenderer::signature(const Engine& engine, const PointerState& pointer,
+                                       const FocusState& focus, float scale) const {
+    Signature sig;
+    sig.add(scale);
+    sig.add(pointer.over);
+    sig.add(pointer.down);
+    sig.add(pointer.held);
+    if (pointer.over) {
+        // Only what the pointer is over shows; where over it does not.
+        const Hit hit = hitTest(engine, pointer.x, pointer.y);
+        sig.add(hit.object);
+    }
+    sig.add(focus.field);
+    sig.add(focus.caret);
+    for (const Object* object : engine.objects()) {
+        if (!object->activeInHierarchy()) {
+            continue;
+        }
+        sig.add(object);
+        for (const auto& component : object->components()) {
+            const auto* widget = dynamic_cast<const Widget*>(component.get());
+            if (widget == nullptr) {
+                continue;
+            }
+            sig.add(widget->revision());
+            if (const auto* label = dynamic_cast<const TextLabel*>(widget)) {
+                sig.add(label->drawn());
+            } else if (const auto* button = dynamic_cast<const Button*>(widget)) {
+                sig.add(button->interactable());
+            } else if (const auto* bar = dynamic_cast<const FillImage*>(widget)) {
+                sig.add(std::lround(bar->fill() * object->rect.w * scale));
+            } else if (const auto* field = dynamic_cast<const TextInput*>(widget)) {
+                sig.add(field->readOnly());
+            }
+        }
+    }
+    return sig.value();
+}
+
 float SceneRenderer::contentHeight(const ScrollView* view) const {
     for (const Extent& extent : drawnExtents_) {
         if (extent.view == view) {
@@ -242,7 +301,12 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
     if (focused) {
         fill(inset(rect, -kFocusRing, -kFocusRing), kFocusColor, kFieldRadius + kFocusRing);
     }
-    fill(rect, kFieldFace, kFieldRadius);
+    // A field the player cannot type in reads as text on a tinted card.
+    const Color face =
+        field.readOnly()
+            ? mix(kFieldFace, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.14f)
+            : kFieldFace;
+    fill(rect, face, kFieldRadius);
     const Rect box = inset(rect, kFieldPadding, 0);
     const bool empty = field.text().empty();
     const TextRun run{empty ? field.placeholder() : field.text(), box, field.style(),

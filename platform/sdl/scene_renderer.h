@@ -63,6 +63,13 @@ class SceneRenderer {
 
     TextCache& textCache() { return texts_; }
 
+    // Changes whenever what draw() would show changes: which objects are
+    // shown, their widgets' looks, fills to the output pixel, the pointer's
+    // hover and press, the focus. A frame with the signature of the last one
+    // need not be drawn again.
+    std::uint64_t signature(const Engine& engine, const PointerState& pointer,
+                            const FocusState& focus, float scale) const;
+
     // How far a scroll view's children reached below its top when it was
     // last drawn, in canvas pixels; 0 for one not drawn yet.
     float contentHeight(const ScrollView* view) const;

@@ -64,11 +64,65 @@ void fillConvex(SDL_Renderer* renderer, const std::vector<SDL_FPoint>& points,
                        indices.data(), static_cast<int>(indices.size()));
 }
 
+// One rounded corner: a quarter disc around `centre`, from `start` through a
+// quarter turn, with the same fading rim as fillConvex.
+void fillCorner(SDL_Renderer* renderer, SDL_FPoint centre, float radius, float start, int segments,
+                SDL_Color color, float pixel) {
+    const float half = pixel * 0.5f;
+    SDL_Color clear = color;
+    clear.a = 0;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    vertices.reserve(static_cast<std::size_t>(2 * (segments + 1) + 1));
+    vertices.push_back(vertex(centre.x, centre.y, color));
+    for (int s = 0; s <= segments; ++s) {
+        const float angle = start + static_cast<float>(std::numbers::pi / 2) *
+                                        static_cast<float>(s) / static_cast<float>(segments);
+        const SDL_FPoint d{std::cos(angle), std::sin(angle)};
+        vertices.push_back(
+            vertex(centre.x + d.x * (radius - half), centre.y + d.y * (radius - half), color));
+        vertices.push_back(
+            vertex(centre.x + d.x * (radius + half), centre.y + d.y * (radius + half), clear));
+    }
+    for (int s = 0; s < segments; ++s) {
+        const int inner = 1 + 2 * s;
+        const int outer = inner + 1;
+        indices.insert(indices.end(), {0, inner, inner + 2});
+        indices.insert(indices.end(), {inner, outer, outer + 2, inner, outer + 2, inner + 2});
+    }
+    SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
 }  // namespace
 
 void fillRoundedRect(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, Color color,
                      float pixel) {
-    fillRoundedGradient(renderer, rect, radius, color, color, pixel);
+    radius = std::clamp(radius, 0.0f, std::min(rect.w, rect.h) / 2);
+    if (rect.w <= 0 || rect.h <= 0 || color.a <= 0 || radius < pixel) {
+        fillRoundedGradient(renderer, rect, radius, color, color, pixel);
+        return;
+    }
+    // Solid rectangles for the body and geometry only for the four corners:
+    // a software renderer blends rectangles many times faster than
+    // triangles, and a screen is mostly rounded cards.
+    const SDL_Color c = toSdl(color);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    const SDL_FRect body[3] = {
+        {rect.x + radius, rect.y, rect.w - 2 * radius, rect.h},
+        {rect.x, rect.y + radius, radius, rect.h - 2 * radius},
+        {rect.x + rect.w - radius, rect.y + radius, radius, rect.h - 2 * radius}};
+    SDL_RenderFillRectsF(renderer, body, 3);
+    const int segments = std::clamp(static_cast<int>(radius / pixel / 3), 3, 24);
+    constexpr float kQuarter = static_cast<float>(std::numbers::pi / 2);
+    fillCorner(renderer, {rect.x + rect.w - radius, rect.y + radius}, radius, -kQuarter, segments,
+               c, pixel);
+    fillCorner(renderer, {rect.x + rect.w - radius, rect.y + rect.h - radius}, radius, 0, segments,
+               c, pixel);
+    fillCorner(renderer, {rect.x + radius, rect.y + rect.h - radius}, radius, kQuarter, segments, c,
+               pixel);
+    fillCorner(renderer, {rect.x + radius, rect.y + radius}, radius, 2 * kQuarter, segments, c,
+               pixel);
 }
 
 void fillRoundedGradient(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, Color top,
