@@ -99,6 +99,11 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
     // The offscreen driver's display is only nominal, and its window is never
     // seen: it keeps the canvas size there.
     const bool offscreen = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
+    if (offscreen) {
+        // Otherwise SDL puts a GL texture behind the software renderer's
+        // window surface, loading the system's GL driver after all.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     SDL_Rect usable;
     if (!offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h < height + 80) {
         height = std::max(kCanvasHeight / 2, usable.h - 80);
