@@ -137,10 +137,17 @@ void FileSettingsStore::load() {
     }
     std::ifstream in(path_, std::ios::binary);
     std::string text;
-    if (in) {
-        text.assign(std::istreambuf_iterator<char>(in), {});
+    bool readFailed = false;
+    try {
+        if (in) {
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    } catch (const std::ios_base::failure&) {
+        // The standard library throws from a read that fails (a folder at
+        // the path, an I/O error) even with exceptions off on the stream.
+        readFailed = true;
     }
-    if (!in.good() && !in.eof()) {
+    if (readFailed || (!in.good() && !in.eof())) {
         log_.line("Settings store: could not read " + path_.string() + "; starting empty");
         return;
     }
