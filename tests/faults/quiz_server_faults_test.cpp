@@ -1,0 +1,200 @@
+// The game against a quiz server that is stopped, restarted, unreachable,
+// slow, or answers garbage: the screens show the status the game promises,
+// frames go on while a request waits, and the back key works throughout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/color.h"
+#include "platform/text/utf8.h"
+#include "tests/faults/faulty_quiz_server.h"
+#include "tests/faults/scripted_game.h"
+
+namespace velora::faults {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::toValidUtf8;
+
+constexpr std::size_t kTenMiB = 10 << 20;
+
+std::string randomBytes(std::size_t size) {
+    std::mt19937 bytes(99);
+    std::string out(size, '\0');
+    for (char& c : out) {
+        c = static_cast<char>(bytes() & 0xFF);
+    }
+    return out;
+}
+
+// Entries "Oyuncu N,N|..." until the reply is ten mebibytes; `names` gets
+// the name column the leaderboard shows for it.
+std::string tenMiBBoard(std::string& names) {
+    std::string board;
+    for (int i = 0; board.size() < kTenMiB; ++i) {
+        const std::string name = "Oyuncu " + std::to_string(i);
+        board += name + "," + std::to_string(i) + "|";
+        names += name + "\n";
+    }
+    return board;
+}
+
+std::size_t lines(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class QuizServerFaults : public ::testing::Test {
+  protected:
+    std::filesystem::path storeFile() const {
+        return std::filesystem::path(::testing::TempDir()) /
+               (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                ".store");
+    }
+
+    FaultyQuizServer server;
+};
+
+struct BoardCase {
+    const char* name;
+    enum { Answering, Stopped, UnknownHost } server;
+    int status;
+    std::string body;
+    const char* shown;
+    platform::Color colour;
+    // The name column, when the case fixes it; every column must be UTF-8.
+    std::optional<std::string> names;
+};
+
+TEST_F(QuizServerFaults, TheLeaderboardShowsTheRightStatusAndTheBackKeyWorks) {
+    std::string hugeNames;
+    const std::string hugeBoard = tenMiBBoard(hugeNames);
+    const BoardCase cases[] = {
+        {"board", BoardCase::Answering, 200, "Ada,120|Kaan,95", "Bağlandı!", platform::kGreen,
+         "Ada\nKaan\n"},
+        {"server stopped", BoardCase::Stopped, 200, "", "Bağlantı Hatası!", platform::kRed, ""},
+        {"unknown host", BoardCase::UnknownHost, 200, "", "Bağlantı Hatası!", platform::kRed, ""},
+        {"server error", BoardCase::Answering, 500, "Ada,1", "Bağlantı Hatası!", platform::kRed,
+         ""},
+        {"random bytes", BoardCase::Answering, 200, randomBytes(64 << 10), "Bağlandı!",
+         platform::kGreen, std::nullopt},
+        {"invalid UTF-8", BoardCase::Answering, 200, "Ada\xff,1|K\xc3,2\xed\xa0\x80", "Bağlandı!",
+         platform::kGreen, "Ada\xEF\xBF\xBD\nK\xEF\xBF\xBD\n"},
+        {"ten mebibytes", BoardCase::Answering, 200, hugeBoard, "Bağlandı!", platform::kGreen,
+         hugeNames},
+    };
+    for (const BoardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.start();
+        server.reply("display.php", c.status, c.body);
+        if (c.server == BoardCase::Stopped) {
+            server.stop();
+        }
+        const std::string baseUrl = c.server == BoardCase::UnknownHost
+                                        ? "http://quiz.velora.invalid/dorvak/"
+                                        : server.baseUrl();
+        ScriptedGame game(baseUrl, storeFile());
+
+        ASSERT_EQ(game.play("load 2\nwait-requests 30"), "");
+        EXPECT_EQ(game.label("durum").text(), c.shown);
+        EXPECT_EQ(game.label("durum").color(), c.colour);
+        const std::string& names = game.label("nicklertxt").text();
+        const std::string& scores = game.label("puanlartxt").text();
+        EXPECT_EQ(toValidUtf8(names), names);
+        EXPECT_EQ(toValidUtf8(scores), scores);
+        if (c.names) {
+            EXPECT_EQ(names, *c.names);
+            EXPECT_EQ(lines(scores), lines(*c.names));
+        }
+        EXPECT_EQ(game.play("back\nexpect-screen 0"), "");
+        server.stop();
+    }
+}
+
+// A reply the server holds back: the game runs two seconds of frames while
+// it waits (none of them waits for the network), shows that it is still
+// connecting, and leaves on the back key at once. The late reply, when it
+// comes, lands on no screen.
+TEST_F(QuizServerFaults, ASlowServerNeitherHoldsFramesNorTheBackKey) {
+    server.reply("display.php", 200, "Ada,120");
+    server.hold();
+    ScriptedGame game(server.baseUrl(), storeFile());
+    ASSERT_EQ(game.play("load 2"), "");
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (server.held() == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the request never arrived";
+        ASSERT_EQ(game.play("frames 1"), "");
+        std::this_thread::sleep_for(1ms);
+    }
+
+    ASSERT_EQ(
+        game.play("advance 2\nexpect durum text \"Bağlanıyor...\"\nexpect nicklertxt text \"\""),
+        "");
+    EXPECT_EQ(server.held(), 1);
+    EXPECT_EQ(game.engine().http().inFlight(), 1u);
+    EXPECT_EQ(game.play("back\nexpect-screen 0"), "");
+
+    server.release();
+    EXPECT_EQ(game.play("wait-requests 30\nexpect-screen 0\nload 2\nwait-requests 30\n"
+                        "expect nicklertxt text \"Ada\\n\""),
+              "");
+}
+
+// The end of a lost game: the score is sent while the server is down, then
+// again after it has come back on the same address.
+constexpr const char* kLostGame = R"(load 1
+step 0.25
+advance 3
+advance 1
+answer wrong
+advance 1.5
+ad finish
+expect bitti active true
+type nick "Ada Sarıçam & Kaan"
+)";
+
+TEST_F(QuizServerFaults, AScoreSentWhileTheServerIsDownCanBeSentAgainOnceItIsBack) {
+    server.reply("addscore.php", 200, "3");
+    ScriptedGame game(server.baseUrl(), storeFile());
+    ASSERT_EQ(game.play(kLostGame), "");
+
+    server.stop();
+    EXPECT_EQ(game.play("press gonder\nwait-requests 30\n"
+                        "expect durum text \"İnternet Bağlantınızı Kontrol Edin!\"\n"
+                        "expect gonder interactable true"),
+              "");
+
+    server.start();
+    EXPECT_EQ(game.play("press gonder\nwait-requests 30\n"
+                        "expect durum text \"3. Oldunuz Tebrikler!\"\n"
+                        "expect gonder interactable false\nback\nexpect-screen 0"),
+              "");
+    ASSERT_EQ(server.targets().size(), 1u);
+    EXPECT_NE(server.targets()[0].find("name=Ada+Sar%c4%b1%c3%a7am+%26+Kaan&score="),
+              std::string::npos)
+        << server.targets()[0];
+}
+
+// Whatever a successful reply holds is the player's place, shown after the
+// fixed words; the text shown is always valid UTF-8 and the send is done.
+TEST_F(QuizServerFaults, AGarbageScoreReplyIsShownAsThePlaceAndEndsTheSend) {
+    const std::string bodies[] = {randomBytes(4096), "7\xff\xc3", std::string(kTenMiB, '9')};
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body.size());
+        server.reply("addscore.php", 200, body);
+        ScriptedGame game(server.baseUrl(), storeFile());
+        ASSERT_EQ(game.play(kLostGame), "");
+        ASSERT_EQ(game.play("press gonder\nwait-requests 30\nexpect gonder interactable false"),
+                  "");
+        EXPECT_EQ(game.label("durum").text(), toValidUtf8(body) + ". Oldunuz Tebrikler!");
+        EXPECT_EQ(game.play("back\nexpect-screen 0"), "");
+    }
+}
+
+}  // namespace
+}  // namespace velora::faults
