@@ -389,17 +389,17 @@ const RenderedText& SceneRenderer::render(const void* owner,
                                           const std::weak_ptr<const void>& lifetime,
                                           std::uint64_t revision, const TextRun& run,
                                           int smallestPixelSize) {
-    TextSpec spec;
-    spec.boxWidth = toPixels(run.box.w, scale_);
-    spec.boxHeight = run.style.shrinkToFit ? toPixels(run.box.h, scale_) : kUnboundedHeight;
-    spec.pixelSize = std::max(1, static_cast<int>(std::lround(run.style.size * scale_)));
-    spec.smallestPixelSize = run.style.shrinkToFit ? smallestPixelSize : spec.pixelSize;
-    spec.wrap = run.style.wrap;
-    spec.bold = run.style.bold;
-    spec.align = run.style.align;
-    spec.color = run.color;
-    spec.outline = rimFor(run.color, run.box);
-    return texts_.get(owner, lifetime, revision, run.text, spec);
+    TextSpec look;
+    look.boxWidth = toPixels(run.box.w, scale_);
+    look.boxHeight = run.style.shrinkToFit ? toPixels(run.box.h, scale_) : kUnboundedHeight;
+    look.pixelSize = std::max(1, static_cast<int>(std::lround(run.style.size * scale_)));
+    look.smallestPixelSize = run.style.shrinkToFit ? smallestPixelSize : look.pixelSize;
+    look.wrap = run.style.wrap;
+    look.bold = run.style.bold;
+    look.align = run.style.align;
+    look.color = run.color;
+    look.outline = rimFor(run.color, run.box);
+    return texts_.get(owner, lifetime, revision, run.text, look);
 }
 
 SDL_FRect SceneRenderer::place(const RenderedText& rendered, const Rect& box, Align align) const {

@@ -45,18 +45,18 @@ TextCache::~TextCache() {
 
 const RenderedText& TextCache::get(const void* owner, const std::weak_ptr<const void>& lifetime,
                                    std::uint64_t revision, std::string_view text,
-                                   const TextSpec& spec) {
+                                   const TextSpec& look) {
     auto [it, added] = entries_.try_emplace(owner);
     Entry& entry = it->second;
     if (!added && sameOwner(entry.lifetime, lifetime) && !entry.lifetime.expired() &&
-        entry.revision == revision && entry.spec == spec) {
+        entry.revision == revision && entry.look == look) {
         return entry.rendered;
     }
     release(entry);
     entry.lifetime = lifetime;
     entry.revision = revision;
-    entry.spec = spec;
-    entry.rendered = build(text, spec);
+    entry.look = look;
+    entry.rendered = build(text, look);
     return entry.rendered;
 }
 
@@ -78,22 +78,22 @@ void TextCache::release(Entry& entry) {
     entry.rendered = {};
 }
 
-RenderedText TextCache::build(std::string_view text, const TextSpec& spec) {
+RenderedText TextCache::build(std::string_view text, const TextSpec& look) {
     ++builds_;
     RenderedText rendered;
-    rendered.block = fitText(text, spec.boxWidth, spec.boxHeight, spec.pixelSize,
-                             {.bold = spec.bold,
-                              .wrap = spec.wrap,
-                              .balance = spec.align == Align::Center,
-                              .smallestPixelSize = spec.smallestPixelSize},
+    rendered.block = fitText(text, look.boxWidth, look.boxHeight, look.pixelSize,
+                             {.bold = look.bold,
+                              .wrap = look.wrap,
+                              .balance = look.align == Align::Center,
+                              .smallestPixelSize = look.smallestPixelSize},
                              fonts_);
     const TextBlock& block = rendered.block;
     if (block.width <= 0 || block.height <= 0) {
         return rendered;
     }
-    const int rim = spec.outline ? std::max(1, (block.pixelSize + 6) / 12) : 0;
-    TTF_Font* font = fonts_.font(block.pixelSize, spec.bold);
-    TTF_Font* rimFont = rim > 0 ? fonts_.font(block.pixelSize, spec.bold, rim) : nullptr;
+    const int rim = look.outline ? std::max(1, (block.pixelSize + 6) / 12) : 0;
+    TTF_Font* font = fonts_.font(block.pixelSize, look.bold);
+    TTF_Font* rimFont = rim > 0 ? fonts_.font(block.pixelSize, look.bold, rim) : nullptr;
     if (font == nullptr || (rim > 0 && rimFont == nullptr)) {
         return rendered;
     }
@@ -103,17 +103,17 @@ RenderedText TextCache::build(std::string_view text, const TextSpec& spec) {
         return rendered;
     }
     SDL_FillRect(canvas, nullptr, 0);
-    const SDL_Color ink = toSdl({spec.color.r, spec.color.g, spec.color.b, 1});
+    const SDL_Color ink = toSdl({look.color.r, look.color.g, look.color.b, 1});
     const SDL_Color rimInk =
-        spec.outline ? toSdl({spec.outline->r, spec.outline->g, spec.outline->b, 1}) : ink;
-    const int lineHeight = fonts_.lineHeight(block.pixelSize, spec.bold);
+        look.outline ? toSdl({look.outline->r, look.outline->g, look.outline->b, 1}) : ink;
+    const int lineHeight = fonts_.lineHeight(block.pixelSize, look.bold);
     for (std::size_t i = 0; i < block.lines.size(); ++i) {
         const std::string& line = block.lines[i];
         if (line.empty()) {
             continue;
         }
         const int x =
-            lineOffset(spec.align, block.width, fonts_.width(line, block.pixelSize, spec.bold));
+            lineOffset(look.align, block.width, fonts_.width(line, block.pixelSize, look.bold));
         const int y = static_cast<int>(i) * lineHeight;
         // The first layer is copied as it is; blending it onto the clear
         // canvas would darken the glyphs' soft edges.
@@ -139,7 +139,7 @@ RenderedText TextCache::build(std::string_view text, const TextSpec& spec) {
     SDL_FreeSurface(canvas);
     if (rendered.texture != nullptr) {
         SDL_SetTextureBlendMode(rendered.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureAlphaMod(rendered.texture, channel(spec.color.a));
+        SDL_SetTextureAlphaMod(rendered.texture, channel(look.color.a));
     }
     return rendered;
 }

@@ -43,7 +43,7 @@ struct RenderedText {
 };
 
 // One texture per widget, kept while the widget lives and built again only
-// when the widget's revision or the spec (size, colour, outline) changes.
+// when the widget's revision or its TextSpec (size, colour, outline) changes.
 class TextCache {
   public:
     TextCache(SDL_Renderer* renderer, FontLibrary& fonts);
@@ -54,7 +54,7 @@ class TextCache {
     // `owner` names the widget and `lifetime` tells when it has gone, so an
     // address reused by a later widget never gets the old texture.
     const RenderedText& get(const void* owner, const std::weak_ptr<const void>& lifetime,
-                            std::uint64_t revision, std::string_view text, const TextSpec& spec);
+                            std::uint64_t revision, std::string_view text, const TextSpec& look);
     // Frees the textures of widgets that are gone.
     void sweep();
     // Textures built so far.
@@ -65,11 +65,11 @@ class TextCache {
     struct Entry {
         std::weak_ptr<const void> lifetime;
         std::uint64_t revision = 0;
-        TextSpec spec;
+        TextSpec look;
         RenderedText rendered;
     };
 
-    RenderedText build(std::string_view text, const TextSpec& spec);
+    RenderedText build(std::string_view text, const TextSpec& look);
     void release(Entry& entry);
 
     SDL_Renderer* renderer_;

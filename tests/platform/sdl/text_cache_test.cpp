@@ -111,19 +111,19 @@ TEST_F(TextCacheTest, BuildsATextureOnlyWhenTextColourOrSizeChange) {
 
 TEST_F(TextCacheTest, AWidgetAtAReusedAddressGetsItsOwnTexture) {
     TextCache cache(renderer_, *fonts_);
-    TextSpec spec;
-    spec.boxWidth = 300;
-    spec.boxHeight = 60;
-    spec.pixelSize = 24;
+    TextSpec look;
+    look.boxWidth = 300;
+    look.boxHeight = 60;
+    look.pixelSize = 24;
     int slot = 0;
     auto first = std::make_shared<const int>(1);
-    cache.get(&slot, first, 0, "ilk", spec);
-    cache.get(&slot, first, 0, "ilk", spec);
+    cache.get(&slot, first, 0, "ilk", look);
+    cache.get(&slot, first, 0, "ilk", look);
     EXPECT_EQ(cache.builds(), 1u);
 
     first.reset();
     auto second = std::make_shared<const int>(2);
-    const RenderedText& rendered = cache.get(&slot, second, 0, "ikinci", spec);
+    const RenderedText& rendered = cache.get(&slot, second, 0, "ikinci", look);
     EXPECT_EQ(cache.builds(), 2u);
     EXPECT_EQ(rendered.block.lines, std::vector<std::string>{"ikinci"});
 }
