@@ -1,6 +1,8 @@
 #include "platform/sdl/input_router.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/sdl/canvas.h"
@@ -113,16 +115,12 @@ void InputRouter::cancelPress() {
 }
 
 FrameInput InputRouter::take() {
-    FrameInput input = std::move(pending_);
-    pending_ = {};
     if (heldAlive_.expired()) {
         held_ = {};
     }
-    if (const TextInput* field = liveField(); field != nullptr && edited_) {
-        input.edits.push_back({const_cast<TextInput*>(field), editing_.text});
-        edited_ = false;
-    }
-    return input;
+    liveField();
+    flushEdit();
+    return std::exchange(pending_, {});
 }
 
 PointerState InputRouter::pointer() const {
@@ -169,10 +167,15 @@ void InputRouter::pointerUp(const Engine& engine, float x, float y) {
 
 void InputRouter::keyDown(const SDL_KeyboardEvent& key, const Engine& engine) {
     const SDL_Keycode code = key.keysym.sym;
-    if (code == SDLK_ESCAPE) {
+    // Escape on a desktop, the back button on a phone.
+    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) {
         if (key.repeat == 0) {
             pending_.backKeyDown = true;
         }
+        return;
+    }
+    if (code == SDLK_TAB) {
+        focusNext(engine, (key.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1);
         return;
     }
     const TextInput* field = liveField();
@@ -217,23 +220,53 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& key, const Engine& engine) {
     }
 }
 
-void InputRouter::focusOn(const TextInput* field) {
-    if (field == nullptr || field->readOnly()) {
+void InputRouter::focusNext(const Engine& engine, int direction) {
+    std::vector<const TextInput*> fields;
+    for (const Object* object : engine.objects()) {
+        const auto* field = object->get<TextInput>();
+        if (field != nullptr && object->activeInHierarchy() && !field->readOnly()) {
+            fields.push_back(field);
+        }
+    }
+    if (fields.empty()) {
         return;
     }
+    const auto count = static_cast<long>(fields.size());
+    const auto at = std::find(fields.begin(), fields.end(), liveField());
+    // From no field, forward goes to the first and backward to the last.
+    const long from = at == fields.end() ? (direction > 0 ? -1 : count) : at - fields.begin();
+    focusOn(fields[static_cast<std::size_t>(((from + direction) % count + count) % count)]);
+}
+
+void InputRouter::focusOn(const TextInput* field) {
+    if (field == nullptr || field->readOnly() || field == liveField()) {
+        return;
+    }
+    flushEdit();
     focused_ = field;
     focusedAlive_ = field->lifetime();
-    editing_ = {field->text(), field->text().size()};
+    const std::string text = textOf(*field);
+    editing_ = {text, text.size()};
     edited_ = false;
     SDL_StartTextInput();
 }
 
 void InputRouter::blur() {
+    flushEdit();
     if (focused_ != nullptr) {
         SDL_StopTextInput();
     }
     focused_ = nullptr;
     focusedAlive_.reset();
+    edited_ = false;
+}
+
+void InputRouter::flushEdit() {
+    // A field the game has hidden or locked since keeps the text it has.
+    if (edited_ && focused_ != nullptr && !focusedAlive_.expired() &&
+        focused_->object().activeInHierarchy() && !focused_->readOnly()) {
+        pending_.edits.push_back({const_cast<TextInput*>(focused_), editing_.text});
+    }
     edited_ = false;
 }
 
@@ -250,9 +283,22 @@ const TextInput* InputRouter::liveField() {
 }
 
 void InputRouter::syncWithField(const TextInput& field) {
-    if (!edited_ && field.text() != editing_.text) {
-        editing_ = {field.text(), field.text().size()};
+    if (edited_) {
+        return;
     }
+    const std::string text = textOf(field);
+    if (text != editing_.text) {
+        editing_ = {text, text.size()};
+    }
+}
+
+std::string InputRouter::textOf(const TextInput& field) const {
+    for (auto it = pending_.edits.rbegin(); it != pending_.edits.rend(); ++it) {
+        if (it->field == &field) {
+            return it->text;
+        }
+    }
+    return field.text();
 }
 
 void InputRouter::edit(FieldText edited) {

@@ -20,7 +20,8 @@ namespace velora::platform::sdl {
 
 // Turns SDL's pointer, keyboard and text events into the engine's frame
 // input: presses of buttons (on release inside the button the press began
-// on), the back key, shortcut keys, and edits of the focused text field.
+// on), the back key, shortcut keys, and edits of the focused text field,
+// which a click or Tab chooses.
 class InputRouter {
   public:
     InputRouter(const std::vector<KeyBinding>& bindings, Log& log);
@@ -39,12 +40,19 @@ class InputRouter {
     void pointerDown(const Engine& engine, float x, float y);
     void pointerUp(const Engine& engine, float x, float y);
     void keyDown(const SDL_KeyboardEvent& key, const Engine& engine);
+    // Tab and Shift+Tab: the next or previous field that takes typing, in
+    // the order the screen made them, round to the first again.
+    void focusNext(const Engine& engine, int direction);
     void focusOn(const TextInput* field);
     void blur();
+    // Queues what was typed into the focused field since the last frame.
+    void flushEdit();
     // The focused field, or null once it has gone, hidden or turned read-only.
     const TextInput* liveField();
     // Starts from the field's own text when the game changed it.
     void syncWithField(const TextInput& field);
+    // The field's text once this frame's queued edits are applied.
+    std::string textOf(const TextInput& field) const;
     void edit(FieldText edited);
 
     std::vector<std::pair<SDL_Keycode, std::vector<std::string>>> bindings_;

@@ -53,6 +53,9 @@ class FrontEndTest : public ::testing::Test {
             locked.rect = {40, 640, 460, 60};
             locked_ = &locked.add<TextInput>();
             locked_->setReadOnly(true);
+            Object& surname = e.create("soyad", &root);
+            surname.rect = {40, 720, 460, 60};
+            surname_ = &surname.add<TextInput>();
             Object& square = e.create("square", &root);
             square.rect = {0, 860, 100, 100};
             square.add<Image>(kRed);
@@ -121,6 +124,7 @@ class FrontEndTest : public ::testing::Test {
     std::vector<bool> backs_;
     TextInput* nick_ = nullptr;
     TextInput* locked_ = nullptr;
+    TextInput* surname_ = nullptr;
 };
 
 TEST_F(FrontEndTest, PressesButtonsOnReleaseInsideThem) {
@@ -212,13 +216,15 @@ TEST_F(FrontEndTest, ShortcutKeysPressTheFirstLiveButtonOfTheirList) {
     }
 }
 
-TEST_F(FrontEndTest, EscapeIsTheBackKeyForOneFrame) {
+TEST_F(FrontEndTest, EscapeOrAPhonesBackButtonIsTheBackKeyForOneFrame) {
     key(SDLK_ESCAPE);
     frame();
     frame();
     key(SDLK_ESCAPE, KMOD_NONE, 1);
     frame();
-    EXPECT_EQ(backs_, (std::vector<bool>{true, false, false}));
+    key(SDLK_AC_BACK);
+    frame();
+    EXPECT_EQ(backs_, (std::vector<bool>{true, false, false, true}));
 }
 
 TEST_F(FrontEndTest, TypesIntoTheFocusedFieldWithinItsLimit) {
@@ -271,6 +277,63 @@ TEST_F(FrontEndTest, PastesOneLineAndIgnoresReadOnlyFields) {
     frame();
     EXPECT_EQ(locked_->text(), "");
     EXPECT_EQ(nick_->text(), "Ça ğl");
+}
+
+TEST_F(FrontEndTest, TabMovesBetweenFieldsThatTakeTyping) {
+    struct Case {
+        const char* what;
+        std::function<void()> events;
+        std::string nick;
+        std::string surname;
+    };
+    const Case cases[] = {
+        {"Tab with no field focused goes to the first",
+         [] {
+             key(SDLK_TAB);
+             type("Can");
+         },
+         "Can", ""},
+        {"then past the read-only field to the next",
+         [] {
+             key(SDLK_TAB);
+             type("Er");
+         },
+         "Can", "Er"},
+        {"and round to the first again",
+         [] {
+             key(SDLK_TAB);
+             type("!");
+         },
+         "Can!", "Er"},
+        {"Shift+Tab goes back",
+         [] {
+             key(SDLK_TAB, KMOD_LSHIFT);
+             type("k");
+         },
+         "Can!", "Erk"},
+    };
+    for (const Case& c : cases) {
+        c.events();
+        frame();
+        EXPECT_EQ(nick_->text(), c.nick) << c.what;
+        EXPECT_EQ(surname_->text(), c.surname) << c.what;
+    }
+}
+
+TEST_F(FrontEndTest, TypingIsNotLostWhenTheFocusMovesWithinAFrame) {
+    std::string sent;
+    t_.engine.find("gonder")->get<Button>()->setOnPress([&] { sent = nick_->text(); });
+    click(100, 590);
+    type("Ada");
+    key(SDLK_TAB);
+    type("Su");
+    click(100, 590);
+    type("!");
+    click(100, 380);
+    frame();
+    EXPECT_EQ(nick_->text(), "Ada!");
+    EXPECT_EQ(surname_->text(), "Su");
+    EXPECT_EQ(sent, "Ada!") << "the press sees the text typed before it";
 }
 
 TEST_F(FrontEndTest, FollowsTextTheGameSetsAndFieldsThatGo) {
