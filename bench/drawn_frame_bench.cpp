@@ -6,34 +6,73 @@
 
 #include "bench/screen_setup.h"
 #include "platform/sdl/front_end.h"
+#include "platform/widgets.h"
 
 namespace {
 
 using velora::bench::ScreenSetup;
+using velora::platform::sdl::SdlFrontEnd;
 
-// One frame of a screen in the SDL front end, input, engine frame and drawing
-// of every widget, under the offscreen driver unless another is set. Text
-// textures are built on the first frame and reused after, as in play.
-void BM_DrawnScreenFrame(benchmark::State& state) {
+std::unique_ptr<SdlFrontEnd> openFrontEnd(ScreenSetup& setup, benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ScreenSetup setup(static_cast<int>(state.range(0)));
     std::string error;
-    auto frontEnd = velora::platform::sdl::SdlFrontEnd::open(setup.engine, {}, error);
+    auto frontEnd = SdlFrontEnd::open(setup.engine, {}, error);
     if (!frontEnd) {
         state.SkipWithError(error.c_str());
+    }
+    return frontEnd;
+}
+
+// One frame of a screen in the SDL front end that has to be drawn: input, the
+// engine frame and the drawing of every widget, under the offscreen driver
+// unless another is set. A thin bar added at the bottom edge changes every
+// frame so that each one is drawn; text textures are built on the first frame
+// and reused after, as in play.
+void BM_DrawnScreenFrame(benchmark::State& state) {
+    ScreenSetup setup(static_cast<int>(state.range(0)));
+    velora::platform::Object& changing = setup.engine.create("benchmark bar");
+    changing.rect = {0, 958, 540, 2};
+    auto& bar = changing.add<velora::platform::FillImage>();
+    auto frontEnd = openFrontEnd(setup, state);
+    if (!frontEnd) {
         return;
     }
     frontEnd->step(0);
-    const auto builtBefore = frontEnd->textBuilds();
+    const auto textBefore = frontEnd->textBuilds();
+    const auto drawnBefore = frontEnd->framesDrawn();
+    bool full = false;
     for (auto _ : state) {
+        full = !full;
+        bar.setFill(full ? 1.0f : 0.0f);
         frontEnd->step(0);
     }
-    // Zero once the cache works: a steady screen builds no text again.
+    // 1 and 0 while the redraw and the text cache work as meant.
+    state.counters["frames_drawn_per_frame"] =
+        benchmark::Counter(static_cast<double>(frontEnd->framesDrawn() - drawnBefore),
+                           benchmark::Counter::kAvgIterations);
     state.counters["text_builds_per_frame"] =
-        benchmark::Counter(static_cast<double>(frontEnd->textBuilds() - builtBefore),
+        benchmark::Counter(static_cast<double>(frontEnd->textBuilds() - textBefore),
                            benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DrawnScreenFrame)->Apply(velora::bench::everyScreen);
+
+// The same frame when nothing on the screen changed, so nothing is drawn.
+void BM_SteadyScreenFrame(benchmark::State& state) {
+    ScreenSetup setup(static_cast<int>(state.range(0)));
+    auto frontEnd = openFrontEnd(setup, state);
+    if (!frontEnd) {
+        return;
+    }
+    frontEnd->step(0);
+    const auto drawnBefore = frontEnd->framesDrawn();
+    for (auto _ : state) {
+        frontEnd->step(0);
+    }
+    state.counters["frames_drawn_per_frame"] =
+        benchmark::Counter(static_cast<double>(frontEnd->framesDrawn() - drawnBefore),
+                           benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SteadyScreenFrame)->Apply(velora::bench::everyScreen);
 
 }  // namespace
