@@ -239,14 +239,14 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
         object.rect, dy + (pressed != nullptr && within(object, pressed) ? kPressDepth : 0));
     if (const auto* image = object.get<Image>()) {
         if (image->cornerRadius() > 0 && image->color().a >= 1) {
-            fill(shifted(rect, kDepth), kDropShadow, image->cornerRadius());
+            dropShadow(rect, image->color(), image->cornerRadius());
         }
         fill(rect, image->color(), image->cornerRadius());
     }
     if (const auto* panel = object.get<Panel>()) {
         const float radius = coversCanvas(rect) ? 0 : kPanelRadius;
         if (radius > 0 && panel->background().a > 0) {
-            fill(shifted(rect, kDepth), kDropShadow, radius);
+            dropShadow(rect, panel->background(), radius);
         }
         fill(rect, panel->background(), radius);
     }
@@ -351,6 +351,17 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
         fill({caretX, rect.y + (rect.h - height) / 2, std::max(2.0f, 2.0f / scale_), height},
              kFieldInk, 0);
     }
+}
+
+void SceneRenderer::dropShadow(const Rect& rect, Color face, float radius) {
+    Rect shadow = shifted(rect, kDepth);
+    if (face.a >= 1) {
+        // An opaque face hides all of its shadow but the rim below it.
+        const float hidden = std::max(0.0f, rect.h - 2 * radius);
+        shadow.y += hidden;
+        shadow.h -= hidden;
+    }
+    fill(shadow, kDropShadow, radius);
 }
 
 void SceneRenderer::fill(const Rect& rect, Color color, float radius) {

@@ -85,6 +85,8 @@ class SceneRenderer {
     void drawButton(const Object& object, const Button& button, const Rect& rect, bool hovered,
                     bool pressed);
     void drawField(const TextInput& field, const Rect& rect, const FocusState& focus);
+    // The soft shadow a card of this face casts below itself.
+    void dropShadow(const Rect& rect, Color face, float radius);
     // The colour already drawn at a point this frame.
     Color backdropAt(float x, float y) const;
     std::optional<Color> rimFor(Color ink, const Rect& box) const;

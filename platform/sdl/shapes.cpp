@@ -64,32 +64,117 @@ void fillConvex(SDL_Renderer* renderer, const std::vector<SDL_FPoint>& points,
                        indices.data(), static_cast<int>(indices.size()));
 }
 
-// One rounded corner: a quarter disc around `centre`, from `start` through a
-// quarter turn, with the same fading rim as fillConvex.
-void fillCorner(SDL_Renderer* renderer, SDL_FPoint centre, float radius, float start, int segments,
-                SDL_Color color, float pixel) {
+// A rectangle with rounded corners as one list of triangles, each with a
+// small bounding box (a software renderer tests every pixel of a triangle's
+// box, so one fan over a whole card is slow): four quarter discs around the
+// inner corners, the edges between them, the middle, and a ring along the
+// outline that fades out over one pixel. Every triangle shares its vertices
+// with its neighbours, so nothing is covered twice and a translucent fill
+// stays even. An opaque fill leaves its middle to two overlapping plain
+// rectangles, which a software renderer fills much faster; only a band a
+// few pixels deep along each edge stays geometry, as rectangles are cut to
+// whole pixels and would not meet the smooth corners.
+void fillRounded(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, const Shade& shade,
+                 float pixel) {
     const float half = pixel * 0.5f;
-    SDL_Color clear = color;
-    clear.a = 0;
+    const float left = rect.x;
+    const float top = rect.y;
+    const float right = rect.x + rect.w;
+    const float bottom = rect.y + rect.h;
+    const int segments = std::clamp(static_cast<int>(radius / pixel / 3), 3, 24);
+    const SDL_FPoint centres[4] = {{right - radius, top + radius},
+                                   {right - radius, bottom - radius},
+                                   {left + radius, bottom - radius},
+                                   {left + radius, top + radius}};
+    // Exact directions at the ends of each quarter, so that neighbouring
+    // pieces meet on the same coordinates.
+    const SDL_FPoint axes[5] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    vertices.reserve(static_cast<std::size_t>(2 * (segments + 1) + 1));
-    vertices.push_back(vertex(centre.x, centre.y, color));
-    for (int s = 0; s <= segments; ++s) {
-        const float angle = start + static_cast<float>(std::numbers::pi / 2) *
-                                        static_cast<float>(s) / static_cast<float>(segments);
-        const SDL_FPoint d{std::cos(angle), std::sin(angle)};
-        vertices.push_back(
-            vertex(centre.x + d.x * (radius - half), centre.y + d.y * (radius - half), color));
-        vertices.push_back(
-            vertex(centre.x + d.x * (radius + half), centre.y + d.y * (radius + half), clear));
+    vertices.reserve(static_cast<std::size_t>(4 * (1 + 2 * (segments + 1))));
+    auto add = [&](float x, float y, bool clear) {
+        vertices.push_back(vertex(x, y, shade.at(y, clear)));
+        return static_cast<int>(vertices.size()) - 1;
+    };
+    int centre[4];
+    int firstInner[4];
+    int lastInner[4];
+    std::vector<int> rimInner;
+    std::vector<int> rimOuter;
+    for (int corner = 0; corner < 4; ++corner) {
+        const SDL_FPoint c = centres[corner];
+        centre[corner] = add(c.x, c.y, false);
+        for (int s = 0; s <= segments; ++s) {
+            SDL_FPoint d = axes[corner];
+            if (s == segments) {
+                d = axes[corner + 1];
+            } else if (s > 0) {
+                const double angle = std::atan2(axes[corner].y, axes[corner].x) +
+                                     std::numbers::pi / 2 * s / segments;
+                d = {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+            }
+            const int inner = add(c.x + d.x * (radius - half), c.y + d.y * (radius - half), false);
+            const int outer = add(c.x + d.x * (radius + half), c.y + d.y * (radius + half), true);
+            if (s > 0) {
+                indices.insert(indices.end(), {centre[corner], inner - 2, inner});
+            } else {
+                firstInner[corner] = inner;
+            }
+            lastInner[corner] = inner;
+            rimInner.push_back(inner);
+            rimOuter.push_back(outer);
+        }
     }
-    for (int s = 0; s < segments; ++s) {
-        const int inner = 1 + 2 * s;
-        const int outer = inner + 1;
-        indices.insert(indices.end(), {0, inner, inner + 2});
-        indices.insert(indices.end(), {inner, outer, outer + 2, inner, outer + 2, inner + 2});
+    // SDL's software renderer takes two triangles in a row that make an
+    // even rectangle for a rectangle, and fills that with its corners cut to
+    // whole pixels, which leaves gaps beside the triangles next to it; the
+    // second halves of the quads therefore come after all the first ones.
+    std::vector<int> secondHalves;
+    auto quad = [&](int a, int b, int c, int d) {
+        indices.insert(indices.end(), {a, b, c});
+        secondHalves.insert(secondHalves.end(), {a, c, d});
+    };
+    const std::size_t count = rimInner.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t j = (i + 1) % count;
+        quad(rimInner[i], rimOuter[i], rimOuter[j], rimInner[j]);
     }
+    const float band = 3 * pixel;
+    const float overlap = 2 * pixel;
+    const bool opaque = shade.top == shade.bottom && shade.top.a >= 1 && radius >= 2 * band;
+    for (int corner = 0; corner < 4; ++corner) {
+        const int next = (corner + 1) % 4;
+        if (!opaque) {
+            quad(centre[corner], lastInner[corner], firstInner[next], centre[next]);
+            continue;
+        }
+        const SDL_FPoint inward{-axes[corner + 1].x * (band - half),
+                                -axes[corner + 1].y * (band - half)};
+        const SDL_Vertex from = vertices[static_cast<std::size_t>(lastInner[corner])];
+        const SDL_Vertex to = vertices[static_cast<std::size_t>(firstInner[next])];
+        const int deepTo = add(to.position.x + inward.x, to.position.y + inward.y, false);
+        const int deepFrom = add(from.position.x + inward.x, from.position.y + inward.y, false);
+        quad(lastInner[corner], firstInner[next], deepTo, deepFrom);
+    }
+    if (opaque) {
+        // Each reaches into the bands and the corners, so that cutting to
+        // whole pixels leaves no gap.
+        const SDL_Color c = shade.at(top, false);
+        const float side = radius - band + 2 * overlap;
+        const SDL_FRect middle[3] = {
+            {left + radius - overlap, top + band - overlap, rect.w - 2 * radius + 2 * overlap,
+             rect.h - 2 * band + 2 * overlap},
+            {left + band - overlap, top + radius - overlap, side,
+             rect.h - 2 * radius + 2 * overlap},
+            {right - radius - overlap, top + radius - overlap, side,
+             rect.h - 2 * radius + 2 * overlap}};
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectsF(renderer, middle, 3);
+    } else {
+        quad(centre[3], centre[0], centre[1], centre[2]);
+    }
+    indices.insert(indices.end(), secondHalves.begin(), secondHalves.end());
     SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
 }
@@ -98,31 +183,7 @@ void fillCorner(SDL_Renderer* renderer, SDL_FPoint centre, float radius, float s
 
 void fillRoundedRect(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, Color color,
                      float pixel) {
-    radius = std::clamp(radius, 0.0f, std::min(rect.w, rect.h) / 2);
-    if (rect.w <= 0 || rect.h <= 0 || color.a <= 0 || radius < pixel) {
-        fillRoundedGradient(renderer, rect, radius, color, color, pixel);
-        return;
-    }
-    // Solid rectangles for the body and geometry only for the four corners:
-    // a software renderer blends rectangles many times faster than
-    // triangles, and a screen is mostly rounded cards.
-    const SDL_Color c = toSdl(color);
-    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-    const SDL_FRect body[3] = {
-        {rect.x + radius, rect.y, rect.w - 2 * radius, rect.h},
-        {rect.x, rect.y + radius, radius, rect.h - 2 * radius},
-        {rect.x + rect.w - radius, rect.y + radius, radius, rect.h - 2 * radius}};
-    SDL_RenderFillRectsF(renderer, body, 3);
-    const int segments = std::clamp(static_cast<int>(radius / pixel / 3), 3, 24);
-    constexpr float kQuarter = static_cast<float>(std::numbers::pi / 2);
-    fillCorner(renderer, {rect.x + rect.w - radius, rect.y + radius}, radius, -kQuarter, segments,
-               c, pixel);
-    fillCorner(renderer, {rect.x + rect.w - radius, rect.y + rect.h - radius}, radius, 0, segments,
-               c, pixel);
-    fillCorner(renderer, {rect.x + radius, rect.y + rect.h - radius}, radius, kQuarter, segments, c,
-               pixel);
-    fillCorner(renderer, {rect.x + radius, rect.y + radius}, radius, 2 * kQuarter, segments, c,
-               pixel);
+    fillRoundedGradient(renderer, rect, radius, color, color, pixel);
 }
 
 void fillRoundedGradient(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, Color top,
@@ -148,29 +209,7 @@ void fillRoundedGradient(SDL_Renderer* renderer, const SDL_FRect& rect, float ra
         SDL_RenderGeometry(renderer, nullptr, vertices, 4, indices, 6);
         return;
     }
-    // Enough segments per corner that no facet is longer than a few pixels.
-    const int segments = std::clamp(static_cast<int>(radius / pixel / 3), 3, 24);
-    const SDL_FPoint corners[4] = {{rect.x + rect.w - radius, rect.y + radius},
-                                   {rect.x + rect.w - radius, rect.y + rect.h - radius},
-                                   {rect.x + radius, rect.y + rect.h - radius},
-                                   {rect.x + radius, rect.y + radius}};
-    std::vector<SDL_FPoint> points;
-    std::vector<SDL_FPoint> normals;
-    points.reserve(static_cast<std::size_t>(4 * (segments + 1)));
-    normals.reserve(points.capacity());
-    for (int corner = 0; corner < 4; ++corner) {
-        const float start =
-            static_cast<float>(-std::numbers::pi / 2 + corner * std::numbers::pi / 2);
-        for (int s = 0; s <= segments; ++s) {
-            const float angle = start + static_cast<float>(std::numbers::pi / 2) *
-                                            static_cast<float>(s) / static_cast<float>(segments);
-            const SDL_FPoint normal{std::cos(angle), std::sin(angle)};
-            points.push_back(
-                {corners[corner].x + normal.x * radius, corners[corner].y + normal.y * radius});
-            normals.push_back(normal);
-        }
-    }
-    fillConvex(renderer, points, normals, {rect.x + rect.w / 2, rect.y + rect.h / 2}, shade, pixel);
+    fillRounded(renderer, rect, radius, shade, pixel);
 }
 
 void drawThickLine(SDL_Renderer* renderer, SDL_FPoint from, SDL_FPoint to, float width, Color color,
