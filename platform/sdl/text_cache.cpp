@@ -81,7 +81,7 @@ void TextCache::release(Entry& entry) {
 RenderedText TextCache::build(std::string_view text, const TextSpec& look) {
     ++builds_;
     RenderedText rendered;
-    rendered.block = fitText(text, look.boxWidth, look.boxHeight, look.pixelSize,
+    rendered.block = fitText(drawablePart(text), look.boxWidth, look.boxHeight, look.pixelSize,
                              {.bold = look.bold,
                               .wrap = look.wrap,
                               .balance = look.align == Align::Center,

@@ -156,6 +156,25 @@ TextBlock balanced(std::string_view text, TextBlock block, int boxWidth, int box
 
 }  // namespace
 
+std::string_view drawablePart(std::string_view text) {
+    std::size_t lines = 1;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) {
+            continue;  // inside a character
+        }
+        if (characters == kMostDrawnCharacters || (text[i] == '\n' && lines == kMostDrawnLines)) {
+            return text.substr(0, i);
+        }
+        ++characters;
+        if (text[i] == '\n') {
+            ++lines;
+        }
+    }
+    return text;
+}
+
 TextBlock fitText(std::string_view text, int boxWidth, int boxHeight, int pixelSize,
                   const FitOptions& options, TextMeasure& measure) {
     const int smallest = std::max(1, std::min(options.smallestPixelSize, pixelSize));

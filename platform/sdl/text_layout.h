@@ -35,6 +35,14 @@ enum class WordSplit { Never, WhenTooLong };
 std::vector<std::string> wrapText(std::string_view text, int maxWidth, int pixelSize, bool bold,
                                   WordSplit split, TextMeasure& measure);
 
+// What of a text is laid out: at most kMostDrawnLines lines of at most
+// kMostDrawnCharacters characters in all. A label can hold whatever a server
+// sent (a 10 MiB reply, say); drawing all of it would take gigabytes of
+// surface and a minute of layout, and no screen shows more than this.
+inline constexpr std::size_t kMostDrawnLines = 400;
+inline constexpr std::size_t kMostDrawnCharacters = 8000;
+std::string_view drawablePart(std::string_view text);
+
 struct FitOptions {
     bool bold = false;
     // Wrapped to the box's width; otherwise one line per explicit line break.

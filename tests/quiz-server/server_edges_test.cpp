@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "quiz-server/sqlite_db.h"
 
@@ -94,10 +97,17 @@ TEST(AccessLog, RecordsRequestsWithoutQueryKeyOrSignature) {
         hash = target.substr(target.rfind('=') + 1);
         ASSERT_EQ(server.get(target)->status, 200);
         ASSERT_EQ(server.get("/dorvak/nope.php%0a2000-01-01%20forged")->status, 404);
-        std::ifstream in(logFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string log = text.str();
+        // The server writes a request's line after it has replied: wait for both.
+        std::string log;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::count(log.begin(), log.end(), '\n') < 2 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::ifstream in(logFile);
+            std::stringstream text;
+            text << in.rdbuf();
+            log = text.str();
+        }
         EXPECT_NE(log.find(" 127.0.0.1 GET /dorvak/addscore.php 200 1\n"), std::string::npos)
             << log;
         EXPECT_EQ(log.find(hash), std::string::npos);

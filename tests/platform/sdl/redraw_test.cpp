@@ -69,3 +69,47 @@ TEST(Redraw, OnlyFramesThatLookDifferentAreDrawn) {
 
 }  // namespace
 }  // namespace velora::platform::sdl
+
+namespace velora::platform::sdl {
+namespace {
+
+// What a broken or hostile server can put on screen: a 10 MiB leaderboard in
+// the scrolling columns and a 10 MiB reply on a wrapped status line. Only
+// what a screen can show of them is laid out, so the frame is drawn at once.
+TEST(Redraw, TextsOfMegabytesAreDrawnInPart) {
+    testing::useHeadlessDrivers();
+    velora::testing::TestEngine t;
+    std::string board;
+    while (board.size() < 10 * 1024 * 1024) {
+        board += "Oyuncu adı\n";
+    }
+    ScrollView* view = nullptr;
+    t.engine.registerScreen(0, [&](Engine& e) {
+        Object& root = e.create("root");
+        root.rect = {0, 0, 540, 960};
+        Object& list = e.create("list", &root);
+        list.rect = {20, 100, 500, 600};
+        view = &list.add<ScrollView>();
+        Object& column = e.create("column", &list);
+        column.rect = list.rect;
+        column.add<TextLabel>(board, kWhite,
+                              TextStyle{.size = 24,
+                                        .align = Align::Left,
+                                        .wrap = false,
+                                        .valign = VAlign::Top,
+                                        .shrinkToFit = false});
+        Object& status = e.create("status", &root);
+        status.rect = {20, 800, 500, 60};
+        status.add<TextLabel>(board + ". Oldunuz Tebrikler!", kWhite);
+    });
+    t.engine.loadNow(0);
+    std::string error;
+    auto frontEnd = SdlFrontEnd::open(t.engine, {}, error);
+    ASSERT_NE(frontEnd, nullptr) << error;
+    frontEnd->step(0);
+    EXPECT_EQ(frontEnd->framesDrawn(), 1u);
+    EXPECT_EQ(frontEnd->textBuilds(), 2u);
+}
+
+}  // namespace
+}  // namespace velora::platform::sdl

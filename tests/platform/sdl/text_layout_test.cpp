@@ -190,3 +190,36 @@ TEST_F(BankText, EveryQuestionAndOptionFitsItsBoxReadably) {
 
 }  // namespace
 }  // namespace velora::platform::sdl
+
+namespace velora::platform::sdl {
+namespace {
+
+TEST(DrawablePart, KeepsWhatAScreenCanShowOfAnyText) {
+    std::string manyLines;
+    for (int i = 0; i < 1000; ++i) {
+        manyLines += "Ece,95\n";
+    }
+    const std::string longLine(20000, 'a');
+    std::string turkish;
+    for (int i = 0; i < 9000; ++i) {
+        turkish += "ş";
+    }
+    struct Case {
+        const char* what;
+        std::string_view text;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"a short text", "Bağlandı!", std::string_view("Bağlandı!").size()},
+        {"many lines stop before the line past the last", manyLines, 7 * kMostDrawnLines - 1},
+        {"one long line stops at the last character", longLine, kMostDrawnCharacters},
+        {"characters, not bytes, are counted", turkish, 2 * kMostDrawnCharacters},
+        {"the empty text", "", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(drawablePart(c.text).size(), c.bytes) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace velora::platform::sdl
