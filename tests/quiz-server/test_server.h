@@ -11,23 +11,13 @@
 #include "quiz-server/access_log.h"
 #include "quiz-server/quiz_server.h"
 #include "quiz-server/sqlite_storage.h"
+#include "tests/support/temp_dir.h"
 
 namespace velora::quiz_server::testing {
 
 inline constexpr const char* kKey = "qwertyuiopasdf";
 
-// A directory under the system's temporary directory, removed with its contents.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using velora::testing::TempDir;
 
 // The game's escaping of a typed text in a query: blank as '+', every byte
 // outside A-Z a-z 0-9 ( ) * - . _ ~ as lowercase %xx.

@@ -11,19 +11,6 @@
 
 namespace velora::suggest::testing {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velora-oner-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 ProgramRun::ProgramRun(const std::filesystem::path& settingsFile, const std::string& baseUrl,
                        std::uint64_t seed)
     : random_(seed),

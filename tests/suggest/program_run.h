@@ -14,20 +14,11 @@
 #include "platform/widgets.h"
 #include "suggest/oner.h"
 
+#include "tests/support/temp_dir.h"
+
 namespace velora::suggest::testing {
 
-// A directory under the system's temporary directory, removed with its contents.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using velora::testing::TempDir;
 
 // One run of the game on the headless engine: the settings file is read
 // afresh, the real HTTP client talks to `baseUrl`, and screen 4 is built from
