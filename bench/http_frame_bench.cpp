@@ -8,10 +8,8 @@
 
 #include "platform/engine.h"
 #include "platform/http/curl_http_client.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/settings_store.h"
 #include "platform/widgets.h"
+#include "tests/support/test_engine.h"
 
 namespace {
 
@@ -80,12 +78,9 @@ struct FrameStats {
 // that waited on the network would show here.
 void BM_FramesWhileRequestsInFlight(benchmark::State& state) {
     SlowServer server;
-    Log log;
-    log.setStderr(false);
-    SeededRandom random(1);
-    MemorySettingsStore settings;
-    Engine engine(Services{.log = &log, .random = &random, .settings = &settings});
-    CurlHttpClient http(engine.mainThread(), log);
+    velora::testing::TestEngine t;
+    Engine& engine = t.engine;
+    CurlHttpClient http(engine.mainThread(), t.log);
     engine.setHttp(&http);
     Object& host = engine.create("akis");
     TextLabel& label = host.add<TextLabel>();
@@ -122,12 +117,9 @@ BENCHMARK(BM_FramesWhileRequestsInFlight)
 
 // The same engine with nothing in flight, for comparison.
 void BM_FrameIdle(benchmark::State& state) {
-    Log log;
-    log.setStderr(false);
-    SeededRandom random(1);
-    MemorySettingsStore settings;
-    Engine engine(Services{.log = &log, .random = &random, .settings = &settings});
-    CurlHttpClient http(engine.mainThread(), log);
+    velora::testing::TestEngine t;
+    Engine& engine = t.engine;
+    CurlHttpClient http(engine.mainThread(), t.log);
     engine.setHttp(&http);
     engine.create("akis").add<TextLabel>();
     for (auto _ : state) {
