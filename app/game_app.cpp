@@ -1,21 +1,15 @@
 #include "app/game_app.h"
 
 #include <fstream>
+#include <random>
 #include <iostream>
 #include <sstream>
 
-#include "app/headless_driver.h"
+#include "app/game_host.h"
 #include "app/http_options.h"
 #include "app/scenario_file.h"
-#include "app/screens/screens.h"
-#include "platform/ads/local_ad_network.h"
-#include "platform/desktop/xdg_link_opener.h"
-#include "platform/engine.h"
-#include "platform/http/curl_http_client.h"
+#include "platform/headless/frame_driver.h"
 #include "platform/log.h"
-#include "platform/random.h"
-#include "platform/settings_store.h"
-#include "shell/vibrator.h"
 
 #ifdef VELORA_WITH_SDL
 #include "app/window_run.h"
@@ -88,56 +82,64 @@ platform::ads::LocalAdSettings adSettings(const Config& config, std::uint64_t se
     return settings;
 }
 
+HostOptions hostOptions(const Options& options, const Config& config, std::uint64_t seed) {
+    const bool scripted = !options.scenario.empty();
+    HostOptions host;
+    host.logFile = config.logFile;
+    host.store = StoreKind::File;
+    host.storeFile = config.storePath;
+    host.http = HttpKind::Curl;
+    host.curl = httpOptions(config);
+    // A script decides when advertisements load, finish and close.
+    host.ads = scripted ? AdKind::LocalManual : AdKind::LocalRealTime;
+    host.localAds = adSettings(config, seed);
+    // Automation has no desktop to open a page on: the link goes to the log.
+    host.links = options.headless ? LinkKind::Logged : LinkKind::Desktop;
+    host.vibration = scripted ? VibrationKind::Recorded : VibrationKind::None;
+    host.seed = seed;
+    host.screens = {{config.serverUrl, config.secretKey}, nullptr, config.adAppKey,
+                    config.storeLink, kVersion};
+    return host;
+}
+
 }  // namespace
 
 int runGame(const Options& options) {
-    platform::Log log;
-    const Config config = loadConfig(options, log);
-    if (!config.logFile.empty() && !log.openFile(config.logFile)) {
-        log.line("Cannot open the log file " + config.logFile);
+    if (options.headless && options.scenario.empty()) {
+        std::cerr << "velora: --headless needs --scenario FILE\n";
+        return 2;
     }
-    platform::FileSettingsStore store(
-        config.storePath.empty() ? platform::defaultSettingsStorePath() : config.storePath, log);
-    const std::uint64_t seed = options.seed.value_or(std::random_device{}());
-    platform::SeededRandom random(seed);
-    platform::desktop::XdgLinkOpener desktopLinks(log);
-    // Automation has no desktop to open a page on: the link goes to the log.
-    platform::LoggedLinkOpener loggedLinks(log);
-    platform::LinkOpener& links =
-        options.headless ? static_cast<platform::LinkOpener&>(loggedLinks) : desktopLinks;
-    const bool headless = options.headless;
-    const bool scripted = !options.scenario.empty();
-
-    platform::ads::LocalAdNetwork ads(
-        adSettings(config, seed),
-        // A script decides when advertisements load, finish and close.
-        scripted ? platform::ads::AdClock::Manual : platform::ads::AdClock::RealTime, log);
-    const ScreenContext context{
-        {config.serverUrl, config.secretKey}, &ads, config.adAppKey, config.storeLink, kVersion};
-
-    if (headless) {
-        if (options.scenario.empty()) {
-            std::cerr << "velora: --headless needs --scenario FILE\n";
-            return 2;
-        }
-        RecordingVibration vibration;
-        shell::Vibrator::install(&vibration);
-        platform::Engine engine(
-            {.log = &log, .random = &random, .settings = &store, .http = nullptr, .links = &links});
-        platform::CurlHttpClient http(engine.mainThread(), log, httpOptions(config));
-        engine.setHttp(&http);
-        registerScreens(engine, context);
-        engine.loadNow(kMenuScreen);
-        platform::headless::HeadlessDriver frames(engine);
-        ScriptedDriver driver(frames, ads, vibration);
-        const int result = runScenarioFile(options.scenario, engine, driver);
-        shell::Vibrator::install(nullptr);
-        return result;
+#ifndef VELORA_WITH_SDL
+    if (!options.headless) {
+        std::cerr << "velora: this build has no window; use --headless --scenario FILE\n";
+        return 2;
+    }
+#endif
+    // The settings decide how the log is made, so their problems are
+    // gathered first and written to the host's log.
+    platform::Log settingsLog;
+    platform::LogCapture settingsLines(settingsLog);
+    settingsLog.setStderr(false);
+    const Config config = loadConfig(options, settingsLog);
+    HostOptions host = hostOptions(options, config, options.seed.value_or(std::random_device{}()));
+#ifdef VELORA_WITH_SDL
+    if (!options.headless) {
+        host.audio = windowAudio(config);
+    }
+#endif
+    GameHost game(std::move(host));
+    for (const std::string& line : settingsLines.lines()) {
+        game.log().line(line);
+    }
+    game.start();
+    if (options.headless) {
+        platform::headless::HeadlessDriver frames(game.engine());
+        ScriptedDriver driver = game.scripted(frames);
+        return runScenarioFile(options.scenario, game.engine(), driver);
     }
 #ifdef VELORA_WITH_SDL
-    return runInWindow(options, config, context, {log, random, store, links, ads});
+    return runInWindow(game, options, config);
 #else
-    std::cerr << "velora: this build has no window; use --headless --scenario FILE\n";
     return 2;
 #endif
 }

@@ -20,18 +20,21 @@ class RecordingVibration final : public platform::VibrationHost {
     std::vector<std::int64_t> requests_;
 };
 
-// A scripted run's frames: the ad network's clock moves with the game's, so
-// a script decides when advertisements load, finish and close.
+// A scripted run's frames: the local ad network's clock moves with the
+// game's, so a script decides when advertisements load, finish and close.
+// Either part may be missing (an SDK brought by a test, no recording).
 class ScriptedDriver final : public platform::headless::FrameDriver {
   public:
-    ScriptedDriver(platform::headless::FrameDriver& inner, platform::ads::LocalAdNetwork& ads,
-                   RecordingVibration& vibration)
+    ScriptedDriver(platform::headless::FrameDriver& inner, platform::ads::LocalAdNetwork* ads,
+                   RecordingVibration* vibration)
         : inner_(inner), ads_(ads), vibration_(vibration) {}
 
     void frame(double dt, const platform::FrameInput& input) override {
         // Events due now are raised (and posted to the main loop) before the
         // frame, so the frame that follows sees them.
-        ads_.advance(dt);
+        if (ads_ != nullptr) {
+            ads_->advance(dt);
+        }
         inner_.frame(dt, input);
         lastPresses_ = inner_.lastPresses();
     }
@@ -39,13 +42,13 @@ class ScriptedDriver final : public platform::headless::FrameDriver {
         return inner_.screenshot(path, error);
     }
 
-    platform::ads::LocalAdNetwork& ads() { return ads_; }
-    RecordingVibration& vibration() { return vibration_; }
+    platform::ads::LocalAdNetwork* ads() { return ads_; }
+    RecordingVibration* vibration() { return vibration_; }
 
   private:
     platform::headless::FrameDriver& inner_;
-    platform::ads::LocalAdNetwork& ads_;
-    RecordingVibration& vibration_;
+    platform::ads::LocalAdNetwork* ads_;
+    RecordingVibration* vibration_;
 };
 
 }  // namespace velora::app

@@ -112,14 +112,19 @@ ScriptedDriver* scripted(ScenarioContext& context) {
     return dynamic_cast<ScriptedDriver*>(&context.driver);
 }
 
+platform::ads::LocalAdNetwork* scriptedAds(ScenarioContext& context) {
+    ScriptedDriver* driver = scripted(context);
+    return driver == nullptr ? nullptr : driver->ads();
+}
+
 // ad fill on|off, ad load, ad finish, ad close, ad fail-next-show,
 // ad expire interstitial|rewarded: steers the local ad network.
 CommandResult ad(ScenarioContext& context, const ScenarioLine& line) {
-    ScriptedDriver* driver = scripted(context);
-    if (driver == nullptr) {
+    platform::ads::LocalAdNetwork* network = scriptedAds(context);
+    if (network == nullptr) {
         return CommandResult::failed("this run has no scripted ad network");
     }
-    platform::ads::LocalAdNetwork& ads = driver->ads();
+    platform::ads::LocalAdNetwork& ads = *network;
     const std::string& what = line.args[0];
     const std::string argument = line.args.size() > 1 ? line.args[1] : "";
     bool done = true;
@@ -150,12 +155,12 @@ CommandResult ad(ScenarioContext& context, const ScenarioLine& line) {
 }
 
 CommandResult expectAd(ScenarioContext& context, const ScenarioLine& line) {
-    ScriptedDriver* driver = scripted(context);
-    if (driver == nullptr) {
+    platform::ads::LocalAdNetwork* ads = scriptedAds(context);
+    if (ads == nullptr) {
         return CommandResult::failed("this run has no scripted ad network");
     }
     using platform::ads::AdShowing;
-    const AdShowing showing = driver->ads().overlay().showing;
+    const AdShowing showing = ads->overlay().showing;
     const char* actual = showing == AdShowing::Interstitial    ? "interstitial"
                          : showing == AdShowing::RewardedVideo ? "rewarded"
                                                                : "nothing";
@@ -171,11 +176,12 @@ CommandResult expectAd(ScenarioContext& context, const ScenarioLine& line) {
 
 CommandResult expectVibrations(ScenarioContext& context, const ScenarioLine& line) {
     ScriptedDriver* driver = scripted(context);
-    if (driver == nullptr) {
+    RecordingVibration* vibration = driver == nullptr ? nullptr : driver->vibration();
+    if (vibration == nullptr) {
         return CommandResult::failed("this run records no vibrations");
     }
     std::string actual;
-    for (std::int64_t ms : driver->vibration().take()) {
+    for (std::int64_t ms : vibration->take()) {
         actual += (actual.empty() ? "" : " ") + std::to_string(ms);
     }
     if (actual != line.args[0]) {

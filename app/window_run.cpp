@@ -2,17 +2,10 @@
 
 #include <iostream>
 
-#include "app/headless_driver.h"
-#include "app/http_options.h"
 #include "app/scenario_file.h"
-#include "platform/ads/local_ad_network.h"
-#include "platform/engine.h"
-#include "platform/http/curl_http_client.h"
-#include "platform/log.h"
 #include "platform/sdl/frame_driver.h"
 #include "platform/sdl/front_end.h"
 #include "platform/sdl/sdl_audio.h"
-#include "shell/vibrator.h"
 
 namespace velora::app {
 namespace {
@@ -30,24 +23,18 @@ std::vector<platform::sdl::KeyBinding> keyBindings() {
 
 }  // namespace
 
-int runInWindow(const Options& options, const Config& config, const ScreenContext& context,
-                RunServices services) {
-    platform::sdl::SdlAudio audio(
-        services.log, config.mute ? platform::sdl::Muting::On : platform::sdl::Muting::Off);
-    platform::Engine engine({.log = &services.log,
-                             .random = &services.random,
-                             .settings = &services.store,
-                             .http = nullptr,
-                             .links = &services.links,
-                             .audio = &audio});
-    platform::CurlHttpClient http(engine.mainThread(), services.log, httpOptions(config));
-    engine.setHttp(&http);
-    registerScreens(engine, context);
-    engine.loadNow(kMenuScreen);
+std::function<std::unique_ptr<platform::AudioOut>(platform::Log&)> windowAudio(
+    const Config& config) {
+    const auto muting = config.mute ? platform::sdl::Muting::On : platform::sdl::Muting::Off;
+    return [muting](platform::Log& log) {
+        return std::make_unique<platform::sdl::SdlAudio>(log, muting);
+    };
+}
 
+int runInWindow(GameHost& host, const Options& options, const Config& config) {
     std::string error;
     auto frontEnd = platform::sdl::SdlFrontEnd::open(
-        engine,
+        host.engine(),
         {.title = "Velora",
          .mode = config.fullscreen ? platform::sdl::WindowMode::Fullscreen
                                    : platform::sdl::WindowMode::Windowed,
@@ -58,25 +45,17 @@ int runInWindow(const Options& options, const Config& config, const ScreenContex
                   << "\n(run with --headless --scenario FILE where there is no display)\n";
         return 1;
     }
-    platform::ads::LocalAdNetwork& ads = services.ads;
+    platform::ads::LocalAdNetwork& ads = *host.localAds();
     frontEnd->setAdOverlay({.state = [&ads] { return ads.overlay(); },
                             .close = [&ads] { return ads.pressClose(); },
                             .click = [&ads] { return ads.pressOverlay(); }});
 
     if (!options.scenario.empty()) {
-        RecordingVibration vibration;
-        shell::Vibrator::install(&vibration);
         platform::sdl::SdlFrameDriver frames(*frontEnd);
-        ScriptedDriver driver(frames, ads, vibration);
-        const int result = runScenarioFile(options.scenario, engine, driver);
-        shell::Vibrator::install(nullptr);
-        return result;
+        ScriptedDriver driver = host.scripted(frames);
+        return runScenarioFile(options.scenario, host.engine(), driver);
     }
-    // A desktop has no vibration service; the game goes on without it.
-    platform::DesktopVibrationHost vibration;
-    shell::Vibrator::install(&vibration);
     frontEnd->run();
-    shell::Vibrator::install(nullptr);
     return 0;
 }
 

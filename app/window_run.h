@@ -1,33 +1,20 @@
 #pragma once
 
-#include "app/config.h"
-#include "app/options.h"
-#include "app/screens/screens.h"
+#include <functional>
+#include <memory>
 
-namespace velora::platform {
-class LinkOpener;
-class Log;
-class Random;
-class SettingsStore;
-namespace ads {
-class LocalAdNetwork;
-}
-}  // namespace velora::platform
+#include "app/config.h"
+#include "app/game_host.h"
+#include "app/options.h"
 
 namespace velora::app {
 
-// Everything a window run needs that the app made before choosing a front end.
-struct RunServices {
-    platform::Log& log;
-    platform::Random& random;
-    platform::SettingsStore& store;
-    platform::LinkOpener& links;
-    platform::ads::LocalAdNetwork& ads;
-};
+// The window's sound device, for HostOptions::audio.
+std::function<std::unique_ptr<platform::AudioOut>(platform::Log&)> windowAudio(
+    const Config& config);
 
 // Plays the game in the SDL window, or a scenario script in it (for
-// screenshots). Returns the process exit code.
-int runInWindow(const Options& options, const Config& config, const ScreenContext& context,
-                RunServices services);
+// screenshots). The host's screens are loaded. Returns the process exit code.
+int runInWindow(GameHost& host, const Options& options, const Config& config);
 
 }  // namespace velora::app

@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -7,8 +6,8 @@
 #include <thread>
 
 #include "platform/engine.h"
-#include "platform/http/curl_http_client.h"
 #include "platform/widgets.h"
+#include "tests/support/quiz_server_double.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -23,34 +22,18 @@ constexpr auto kFramePeriod = std::chrono::microseconds(16667);
 
 // A leaderboard server that takes its time over every reply, with a thread
 // for each request so that all of them are held at once.
-class SlowServer {
-  public:
+struct SlowServer {
+    velora::testing::QuizServerDouble server{velora::testing::kTestSecretKey};
+
     SlowServer() {
         std::string body;
         for (int i = 0; i < 50; ++i) {
             body += "Oyuncu " + std::to_string(i) + "," + std::to_string(1000 - i) + "|";
         }
-        server_.new_task_queue = [] { return new httplib::ThreadPool(kRequests + 8); };
-        server_.Get("/dorvak/display.php",
-                    [body](const httplib::Request&, httplib::Response& response) {
-                        std::this_thread::sleep_for(kServerDelay);
-                        response.set_content(body, "text/plain; charset=utf-8");
-                    });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        server.setStanding(velora::testing::Script::Display,
+                           {.body = body, .delay = kServerDelay});
     }
-    ~SlowServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url() const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/dorvak/display.php?app=velora";
-    }
-
-  private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    std::string url() const { return server.baseUrl() + "display.php?app=velora"; }
 };
 
 // What the leaderboard does with a reply, on each of many labels.
@@ -78,10 +61,8 @@ struct FrameStats {
 // that waited on the network would show here.
 void BM_FramesWhileRequestsInFlight(benchmark::State& state) {
     SlowServer server;
-    velora::testing::TestEngine t;
+    velora::testing::TestEngine t{velora::testing::hostWithServer(server.server.baseUrl())};
     Engine& engine = t.engine;
-    CurlHttpClient http(engine.mainThread(), t.log);
-    engine.setHttp(&http);
     Object& host = engine.create("akis");
     TextLabel& label = host.add<TextLabel>();
 
@@ -117,10 +98,8 @@ BENCHMARK(BM_FramesWhileRequestsInFlight)
 
 // The same engine with nothing in flight, for comparison.
 void BM_FrameIdle(benchmark::State& state) {
-    velora::testing::TestEngine t;
+    velora::testing::TestEngine t{velora::testing::hostWithServer(velora::testing::kUnreachableServer)};
     Engine& engine = t.engine;
-    CurlHttpClient http(engine.mainThread(), t.log);
-    engine.setHttp(&http);
     engine.create("akis").add<TextLabel>();
     for (auto _ : state) {
         engine.runFrame(1.0 / 60.0, {});

@@ -7,7 +7,7 @@
 #include "platform/random.h"
 #include "platform/widgets.h"
 #include "server/request_conventions.h"
-#include "shell/vibrator.h"
+#include "platform/vibration/vibrator.h"
 
 namespace velora::game {
 namespace {
@@ -115,8 +115,8 @@ void oyun::answer(std::string_view letter, platform::TextLabel* label) {
     }
     label->setColor(platform::kRed);
     sonuc(false);
-    shell::Vibrator::Vibrate(250);
-    shell::Vibrator::Vibrate(500);
+    platform::Vibrator::Vibrate(250);
+    platform::Vibrator::Vibrate(500);
 }
 
 void oyun::sonuc(bool durum) {

@@ -116,7 +116,6 @@ PressResult Engine::press(Object* object) {
 }
 
 std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
-    ++frames_;
     for (const auto& edit : input.edits) {
         edit.field->setText(edit.text);
     }
@@ -146,7 +145,7 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     }
 
     sequences_.resumeDue();
-    mainThread_.drain();
+    mainThread().drain();
     if (pendingLoad_) {
         const int index = *pendingLoad_;
         pendingLoad_.reset();

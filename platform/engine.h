@@ -24,9 +24,11 @@ class SettingsStore;
 class ScrollView;
 class TextInput;
 
-// The services controllers reach through the engine. Every pointer must be
-// set except `audio` and `links`, which default to doing nothing.
+// The services controllers reach through the engine, made before it (the
+// HTTP client posts to the main-thread queue) and outliving it. Every pointer
+// must be set except `audio` and `links`, which default to doing nothing.
 struct Services {
+    MainThreadQueue* mainThread = nullptr;
     Log* log = nullptr;
     Random* random = nullptr;
     SettingsStore* settings = nullptr;
@@ -114,20 +116,16 @@ class Engine {
     //   8. the presenter draws.
     std::vector<PressResult> runFrame(double dt, const FrameInput& input);
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
-    std::uint64_t frameCount() const { return frames_; }
 
     // --- per-frame state and services ---
     const GameClock& clock() const { return clock_; }
     bool backKeyDown() const { return backKeyDown_; }
     SequenceRunner& sequences() { return sequences_; }
-    MainThreadQueue& mainThread() { return mainThread_; }
+    MainThreadQueue& mainThread() const { return *services_.mainThread; }
     Log& log() const { return *services_.log; }
     Random& random() const { return *services_.random; }
     SettingsStore& settings() const { return *services_.settings; }
     HttpClient& http() const { return *services_.http; }
-    // For clients that post to this engine's main-thread queue and so can
-    // only be made after it. Destroy such a client before the engine.
-    void setHttp(HttpClient* http) { services_.http = http; }
     LinkOpener* links() const { return services_.links; }
     AudioOut& audio() const { return *services_.audio; }
 
@@ -139,14 +137,12 @@ class Engine {
     Services services_;
     SilentAudio silentAudio_;
     GameClock clock_;
-    MainThreadQueue mainThread_;
     SequenceRunner sequences_;
     std::map<int, ScreenBuilder> screens_;
     std::vector<std::unique_ptr<Object>> objects_;
     std::optional<int> pendingLoad_;
     int currentScreen_ = -1;
     bool backKeyDown_ = false;
-    std::uint64_t frames_ = 0;
     Presenter* presenter_ = nullptr;
 };
 

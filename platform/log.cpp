@@ -52,11 +52,17 @@ void Log::addSink(Sink sink) {
     sinks_.push_back(std::move(sink));
 }
 
-LogCapture::LogCapture(Log& log) : shared_(std::make_shared<Shared>()) {
-    log.addSink([shared = shared_](std::string_view line) {
+LogCapture::LogCapture() : shared_(std::make_shared<Shared>()) {}
+
+LogCapture::LogCapture(Log& log) : LogCapture() {
+    log.addSink(sink());
+}
+
+Log::Sink LogCapture::sink() const {
+    return [shared = shared_](std::string_view line) {
         std::lock_guard lock(shared->mutex);
         shared->lines.emplace_back(line);
-    });
+    };
 }
 
 std::vector<std::string> LogCapture::lines() const {

@@ -39,7 +39,10 @@ class Log {
 // A sink that keeps every line, for tests and the scenario runner's dumps.
 class LogCapture {
   public:
+    // Attach sink() to a log that is yet to be made, to keep its first lines.
+    LogCapture();
     explicit LogCapture(Log& log);
+    Log::Sink sink() const;
     std::vector<std::string> lines() const;
     bool contains(std::string_view line) const;
 

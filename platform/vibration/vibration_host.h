@@ -5,7 +5,7 @@
 namespace velora::platform {
 
 // The way to the device's vibration service. The game reaches it only
-// through shell::Vibrator, which calls setUp() before each vibration and
+// through platform::Vibrator, which calls setUp() before each vibration and
 // vibrate() only when it answered true.
 class VibrationHost {
   public:

@@ -13,12 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/faults/faulty_quiz_server.h"
+#include "tests/support/quiz_server_double.h"
+#include "tests/support/test_engine.h"
 #include "tests/faults/scripted_game.h"
 #include "tests/support/fake_ad_sdk.h"
 
 namespace velora::faults {
 namespace {
+
+using velora::testing::QuizServerDouble;
 
 using testing::FakeAdSdk;
 namespace ads = platform::ads;
@@ -43,7 +46,7 @@ TEST(AdEventFaults, BurstsFromSeveralThreadsDuringScreenChangesAreEachHandledOnc
     constexpr int kThreads = 4;
     constexpr int kBursts = 200;
     constexpr int kBurstSize = 25;
-    FaultyQuizServer server;
+    QuizServerDouble server{velora::testing::kTestSecretKey};
     FakeAdSdk sdk;
     ScriptedGame game(server.baseUrl(),
                       std::filesystem::path(::testing::TempDir()) / "velora-ad-faults.store", &sdk);

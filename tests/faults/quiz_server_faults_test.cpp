@@ -13,11 +13,15 @@
 
 #include "platform/color.h"
 #include "platform/text/utf8.h"
-#include "tests/faults/faulty_quiz_server.h"
+#include "tests/support/quiz_server_double.h"
+#include "tests/support/test_engine.h"
 #include "tests/faults/scripted_game.h"
 
 namespace velora::faults {
 namespace {
+
+using velora::testing::QuizServerDouble;
+using velora::testing::Script;
 
 using namespace std::chrono_literals;
 using platform::toValidUtf8;
@@ -57,7 +61,7 @@ class QuizServerFaults : public ::testing::Test {
                 ".store");
     }
 
-    FaultyQuizServer server;
+    QuizServerDouble server{velora::testing::kTestSecretKey};
 };
 
 struct BoardCase {
@@ -91,7 +95,7 @@ TEST_F(QuizServerFaults, TheLeaderboardShowsTheRightStatusAndTheBackKeyWorks) {
     for (const BoardCase& c : cases) {
         SCOPED_TRACE(c.name);
         server.start();
-        server.reply("display.php", c.status, c.body);
+        server.setStanding(Script::Display, {c.status, c.body});
         if (c.server == BoardCase::Stopped) {
             server.stop();
         }
@@ -121,7 +125,7 @@ TEST_F(QuizServerFaults, TheLeaderboardShowsTheRightStatusAndTheBackKeyWorks) {
 // connecting, and leaves on the back key at once. The late reply, when it
 // comes, lands on no screen.
 TEST_F(QuizServerFaults, ASlowServerNeitherHoldsFramesNorTheBackKey) {
-    server.reply("display.php", 200, "Ada,120");
+    server.setStanding(Script::Display, {200, "Ada,120"});
     server.hold();
     ScriptedGame game(server.baseUrl(), storeFile());
     ASSERT_EQ(game.play("load 2"), "");
@@ -159,7 +163,7 @@ type nick "Ada Sarıçam & Kaan"
 )";
 
 TEST_F(QuizServerFaults, AScoreSentWhileTheServerIsDownCanBeSentAgainOnceItIsBack) {
-    server.reply("addscore.php", 200, "3");
+    server.setStanding(Script::AddScore, {200, "3"});
     ScriptedGame game(server.baseUrl(), storeFile());
     ASSERT_EQ(game.play(kLostGame), "");
 
@@ -186,7 +190,7 @@ TEST_F(QuizServerFaults, AGarbageScoreReplyIsShownAsThePlaceAndEndsTheSend) {
     const std::string bodies[] = {randomBytes(4096), "7\xff\xc3", std::string(kTenMiB, '9')};
     for (const std::string& body : bodies) {
         SCOPED_TRACE(body.size());
-        server.reply("addscore.php", 200, body);
+        server.setStanding(Script::AddScore, {200, body});
         ScriptedGame game(server.baseUrl(), storeFile());
         ASSERT_EQ(game.play(kLostGame), "");
         ASSERT_EQ(game.play("press gonder\nwait-requests 30\nexpect gonder interactable false"),

@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "app/headless_driver.h"
-#include "app/screens/screens.h"
-#include "platform/ads/local_ad_network.h"
+#include "platform/ads/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/headless/frame_driver.h"
 #include "platform/headless/scenario_runner.h"
-#include "platform/http/curl_http_client.h"
-#include "platform/link_opener.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/settings_store.h"
 #include "platform/widgets.h"
+#include "tests/support/test_engine.h"
 
 namespace velora::faults {
 
@@ -38,27 +33,14 @@ class ScriptedGame {
     // runner printed, naming the line and why.
     std::string play(std::string_view script);
 
-    platform::Engine& engine() { return engine_; }
+    platform::Engine& engine() { return t_.engine; }
     platform::TextLabel& label(const char* name);
-    std::vector<std::string> logLines() const { return logged_.lines(); }
+    std::vector<std::string> logLines() const { return t_.logged.lines(); }
 
   private:
-    // Quiet from the start: the store file is read during construction.
-    struct QuietLog : platform::Log {
-        QuietLog() { setStderr(false); }
-    };
-    QuietLog log_;
-    platform::LogCapture logged_{log_};
-    platform::SeededRandom random_{7};
-    platform::FileSettingsStore store_;
-    platform::LoggedLinkOpener links_{log_};
-    platform::ads::LocalAdNetwork localAds_;
-    app::ScreenContext context_;
-    platform::Engine engine_;
-    platform::CurlHttpClient http_;
-    platform::headless::HeadlessDriver frames_{engine_};
-    app::RecordingVibration vibration_;
-    app::ScriptedDriver driver_{frames_, localAds_, vibration_};
+    velora::testing::TestEngine t_;
+    platform::headless::HeadlessDriver frames_{t_.engine};
+    app::ScriptedDriver driver_{t_.host.scripted(frames_)};
     std::ostringstream out_;
     platform::headless::ScenarioRunner runner_;
 };

@@ -15,11 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/faulty_quiz_server.h"
+#include "tests/support/quiz_server_double.h"
+#include "tests/support/test_engine.h"
 #include "tests/faults/scripted_game.h"
 
 namespace velora::faults {
 namespace {
+
+using velora::testing::QuizServerDouble;
+using velora::testing::Script;
 
 namespace fs = std::filesystem;
 
@@ -113,8 +117,8 @@ TEST(StoreFaults, TheGameRunsAndTheDeviceIdHoldsForTheRun) {
             fs::create_directories(path.parent_path());
             before = c.arrange(path);
         }
-        FaultyQuizServer server;
-        server.reply("kontrol.php", 200, "{}");
+        QuizServerDouble server{velora::testing::kTestSecretKey};
+        server.setStanding(Script::Fetch, {200, "{}"});
         std::string devid;
         {
             std::optional<FullDisk> full;
@@ -151,8 +155,8 @@ TEST(StoreFaults, TheGameRunsAndTheDeviceIdHoldsForTheRun) {
             EXPECT_EQ(readAll(path), before) << "a failed write changed the file";
         }
         if (c.kept) {
-            FaultyQuizServer again;
-            again.reply("kontrol.php", 200, "{}");
+            QuizServerDouble again{velora::testing::kTestSecretKey};
+            again.setStanding(Script::Fetch, {200, "{}"});
             ScriptedGame next(again.baseUrl(), path);
             ASSERT_EQ(next.play("load 4\nwait-requests 30"), "");
             ASSERT_EQ(again.targets().size(), 1u);

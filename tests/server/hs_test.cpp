@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
-#include <optional>
 #include <thread>
 
 #include "app/screens/screens.h"
-#include "platform/http/curl_http_client.h"
 #include "platform/widgets.h"
-#include "tests/platform/http/loopback_server.h"
+#include "tests/support/quiz_server_double.h"
+#include "tests/support/settle.h"
 #include "tests/support/test_engine.h"
 
 namespace velora::server {
@@ -18,59 +16,25 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::TextLabel;
+using velora::testing::Script;
 
 // The leaderboard screen, with its real screen data, on a headless engine
 // whose HTTP client is the real one, against a server on loopback.
 class LeaderboardScreen : public ::testing::Test {
   protected:
-    void SetUp() override {
-        server.routes().Get("/dorvak/display.php",
-                            [this](const httplib::Request& request, httplib::Response& response) {
-                                std::string body;
-                                {
-                                    std::lock_guard lock(mutex);
-                                    targets.push_back(request.target);
-                                    body = replyBody;
-                                    response.status = replyStatus;
-                                    if (held) {
-                                        // Released by the test, or when the server stops.
-                                        server.gate().wait();
-                                    }
-                                }
-                                response.set_content(body, "text/plain; charset=utf-8");
-                            });
-        server.start();
-        context.server.baseUrl = server.url("/dorvak/");
-        http.emplace(t.engine.mainThread(), t.log);
-        t.engine.setHttp(&*http);
-        t.engine.registerScreen(0, [](platform::Engine& engine) { engine.create("menu"); });
-        t.engine.registerScreen(
-            2, [this](platform::Engine& engine) { app::buildLeaderboardScreen(engine, context); });
-    }
-
     void reply(int status, std::string body) {
-        std::lock_guard lock(mutex);
-        replyStatus = status;
-        replyBody = std::move(body);
+        server.setStanding(Script::Display, {status, std::move(body)});
     }
 
     void open() {
-        t.engine.requestLoad(2);
+        t.engine.requestLoad(app::kLeaderboardScreen);
         t.frame(0);
-        ASSERT_EQ(t.engine.currentScreen(), 2);
+        ASSERT_EQ(t.engine.currentScreen(), app::kLeaderboardScreen);
     }
 
     // Frames with a still clock until every request has come back and its
     // sequence has run its next step.
-    void waitRequests() {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (t.engine.http().inFlight() > 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a request did not complete";
-            t.frame(0);
-            std::this_thread::sleep_for(1ms);
-        }
-        t.frame(0);
-    }
+    void waitRequests() { velora::testing::settle(t.engine, 0); }
 
     void back() {
         platform::FrameInput input;
@@ -80,16 +44,8 @@ class LeaderboardScreen : public ::testing::Test {
 
     TextLabel& label(const char* name) { return *t.engine.find(name)->get<TextLabel>(); }
 
-    velora::testing::LoopbackServer server;
-    std::mutex mutex;
-    int replyStatus = 200;
-    std::string replyBody;
-    bool held = false;
-    std::vector<std::string> targets;
-
-    app::ScreenContext context;
-    velora::testing::TestEngine t;
-    std::optional<platform::CurlHttpClient> http;
+    velora::testing::QuizServerDouble server{velora::testing::kTestSecretKey};
+    velora::testing::TestEngine t{velora::testing::hostWithServer(server.baseUrl())};
 };
 
 TEST_F(LeaderboardScreen, ShowsTheColumnsAndTheConnectedStatus) {
@@ -135,9 +91,8 @@ TEST_F(LeaderboardScreen, ShowsTheColumnsAndTheConnectedStatus) {
         back();
         EXPECT_EQ(t.engine.currentScreen(), 0);
     }
-    std::lock_guard lock(mutex);
-    for (const std::string& target : targets) {
-        EXPECT_EQ(target, "/dorvak/display.php?app=velora");
+    for (const auto& request : server.seen()) {
+        EXPECT_EQ(request.target, "/dorvak/display.php?app=velora");
     }
 }
 
@@ -162,11 +117,12 @@ TEST_F(LeaderboardScreen, FailureShowsTheErrorStatusAndLogsBodyThenError) {
     EXPECT_EQ(t.engine.currentScreen(), 0);
 }
 
-TEST_F(LeaderboardScreen, NoConnectionLogsAnEmptyBodyThenCurlsError) {
-    context.server.baseUrl = "http://velora-no-such-host.invalid/dorvak/";
-    open();
-    waitRequests();
-    EXPECT_EQ(label("durum").text(), "Bağlantı Hatası!");
+TEST(LeaderboardScreenOffline, NoConnectionLogsAnEmptyBodyThenCurlsError) {
+    velora::testing::TestEngine t{
+        velora::testing::hostWithServer("http://velora-no-such-host.invalid/dorvak/")};
+    t.engine.loadNow(app::kLeaderboardScreen);
+    velora::testing::settle(t.engine, 0);
+    EXPECT_EQ(t.engine.find("durum")->get<TextLabel>()->text(), "Bağlantı Hatası!");
     const std::vector<std::string> lines = t.logged.lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "");
@@ -175,12 +131,9 @@ TEST_F(LeaderboardScreen, NoConnectionLogsAnEmptyBodyThenCurlsError) {
 
 TEST_F(LeaderboardScreen, BackKeyWhileFetchingLeavesAndTheReplyIsNeverRead) {
     reply(200, "Deniz,120|Ece,95");
-    {
-        std::lock_guard lock(mutex);
-        held = true;
-    }
+    server.hold(Script::Display);
     open();
-    while (server.gate().waiting() == 0) {
+    while (server.held() == 0) {
         t.frame(0);
         std::this_thread::sleep_for(1ms);
     }
@@ -189,12 +142,12 @@ TEST_F(LeaderboardScreen, BackKeyWhileFetchingLeavesAndTheReplyIsNeverRead) {
     ASSERT_EQ(t.engine.currentScreen(), 0);
     EXPECT_EQ(t.engine.find("durum"), nullptr);
 
-    server.gate().open();
+    server.release();
     waitRequests();
     t.advance(4);
     EXPECT_FALSE(t.logged.contains("Deniz,120|Ece,95"));
     EXPECT_EQ(t.engine.find("nicklertxt"), nullptr);
-    EXPECT_NE(t.engine.find("menu"), nullptr);
+    EXPECT_NE(t.engine.findActive("basla"), nullptr);
 }
 
 }  // namespace

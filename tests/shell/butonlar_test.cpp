@@ -41,14 +41,14 @@ TEST(Butonlar, EachControlRequestsItsScreenFirstAndThenPlaysTheTap) {
         const auto tap = tapSound->lifetime();
 
         ASSERT_EQ(s.press(c.control), platform::PressResult::Pressed) << c.control;
-        ASSERT_EQ(s.audio.plays.size(), 1u) << c.control;
-        EXPECT_EQ(s.audio.plays[0].clip, SoundClip::Tap) << c.control;
-        EXPECT_EQ(s.audio.plays[0].loadRequested, c.screen.has_value()) << c.control;
+        ASSERT_EQ(s.audio->plays.size(), 1u) << c.control;
+        EXPECT_EQ(s.audio->plays[0].clip, SoundClip::Tap) << c.control;
+        EXPECT_EQ(s.audio->plays[0].loadRequested, c.screen.has_value()) << c.control;
         if (c.screen) {
             EXPECT_EQ(s.engine.currentScreen(), *c.screen) << c.control;
             // The tap is heard across the change: its object is never released.
             EXPECT_FALSE(tap.expired()) << c.control;
-            EXPECT_EQ(std::count(s.audio.released.begin(), s.audio.released.end(), tapSound), 0)
+            EXPECT_EQ(std::count(s.audio->released.begin(), s.audio->released.end(), tapSound), 0)
                 << c.control;
         } else {
             EXPECT_FALSE(menu.expired()) << c.control;
@@ -63,10 +63,10 @@ TEST(Butonlar, WithoutATapObjectEveryControlStillDoesItsWork) {
     s.engine.loadNow(0);
     EXPECT_EQ(s.engine.findActive("Menu")->get<butonlar>()->tap, nullptr);
     s.press("playstore");
-    EXPECT_EQ(s.links.opened.size(), 1u);
+    EXPECT_EQ(s.openedLinks().size(), 1u);
     s.press("Yuksekskorlar");
     EXPECT_EQ(s.engine.currentScreen(), 2);
-    EXPECT_TRUE(s.audio.plays.empty());
+    EXPECT_TRUE(s.audio->plays.empty());
 }
 
 TEST(Butonlar, PlaystoreOpensOnlyAnHttpsStoreLink) {
@@ -87,13 +87,13 @@ TEST(Butonlar, PlaystoreOpensOnlyAnHttpsStoreLink) {
         s.storeLink = c.link;
         s.engine.loadNow(0);
         s.press("playstore");
-        EXPECT_EQ(s.links.opened.size(), c.opened ? 1u : 0u) << c.link;
+        EXPECT_EQ(s.openedLinks().size(), c.opened ? 1u : 0u) << c.link;
         if (c.opened) {
-            EXPECT_EQ(s.links.opened[0], c.link);
+            EXPECT_EQ(s.openedLinks()[0], c.link);
         } else {
             EXPECT_EQ(s.logged.lines().size(), 1u) << c.link;
         }
-        EXPECT_EQ(s.audio.plays.size(), 1u) << c.link << ": the tap plays either way";
+        EXPECT_EQ(s.audio->plays.size(), 1u) << c.link << ": the tap plays either way";
     }
 }
 
@@ -114,7 +114,7 @@ TEST(Butonlar, PrizeButtonShowsALoadedRewardedVideoWithoutATap) {
         s.sdk.clearCalls();
         s.press("PrizeButton");
         EXPECT_EQ(s.sdk.calls(), c.calls) << c.name;
-        EXPECT_TRUE(s.audio.plays.empty()) << c.name;
+        EXPECT_TRUE(s.audio->plays.empty()) << c.name;
         EXPECT_FALSE(s.engine.loadPending()) << c.name;
         EXPECT_TRUE(s.logged.lines().empty()) << c.name;
     }
@@ -129,7 +129,7 @@ TEST(Butonlar, PrizeButtonWithoutAManagerDoesNothing) {
     s.engine.loadNow(0);
     EXPECT_EQ(s.press("PrizeButton"), platform::PressResult::Pressed);
     EXPECT_TRUE(s.sdk.calls().empty());
-    EXPECT_TRUE(s.audio.plays.empty());
+    EXPECT_TRUE(s.audio->plays.empty());
 }
 
 TEST(Geri, TheBackKeyLoadsTheMenuFromAnyScreenThatHasIt) {
@@ -143,7 +143,7 @@ TEST(Geri, TheBackKeyLoadsTheMenuFromAnyScreenThatHasIt) {
     EXPECT_EQ(s.engine.currentScreen(), 0);
     EXPECT_TRUE(firstMenu.expired()) << "the menu loads afresh";
     EXPECT_NE(s.engine.findActive("Menu"), nullptr);
-    EXPECT_TRUE(s.audio.plays.empty()) << "no sound";
+    EXPECT_TRUE(s.audio->plays.empty()) << "no sound";
 
     s.engine.requestLoad(2);
     s.frame();

@@ -5,23 +5,20 @@
 
 #include "platform/audio_out.h"
 #include "platform/engine.h"
-#include "platform/http/http_client.h"
-#include "platform/link_opener.h"
 #include "platform/log.h"
-#include "platform/random.h"
-#include "platform/settings_store.h"
 #include "platform/widgets.h"
 #include "shell/ad_manager.h"
 #include "shell/butonlar.h"
 #include "shell/do_not_destroy.h"
 #include "shell/geri.h"
 #include "tests/support/fake_ad_sdk.h"
+#include "tests/support/test_engine.h"
 
 namespace velora::testing {
 
 inline const std::string kAppKey = "00112233445566778899aabbccddeeff0011223344556677";
-inline const std::string kStoreLink =
-    "https://apps.example.com/store/apps/details?id=tr.velora.quiz";
+inline const std::string kStoreLink = kTestStoreLink;
+inline const std::string kOpenLink = "Open link: ";
 
 // Hears every sound played, and whether a screen load was already requested
 // at that moment.
@@ -42,38 +39,46 @@ class RecordingAudio final : public platform::AudioOut {
     void release(const platform::Sound& sound) override { released.push_back(&sound); }
 };
 
-class RecordingLinks final : public platform::LinkOpener {
-  public:
-    std::vector<std::string> opened;
-    void open(const std::string& url) override { opened.push_back(url); }
-};
-
-// A real engine whose sound and link services record what they are asked,
-// with the SDK double behind any advertising manager. Screen 0 is a small
-// menu: "ADManager" and "Tap" persist, "Menu" carries butonlar and geri and
-// a button for each of its operations. Other screens are registered by tests.
+// The game's host with the SDK double behind any advertising manager, its
+// sound heard by a recording and links written to its log. Screen 0 is a
+// small menu: "ADManager" and "Tap" persist, "Menu" carries butonlar and geri
+// and a button for each of its operations. Other screens are registered by
+// tests.
 struct ShellEngine {
     FakeAdSdk sdk;
-    platform::Log log;
-    platform::LogCapture logged{log};
-    platform::SeededRandom random{7};
-    platform::MemorySettingsStore settings;
-    RecordingAudio audio;
-    RecordingLinks links;
-    platform::Engine engine{platform::Services{.log = &log,
-                                               .random = &random,
-                                               .settings = &settings,
-                                               .http = nullptr,
-                                               .links = &links,
-                                               .audio = &audio}};
-    platform::OfflineHttpClient offline{engine.mainThread()};
+    RecordingAudio* audio = nullptr;
     std::string storeLink = kStoreLink;
+    TestEngine t{withDoubles()};
+    platform::Log& log = t.log;
+    platform::LogCapture& logged = t.logged;
+    platform::Engine& engine = t.engine;
 
     ShellEngine() {
-        log.setStderr(false);
-        audio.engine = &engine;
-        engine.setHttp(&offline);
+        audio->engine = &engine;
         engine.registerScreen(0, [this](platform::Engine& e) { buildMenu(e); });
+    }
+
+    app::HostOptions withDoubles() {
+        app::HostOptions options = localHost(7);
+        options.ads = app::AdKind::Sdk;
+        options.sdk = &sdk;
+        options.audio = [this](platform::Log&) {
+            auto recording = std::make_unique<RecordingAudio>();
+            audio = recording.get();
+            return recording;
+        };
+        return options;
+    }
+
+    // What the links service was asked to open, from its log lines.
+    std::vector<std::string> openedLinks() const {
+        std::vector<std::string> opened;
+        for (const std::string& line : logged.lines()) {
+            if (line.starts_with(kOpenLink)) {
+                opened.push_back(line.substr(kOpenLink.size()));
+            }
+        }
+        return opened;
     }
 
     void buildMenu(platform::Engine& e) {
@@ -119,23 +124,11 @@ struct ShellEngine {
     }
 
     void frame(double dt = 1.0 / 60.0, const platform::FrameInput& input = {}) {
-        engine.runFrame(dt, input);
+        t.frame(dt, input);
     }
-    void advance(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
-            frame();
-        }
-    }
-    platform::PressResult press(const char* name) {
-        platform::FrameInput input;
-        input.presses.push_back(engine.findActive(name));
-        return engine.runFrame(0, input).front();
-    }
-    void backKey() {
-        platform::FrameInput input;
-        input.backKeyDown = true;
-        frame(0, input);
-    }
+    void advance(double seconds) { t.advance(seconds); }
+    platform::PressResult press(const char* name) { return t.pressActive(name); }
+    void backKey() { t.backKey(); }
 
     shell::ADManager* manager() const {
         platform::Object* object = engine.findActive("ADManager");

@@ -58,7 +58,7 @@ std::string devidDigits(const ProgramRun& game) {
 using DeviceId = ScreenFourTest;
 
 TEST_F(DeviceId, FirstStartDrawsAnEightDigitIdStoresItAndLogsNothing) {
-    server.queueFetch({200, kRecordA});
+    server.queue(Script::Fetch, {200, kRecordA});
     ProgramRun& game = start();
     game.settle();
 
@@ -128,8 +128,8 @@ TEST_F(DeviceId, CorruptSettingsFileGetsANewIdAndVotesStillWork) {
         std::ofstream file(settingsFile(), std::ios::binary);
         file << "DevID=\xff\x00garbage\n" << std::string(3, '\0');
     }
-    server.queueFetch({200, kRecordA});
-    server.queueFetch({200, kRecordB});
+    server.queue(Script::Fetch, {200, kRecordA});
+    server.queue(Script::Fetch, {200, kRecordB});
     ProgramRun& game = start();
     game.settle();
 
@@ -167,7 +167,7 @@ class FetchBody : public ScreenFourTest, public ::testing::WithParamInterface<Fe
 
 TEST_P(FetchBody, FillsTheReviewOrStaysFetching) {
     const FetchCase& c = GetParam();
-    server.queueFetch({200, c.body});
+    server.queue(Script::Fetch, {200, c.body});
     ProgramRun& game = start();
     game.settle();
 
@@ -228,7 +228,7 @@ using Fetch = ScreenFourTest;
 
 TEST_F(Fetch, ErrorReplyAndNoConnectionShowConnectionError) {
     // A status of 400 or more fails the fetch even with a record in its body.
-    server.queueFetch({404, kRecordA});
+    server.queue(Script::Fetch, {404, kRecordA});
     ProgramRun& game = start();
     game.settle();
     expectStatus(game, "Bağlantı Hatası!", platform::kRed);
@@ -246,8 +246,8 @@ TEST_F(Fetch, ErrorReplyAndNoConnectionShowConnectionError) {
 }
 
 TEST_F(Fetch, HidingAndShowingThePanelChangesNothingElse) {
-    server.holdFetches();
-    server.queueFetch({200, kRecordA});
+    server.hold(Script::Fetch);
+    server.queue(Script::Fetch, {200, kRecordA});
     ProgramRun& game = start();
     EXPECT_FALSE(game.active("kontrolpanel"));
     // Hidden vote buttons cannot be pressed.
@@ -291,8 +291,8 @@ struct LeaveCase {
 class LeaveDuringFetch : public ScreenFourTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(LeaveDuringFetch, OutcomeIsNeverRead) {
-    server.holdFetches();
-    server.queueFetch({200, kRecordA});
+    server.hold(Script::Fetch);
+    server.queue(Script::Fetch, {200, kRecordA});
     ProgramRun& game = start();
     if (GetParam().backKey) {
         platform::FrameInput input;
@@ -328,9 +328,9 @@ class VoteReply : public ScreenFourTest, public ::testing::WithParamInterface<Vo
 
 TEST_P(VoteReply, OnlyABodyEndingInOkFetchesTheNext) {
     const VoteCase& c = GetParam();
-    server.queueFetch({200, kRecordA});
-    server.queueFetch({200, kRecordB});
-    server.queueVote(c.reply);
+    server.queue(Script::Fetch, {200, kRecordA});
+    server.queue(Script::Fetch, {200, kRecordB});
+    server.queue(Script::Vote, c.reply);
     ProgramRun& game = start();
     game.settle();
     game.press("kontrolbuton");
@@ -383,7 +383,7 @@ using Vote = ScreenFourTest;
 TEST_F(Vote, EachButtonSendsItsEventForTheRecordShown) {
     constexpr std::array<const char*, 4> kEvents = {"onayla", "yanlis", "soruldu", "atla"};
     for (int id = 31; id <= 35; ++id) {
-        server.queueFetch({200, R"({"id":)" + std::to_string(id) + R"(,"soru":"Q"})"});
+        server.queue(Script::Fetch, {200, R"({"id":)" + std::to_string(id) + R"(,"soru":"Q"})"});
     }
     ProgramRun& game = start();
     game.settle();
@@ -408,8 +408,8 @@ TEST_F(Vote, EachButtonSendsItsEventForTheRecordShown) {
 }
 
 TEST_F(Vote, AcceptedVoteThenUnreadableFetchKeepsTheLastRecord) {
-    server.queueFetch({200, kRecordA});
-    server.queueFetch({200, "[]"});
+    server.queue(Script::Fetch, {200, kRecordA});
+    server.queue(Script::Fetch, {200, "[]"});
     ProgramRun& game = start();
     game.settle();
     game.press("kontrolbuton");
@@ -422,7 +422,7 @@ TEST_F(Vote, AcceptedVoteThenUnreadableFetchKeepsTheLastRecord) {
 }
 
 TEST_F(Vote, NoConnectionShowsServerErrorInTheKeptColour) {
-    server.queueFetch({200, kRecordA});
+    server.queue(Script::Fetch, {200, kRecordA});
     ProgramRun& game = start();
     game.settle();
     server.stop();

@@ -2,28 +2,23 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "app/screens/screens.h"
 #include "platform/engine.h"
-#include "platform/http/curl_http_client.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/settings_store.h"
 #include "platform/widgets.h"
 #include "suggest/oner.h"
-
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_engine.h"
 
 namespace velora::suggest::testing {
 
 using velora::testing::TempDir;
 
-// One run of the game on the headless engine: the settings file is read
-// afresh, the real HTTP client talks to `baseUrl`, and screen 4 is built from
-// its real screen data. Two runs on the same file are two starts of the
-// program on one device.
+inline constexpr const char* kSecretKey = "velorasinyalkz";
+
+// One run of the game in its host: the settings file is read afresh, the
+// real HTTP client talks to `baseUrl`, and the screens are the game's own.
+// Two runs on the same file are two starts of the program on one device.
 class ProgramRun {
   public:
     ProgramRun(const std::filesystem::path& settingsFile, const std::string& baseUrl,
@@ -46,22 +41,12 @@ class ProgramRun {
     // reached its sequence, including requests those steps start.
     void settle();
 
-    std::vector<std::string> logLines() const { return logged_.lines(); }
-    platform::SettingsStore& settings() { return settings_; }
-    platform::Engine& engine() { return engine_; }
+    std::vector<std::string> logLines() const { return t_.logged.lines(); }
+    platform::SettingsStore& settings() { return t_.host.store(); }
+    platform::Engine& engine() { return t_.engine; }
 
   private:
-    // Quiet from the start: the settings file is read during construction.
-    struct QuietLog : platform::Log {
-        QuietLog() { setStderr(false); }
-    };
-    QuietLog log_;
-    platform::LogCapture logged_{log_};
-    platform::SeededRandom random_;
-    platform::FileSettingsStore settings_;
-    app::ScreenContext context_;
-    platform::Engine engine_;
-    std::unique_ptr<platform::CurlHttpClient> http_;
+    velora::testing::TestEngine t_;
 };
 
 }  // namespace velora::suggest::testing

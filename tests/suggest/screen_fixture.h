@@ -5,9 +5,14 @@
 #include <memory>
 
 #include "tests/suggest/program_run.h"
-#include "tests/suggest/stub_quiz_server.h"
+#include "tests/support/quiz_server_double.h"
 
 namespace velora::suggest::testing {
+
+using velora::testing::QuizServerDouble;
+using velora::testing::Reply;
+using velora::testing::Script;
+using velora::testing::SeenRequest;
 
 // A device (a settings file in a temporary folder) and a quiz server on
 // loopback; each start() is a new run of the program that opens screen 4.
@@ -30,7 +35,7 @@ class ScreenFourTest : public ::testing::Test {
     }
 
     TempDir dir;
-    StubQuizServer server;
+    QuizServerDouble server{kSecretKey};
 
   private:
     std::unique_ptr<ProgramRun> run_;

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, MissingRequired,
 using SuggestionRetry = ScreenFourTest;
 
 TEST_F(SuggestionRetry, FailureKeepsTheTextsAndTheRedForTheRetry) {
-    server.setSuggestionStatus(503);
+    server.setStanding(Script::Suggest, {503, "ok"});
     ProgramRun& game = start();
     fill(game, {"Soru", "Cevap", "Bir", "İki", "Üç"});
     game.press("gonder");
@@ -124,7 +124,7 @@ TEST_F(SuggestionRetry, FailureKeepsTheTextsAndTheRedForTheRetry) {
     EXPECT_EQ(game.label("durum").text(), "Lütfen İlgili Alanları Doldurun");
     EXPECT_EQ(game.label("durum").color(), platform::kRed);
     game.type("soru", "Soru");
-    server.setSuggestionStatus(200);
+    server.setStanding(Script::Suggest, {200, "ok"});
     EXPECT_EQ(game.press("gonder"), PressResult::Pressed);
     EXPECT_EQ(game.label("durum").text(), "Gönderiliyor...");
     EXPECT_EQ(game.label("durum").color(), platform::kRed);

@@ -14,7 +14,7 @@
 
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
-#include "tests/platform/http/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 namespace velora::platform {
 namespace {

@@ -8,10 +8,9 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/random.h"
 #include "platform/sdl/audio_clips.h"
-#include "platform/settings_store.h"
 #include "tests/platform/sdl/sdl_test_support.h"
+#include "tests/support/test_engine.h"
 
 namespace velora::platform::sdl {
 namespace {
@@ -45,30 +44,27 @@ class SdlAudioTest : public ::testing::Test {
   protected:
     void SetUp() override { testing::useHeadlessDrivers(); }
 
+    // The game's host with the window's sound device.
     struct Rig {
-        explicit Rig(Muting muting) {
-            log.setStderr(false);
-            audio = std::make_unique<SdlAudio>(log, muting);
-            engine = std::make_unique<Engine>(Services{.log = &log,
-                                                       .random = &random,
-                                                       .settings = &settings,
-                                                       .http = nullptr,
-                                                       .audio = audio.get()});
-            Object& object = engine->create("sounds");
+        explicit Rig(Muting muting) : t(withAudio(muting)) {
+            Object& object = t.engine.create("sounds");
             tick = &object.add<Sound>(SoundClip::Tick, true);
             // Looped too, so that no clip ends by itself while a test counts.
             buzz = &object.add<Sound>(SoundClip::Wrong, true);
         }
-        ~Rig() {
-            engine.reset();
-            audio.reset();
+        app::HostOptions withAudio(Muting muting) {
+            app::HostOptions options = velora::testing::localHost(1);
+            options.audio = [this, muting](Log& log) {
+                auto device = std::make_unique<SdlAudio>(log, muting);
+                audio = device.get();
+                return device;
+            };
+            return options;
         }
-        Log log;
-        LogCapture logged{log};
-        SeededRandom random{1};
-        MemorySettingsStore settings;
-        std::unique_ptr<SdlAudio> audio;
-        std::unique_ptr<Engine> engine;
+        SdlAudio* audio = nullptr;
+        velora::testing::TestEngine t;
+        Log& log = t.log;
+        LogCapture& logged = t.logged;
         Sound* tick = nullptr;
         Sound* buzz = nullptr;
     };
@@ -89,8 +85,8 @@ TEST_F(SdlAudioTest, PlaysAndStopsEachWidgetsOwnChannel) {
 
     rig.tick->play();
     rig.buzz->play();
-    rig.engine->destroy(*rig.engine->find("sounds"));
-    rig.engine->runFrame(0, {});
+    rig.t.engine.destroy(*rig.t.engine.find("sounds"));
+    rig.t.engine.runFrame(0, {});
     EXPECT_EQ(rig.audio->playingChannels(), 0) << "loops end with their widgets";
 }
 

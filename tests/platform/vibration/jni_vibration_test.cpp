@@ -9,12 +9,12 @@
 
 #include "java_stage.h"
 #include "platform/vibration/jni_vibration_host.h"
-#include "shell/vibrator.h"
+#include "platform/vibration/vibrator.h"
 
 namespace velora::vibration_test {
 namespace {
 
-using shell::Vibrator;
+using platform::Vibrator;
 using Requests = std::vector<std::int64_t>;
 
 // Each test installs a fresh JNI host over a fresh Java side and checks that

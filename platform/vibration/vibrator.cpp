@@ -1,11 +1,11 @@
-#include "shell/vibrator.h"
+#include "platform/vibration/vibrator.h"
 
-namespace velora::shell {
+namespace velora::platform {
 
 namespace {
 
 // Only the main loop's thread vibrates, so this needs no lock.
-platform::VibrationHost* installedHost = nullptr;
+VibrationHost* installedHost = nullptr;
 
 }  // namespace
 
@@ -15,8 +15,12 @@ void Vibrator::Vibrate(std::int64_t miliseconds) {
     }
 }
 
-void Vibrator::install(platform::VibrationHost* host) {
+void Vibrator::install(VibrationHost* host) {
     installedHost = host;
 }
 
-}  // namespace velora::shell
+VibrationHost* Vibrator::installed() {
+    return installedHost;
+}
+
+}  // namespace velora::platform

@@ -1,0 +1,91 @@
+#include "app/game_host.h"
+
+#include "platform/desktop/xdg_link_opener.h"
+
+namespace velora::app {
+namespace {
+
+std::unique_ptr<platform::SettingsStore> makeStore(const HostOptions& options,
+                                                   platform::Log& log) {
+    if (options.store == StoreKind::Memory) {
+        return std::make_unique<platform::MemorySettingsStore>();
+    }
+    return std::make_unique<platform::FileSettingsStore>(
+        options.storeFile.empty() ? platform::defaultSettingsStorePath() : options.storeFile, log);
+}
+
+std::unique_ptr<platform::LinkOpener> makeLinks(LinkKind kind, platform::Log& log) {
+    if (kind == LinkKind::Desktop) {
+        return std::make_unique<platform::desktop::XdgLinkOpener>(log);
+    }
+    return std::make_unique<platform::LoggedLinkOpener>(log);
+}
+
+std::unique_ptr<platform::HttpClient> makeHttp(const HostOptions& options,
+                                               platform::MainThreadQueue& mainThread,
+                                               platform::Log& log) {
+    if (options.http == HttpKind::Curl) {
+        return std::make_unique<platform::CurlHttpClient>(mainThread, log, options.curl);
+    }
+    return std::make_unique<platform::OfflineHttpClient>(mainThread);
+}
+
+}  // namespace
+
+GameHost::GameHost(HostOptions options)
+    : log_(options.logEcho, options.logSinks), random_(options.seed), screens_(std::move(options.screens)) {
+    if (!options.logFile.empty() && !log_.openFile(options.logFile)) {
+        log_.line("Cannot open the log file " + options.logFile);
+    }
+    store_ = makeStore(options, log_);
+    links_ = makeLinks(options.links, log_);
+    if (options.audio) {
+        audio_ = options.audio(log_);
+    }
+    http_ = makeHttp(options, mainThread_, log_);
+
+    if (options.ads == AdKind::Sdk) {
+        screens_.ads = options.sdk;
+    } else {
+        localAds_ = std::make_unique<platform::ads::LocalAdNetwork>(
+            options.localAds,
+            options.ads == AdKind::LocalManual ? platform::ads::AdClock::Manual
+                                               : platform::ads::AdClock::RealTime,
+            log_);
+        screens_.ads = localAds_.get();
+    }
+
+    if (options.vibration == VibrationKind::Recorded) {
+        auto recording = std::make_unique<RecordingVibration>();
+        recordedVibration_ = recording.get();
+        vibrationHost_ = std::move(recording);
+    } else {
+        vibrationHost_ = std::make_unique<platform::DesktopVibrationHost>();
+    }
+    vibrationScope_ = std::make_unique<platform::VibrationHostScope>(*vibrationHost_);
+
+    engine_ = std::make_unique<platform::Engine>(platform::Services{.mainThread = &mainThread_,
+                                                                    .log = &log_,
+                                                                    .random = &random_,
+                                                                    .settings = store_.get(),
+                                                                    .http = http_.get(),
+                                                                    .links = links_.get(),
+                                                                    .audio = audio_.get()});
+    registerScreens(*engine_, screens_);
+}
+
+// The engine goes first: its components and sequences refer to every
+// service, and the ad manager unregisters from the network as it goes.
+GameHost::~GameHost() {
+    engine_.reset();
+}
+
+void GameHost::start() {
+    engine_->loadNow(kMenuScreen);
+}
+
+ScriptedDriver GameHost::scripted(platform::headless::FrameDriver& inner) {
+    return ScriptedDriver(inner, localAds_.get(), recordedVibration_);
+}
+
+}  // namespace velora::app
