@@ -74,11 +74,7 @@ GameHost::GameHost(HostOptions options)
     registerScreens(*engine_, screens_);
 }
 
-// The engine goes first: its components and sequences refer to every
-// service, and the ad manager unregisters from the network as it goes.
-GameHost::~GameHost() {
-    engine_.reset();
-}
+GameHost::~GameHost() = default;
 
 void GameHost::start() {
     engine_->loadNow(kMenuScreen);

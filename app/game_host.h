@@ -103,6 +103,9 @@ class GameHost {
         }
     };
 
+    // Made in this order, each from those before it. The engine is last, so
+    // it goes first: its components and sequences refer to every service,
+    // and the advertising manager unregisters from the network as it goes.
     EchoedLog log_;
     platform::MainThreadQueue mainThread_;
     platform::SeededRandom random_;
