@@ -1,5 +1,6 @@
 #include "app/config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
@@ -76,6 +77,71 @@ bool validSecretKey(const std::string& key) {
     return true;
 }
 
+namespace {
+
+// Stores the value when it is valid; false (and nothing stored) otherwise.
+using Setter = bool (*)(const std::string& value, Config& config);
+
+template <std::string Config::*Field>
+bool anyText(const std::string& value, Config& config) {
+    config.*Field = value;
+    return true;
+}
+
+template <std::string Config::*Field, bool (*Valid)(const std::string&)>
+bool checkedText(const std::string& value, Config& config) {
+    if (!Valid(value)) {
+        return false;
+    }
+    config.*Field = value;
+    return true;
+}
+
+template <bool Config::*Field>
+bool flag(const std::string& value, Config& config) {
+    return parseFlag(value, config.*Field);
+}
+
+template <double Config::*Field, int Max>
+bool fraction(const std::string& value, Config& config) {
+    return parseFraction(value, config.*Field, Max);
+}
+
+bool validAdAppKey(const std::string& key) {
+    return key.size() == 48 && isLowerHex(key);
+}
+
+bool validStoreLink(const std::string& link) {
+    return link.starts_with("https://");
+}
+
+bool storePath(const std::string& value, Config& config) {
+    config.storePath = value;
+    return true;
+}
+
+struct Setting {
+    std::string_view key;
+    Setter set;
+};
+
+constexpr Setting kSettings[] = {
+    {"server_url", checkedText<&Config::serverUrl, validServerUrl>},
+    {"secret_key", checkedText<&Config::secretKey, validSecretKey>},
+    {"ca_file", anyText<&Config::caFile>},
+    {"ad_app_key", checkedText<&Config::adAppKey, validAdAppKey>},
+    {"store_link", checkedText<&Config::storeLink, validStoreLink>},
+    {"log_file", anyText<&Config::logFile>},
+    {"store_file", storePath},
+    {"mute", flag<&Config::mute>},
+    {"fullscreen", flag<&Config::fullscreen>},
+    {"ad_fill", fraction<&Config::adFill, 1>},
+    {"ad_load_seconds", fraction<&Config::adLoadSeconds, 600>},
+    {"ad_show_failure", fraction<&Config::adShowFailure, 1>},
+};
+
+}  // namespace
+
 std::vector<ConfigProblem> applyConfigText(const std::string& text, Config& config) {
     std::vector<ConfigProblem> problems;
     std::istringstream in(text);
@@ -94,48 +160,11 @@ std::vector<ConfigProblem> applyConfigText(const std::string& text, Config& conf
         }
         const std::string key = trim(std::string_view(line).substr(0, eq));
         const std::string value = trim(std::string_view(line).substr(eq + 1));
-        bool ok = true;
-        if (key == "server_url") {
-            ok = validServerUrl(value);
-            if (ok) {
-                config.serverUrl = value;
-            }
-        } else if (key == "secret_key") {
-            ok = validSecretKey(value);
-            if (ok) {
-                config.secretKey = value;
-            }
-        } else if (key == "ca_file") {
-            config.caFile = value;
-        } else if (key == "ad_app_key") {
-            ok = value.size() == 48 && isLowerHex(value);
-            if (ok) {
-                config.adAppKey = value;
-            }
-        } else if (key == "store_link") {
-            ok = value.starts_with("https://");
-            if (ok) {
-                config.storeLink = value;
-            }
-        } else if (key == "log_file") {
-            config.logFile = value;
-        } else if (key == "store_file") {
-            config.storePath = value;
-        } else if (key == "mute") {
-            ok = parseFlag(value, config.mute);
-        } else if (key == "fullscreen") {
-            ok = parseFlag(value, config.fullscreen);
-        } else if (key == "ad_fill") {
-            ok = parseFraction(value, config.adFill, 1);
-        } else if (key == "ad_load_seconds") {
-            ok = parseFraction(value, config.adLoadSeconds, 600);
-        } else if (key == "ad_show_failure") {
-            ok = parseFraction(value, config.adShowFailure, 1);
-        } else {
+        const auto setting = std::find_if(std::begin(kSettings), std::end(kSettings),
+                                          [&key](const Setting& s) { return s.key == key; });
+        if (setting == std::end(kSettings)) {
             problems.push_back({number, "unknown setting \"" + key + "\""});
-            continue;
-        }
-        if (!ok) {
+        } else if (!setting->set(value, config)) {
             // The value of secret_key is never repeated, not even when it is wrong.
             problems.push_back({number, "bad value for " + key});
         }

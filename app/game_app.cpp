@@ -1,8 +1,8 @@
 #include "app/game_app.h"
 
 #include <fstream>
-#include <random>
 #include <iostream>
+#include <random>
 #include <sstream>
 
 #include "app/game_host.h"
@@ -97,8 +97,8 @@ HostOptions hostOptions(const Options& options, const Config& config, std::uint6
     host.links = options.headless ? LinkKind::Logged : LinkKind::Desktop;
     host.vibration = scripted ? VibrationKind::Recorded : VibrationKind::None;
     host.seed = seed;
-    host.screens = {{config.serverUrl, config.secretKey}, nullptr, config.adAppKey,
-                    config.storeLink, kVersion};
+    host.screens = {
+        {config.serverUrl, config.secretKey}, nullptr, config.adAppKey, config.storeLink, kVersion};
     return host;
 }
 

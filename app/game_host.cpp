@@ -5,8 +5,7 @@
 namespace velora::app {
 namespace {
 
-std::unique_ptr<platform::SettingsStore> makeStore(const HostOptions& options,
-                                                   platform::Log& log) {
+std::unique_ptr<platform::SettingsStore> makeStore(const HostOptions& options, platform::Log& log) {
     if (options.store == StoreKind::Memory) {
         return std::make_unique<platform::MemorySettingsStore>();
     }
@@ -33,7 +32,9 @@ std::unique_ptr<platform::HttpClient> makeHttp(const HostOptions& options,
 }  // namespace
 
 GameHost::GameHost(HostOptions options)
-    : log_(options.logEcho, options.logSinks), random_(options.seed), screens_(std::move(options.screens)) {
+    : log_(options.logEcho, options.logSinks),
+      random_(options.seed),
+      screens_(std::move(options.screens)) {
     if (!options.logFile.empty() && !log_.openFile(options.logFile)) {
         log_.line("Cannot open the log file " + options.logFile);
     }

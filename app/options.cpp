@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace velora::app {
@@ -20,66 +21,78 @@ const char* usageText() {
            "  --mute               no sound\n";
 }
 
+namespace {
+
+// A switch sets its field; an option with a value stores it, or returns
+// what is wrong with it.
+using Apply = std::string (*)(Options& options, const std::string& value);
+
+template <bool Options::*Field>
+std::string on(Options& options, const std::string&) {
+    options.*Field = true;
+    return {};
+}
+
+template <std::string Options::*Field>
+std::string text(Options& options, const std::string& value) {
+    options.*Field = value;
+    return {};
+}
+
+std::string configFile(Options& options, const std::string& value) {
+    options.configFiles.push_back(value);
+    return {};
+}
+
+std::string seed(Options& options, const std::string& value) {
+    std::uint64_t seed = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+    if (ec != std::errc() || end != value.data() + value.size()) {
+        return "--seed needs a whole number";
+    }
+    options.seed = seed;
+    return {};
+}
+
+enum class Takes { Nothing, Value };
+
+struct Option {
+    std::string_view name;
+    Takes takes;
+    Apply apply;
+};
+
+constexpr Option kOptions[] = {
+    {"--help", Takes::Nothing, on<&Options::help>},
+    {"-h", Takes::Nothing, on<&Options::help>},
+    {"--version", Takes::Nothing, on<&Options::version>},
+    {"--headless", Takes::Nothing, on<&Options::headless>},
+    {"--fullscreen", Takes::Nothing, on<&Options::fullscreen>},
+    {"--mute", Takes::Nothing, on<&Options::mute>},
+    {"--config", Takes::Value, configFile},
+    {"--server-url", Takes::Value, text<&Options::serverUrl>},
+    {"--ca-file", Takes::Value, text<&Options::caFile>},
+    {"--store", Takes::Value, text<&Options::storeFile>},
+    {"--scenario", Takes::Value, text<&Options::scenario>},
+    {"--seed", Takes::Value, seed},
+};
+
+}  // namespace
+
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
-    Options& o = parsed.options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size() && parsed.error.empty(); ++i) {
         const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                parsed.error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (arg == "--mute") {
-            o.mute = true;
-        } else if (arg == "--config") {
-            std::string file;
-            if (!value(file)) {
-                break;
-            }
-            o.configFiles.push_back(std::move(file));
-        } else if (arg == "--server-url") {
-            if (!value(o.serverUrl)) {
-                break;
-            }
-        } else if (arg == "--ca-file") {
-            if (!value(o.caFile)) {
-                break;
-            }
-        } else if (arg == "--store") {
-            if (!value(o.storeFile)) {
-                break;
-            }
-        } else if (arg == "--scenario") {
-            if (!value(o.scenario)) {
-                break;
-            }
-        } else if (arg == "--seed") {
-            std::string text;
-            if (!value(text)) {
-                break;
-            }
-            std::uint64_t seed = 0;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-            if (ec != std::errc() || end != text.data() + text.size()) {
-                parsed.error = "--seed needs a whole number";
-                break;
-            }
-            o.seed = seed;
-        } else {
+        const auto option = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                         [&arg](const Option& o) { return o.name == arg; });
+        if (option == std::end(kOptions)) {
             parsed.error = "unknown option " + arg;
-            break;
+        } else if (option->takes == Takes::Nothing) {
+            parsed.error = option->apply(parsed.options, {});
+        } else if (i + 1 >= args.size()) {
+            parsed.error = arg + " needs a value";
+        } else {
+            parsed.error = option->apply(parsed.options, args[++i]);
         }
     }
     return parsed;

@@ -30,8 +30,7 @@ struct SlowServer {
         for (int i = 0; i < 50; ++i) {
             body += "Oyuncu " + std::to_string(i) + "," + std::to_string(1000 - i) + "|";
         }
-        server.setStanding(velora::testing::Script::Display,
-                           {.body = body, .delay = kServerDelay});
+        server.setStanding(velora::testing::Script::Display, {.body = body, .delay = kServerDelay});
     }
     std::string url() const { return server.baseUrl() + "display.php?app=velora"; }
 };
@@ -98,7 +97,8 @@ BENCHMARK(BM_FramesWhileRequestsInFlight)
 
 // The same engine with nothing in flight, for comparison.
 void BM_FrameIdle(benchmark::State& state) {
-    velora::testing::TestEngine t{velora::testing::hostWithServer(velora::testing::kUnreachableServer)};
+    velora::testing::TestEngine t{
+        velora::testing::hostWithServer(velora::testing::kUnreachableServer)};
     Engine& engine = t.engine;
     engine.create("akis").add<TextLabel>();
     for (auto _ : state) {

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/quiz_server_double.h"
-#include "tests/support/test_engine.h"
 #include "tests/faults/scripted_game.h"
 #include "tests/support/fake_ad_sdk.h"
+#include "tests/support/quiz_server_double.h"
+#include "tests/support/test_engine.h"
 
 namespace velora::faults {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "platform/color.h"
 #include "platform/text/utf8.h"
+#include "tests/faults/scripted_game.h"
 #include "tests/support/quiz_server_double.h"
 #include "tests/support/test_engine.h"
-#include "tests/faults/scripted_game.h"
 
 namespace velora::faults {
 namespace {

@@ -9,7 +9,8 @@ namespace {
 app::HostOptions asTheProgramRuns(const std::string& baseUrl,
                                   const std::filesystem::path& storeFile,
                                   platform::ads::AdSdk* adSdk) {
-    app::HostOptions options = velora::testing::hostWithServer(baseUrl, velora::testing::kTestSecretKey, 7);
+    app::HostOptions options =
+        velora::testing::hostWithServer(baseUrl, velora::testing::kTestSecretKey, 7);
     options.store = app::StoreKind::File;
     options.storeFile = storeFile;
     if (adSdk != nullptr) {

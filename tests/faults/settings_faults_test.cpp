@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/faults/scripted_game.h"
 #include "tests/support/quiz_server_double.h"
 #include "tests/support/test_engine.h"
-#include "tests/faults/scripted_game.h"
 
 namespace velora::faults {
 namespace {

@@ -12,7 +12,6 @@ constexpr const char* kKey = "velorasinyalkz";
 
 class ScoreSubmission : public ::testing::Test {
   protected:
-
     // Loses the first question after scoring `points` on none: score 0 unless
     // the test answers first.
     void endGame() {

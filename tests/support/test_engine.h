@@ -25,8 +25,8 @@ inline app::HostOptions localHost(std::uint64_t seed = 42) {
     app::HostOptions options;
     options.logEcho = app::LogEcho::Off;
     options.seed = seed;
-    options.screens = {{kUnreachableServer, kTestSecretKey}, nullptr, kTestAppKey,
-                       kTestStoreLink, "1.0.0"};
+    options.screens = {
+        {kUnreachableServer, kTestSecretKey}, nullptr, kTestAppKey, kTestStoreLink, "1.0.0"};
     return options;
 }
 
