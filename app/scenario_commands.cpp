@@ -1,5 +1,6 @@
 #include "app/scenario_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -36,9 +37,9 @@ CommandResult answer(ScenarioContext& context, const ScenarioLine& line) {
     const std::string& how = line.args[0];
     std::string letter;
     if (how == "right") {
-        letter = game->mevcutcevapValue();
+        letter = game->state().mevcutcevap;
     } else if (how == "wrong") {
-        letter = otherLetter(game->mevcutcevapValue());
+        letter = otherLetter(game->state().mevcutcevap);
     } else if (how == "a" || how == "b" || how == "c" || how == "d") {
         letter = how;
     } else {
@@ -56,28 +57,27 @@ CommandResult answer(ScenarioContext& context, const ScenarioLine& line) {
     return CommandResult::failed("the press command is missing");
 }
 
-// The controller's public counters and state, by name.
-bool gameValue(const game::oyun& game, const std::string& name, std::string& value) {
-    if (name == "puan") {
-        value = std::to_string(game.puan);
-    } else if (name == "aynapuan") {
-        value = std::to_string(game.aynapuan);
-    } else if (name == "scount") {
-        value = std::to_string(game.scountValue());
-    } else if (name == "mevcutcevap") {
-        value = game.mevcutcevapValue();
-    } else if (name == "basladi") {
-        value = game.basladiValue() ? "true" : "false";
-    } else if (name == "tickbasladi") {
-        value = game.tickbasladiValue() ? "true" : "false";
-    } else if (name == "artipuan") {
-        value = std::to_string(game.artipuanValue());
-    } else if (name == "gosterilenOdulluReklamSayisi") {
-        value = std::to_string(game.gosterilenOdulluReklamSayisi);
-    } else {
-        return false;
-    }
-    return true;
+// One value of the game's state as scripts name it and dumps write it.
+struct GameValue {
+    std::string_view name;
+    std::string text;
+    enum class Json { Bare, Quoted } json;
+};
+
+std::vector<GameValue> gameValues(const game::oyun::State& state) {
+    using Json = GameValue::Json;
+    const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+    return {
+        {"puan", std::to_string(state.puan), Json::Bare},
+        {"aynapuan", std::to_string(state.aynapuan), Json::Bare},
+        {"scount", std::to_string(state.scount), Json::Bare},
+        {"mevcutcevap", state.mevcutcevap, Json::Quoted},
+        {"basladi", flag(state.basladi), Json::Bare},
+        {"gosterilenOdulluReklamSayisi", std::to_string(state.gosterilenOdulluReklamSayisi),
+         Json::Bare},
+        {"tickbasladi", flag(state.tickbasladi), Json::Bare},
+        {"artipuan", std::to_string(state.artipuan), Json::Bare},
+    };
 }
 
 CommandResult expectGame(ScenarioContext& context, const ScenarioLine& line) {
@@ -85,12 +85,15 @@ CommandResult expectGame(ScenarioContext& context, const ScenarioLine& line) {
     if (game == nullptr) {
         return CommandResult::failed("no game screen is loaded");
     }
-    std::string value;
-    if (!gameValue(*game, line.args[0], value)) {
+    const std::vector<GameValue> values = gameValues(game->state());
+    const auto value = std::find_if(values.begin(), values.end(),
+                                    [&line](const GameValue& v) { return v.name == line.args[0]; });
+    if (value == values.end()) {
         return CommandResult::badLine("unknown game value \"" + line.args[0] + "\"");
     }
-    if (value != line.args[1]) {
-        return CommandResult::failed(line.args[0] + " is " + value + ", expected " + line.args[1]);
+    if (value->text != line.args[1]) {
+        return CommandResult::failed(line.args[0] + " is " + value->text + ", expected " +
+                                     line.args[1]);
     }
     return CommandResult::ok();
 }
@@ -98,12 +101,13 @@ CommandResult expectGame(ScenarioContext& context, const ScenarioLine& line) {
 CommandResult dump(ScenarioContext& context, const ScenarioLine&) {
     platform::headless::dumpObjects(context.engine, context.out);
     if (game::oyun* game = findGame(context.engine)) {
-        context.out << "{\"controller\":\"oyun\",\"puan\":" << game->puan
-                    << ",\"aynapuan\":" << game->aynapuan << ",\"scount\":" << game->scountValue()
-                    << ",\"mevcutcevap\":\"" << game->mevcutcevapValue()
-                    << "\",\"basladi\":" << (game->basladiValue() ? "true" : "false")
-                    << ",\"gosterilenOdulluReklamSayisi\":" << game->gosterilenOdulluReklamSayisi
-                    << "}\n";
+        // Texts of the game's state are letters a to d or empty: nothing to escape.
+        context.out << "{\"controller\":\"oyun\"";
+        for (const GameValue& value : gameValues(game->state())) {
+            const char* quote = value.json == GameValue::Json::Quoted ? "\"" : "";
+            context.out << ",\"" << value.name << "\":" << quote << value.text << quote;
+        }
+        context.out << "}\n";
     }
     return CommandResult::ok();
 }

@@ -15,7 +15,7 @@ void BM_GameFrameWithQuestionOpen(benchmark::State& state) {
         // Zero-length frames keep the question open however long this runs.
         f.t.frame(0);
     }
-    benchmark::DoNotOptimize(f.game->timerValue());
+    benchmark::DoNotOptimize(f.game->state().timer);
 }
 BENCHMARK(BM_GameFrameWithQuestionOpen);
 

@@ -20,18 +20,18 @@ void BM_FrameThatDrawsAQuestion(benchmark::State& state) {
     for (auto _ : state) {
         GameFixture f;
         auto nextDrawFrame = [&] {
-            const std::int32_t before = f.game->scountValue();
+            const std::int32_t before = f.game->state().scount;
             while (true) {
                 const auto start = Clock::now();
                 f.t.frame();
                 const auto end = Clock::now();
-                if (f.game->scountValue() != before) {
+                if (f.game->state().scount != before) {
                     return std::chrono::duration<double>(end - start).count();
                 }
             }
         };
         double seconds = nextDrawFrame();
-        while (f.game->scountValue() <= asked) {
+        while (f.game->state().scount <= asked) {
             f.answer(true);
             seconds = nextDrawFrame();
         }

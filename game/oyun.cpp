@@ -5,9 +5,9 @@
 
 #include "platform/engine.h"
 #include "platform/random.h"
+#include "platform/vibration/vibrator.h"
 #include "platform/widgets.h"
 #include "server/request_conventions.h"
-#include "platform/vibration/vibrator.h"
 
 namespace velora::game {
 namespace {
@@ -159,6 +159,18 @@ void oyun::colourOptions(platform::Color colour) {
     for (platform::TextLabel* label : {a, b, c, d}) {
         label->setColor(colour);
     }
+}
+
+oyun::State oyun::state() const {
+    return {.puan = puan,
+            .aynapuan = aynapuan,
+            .artipuan = artipuan,
+            .scount = scount,
+            .mevcutcevap = mevcutcevap,
+            .basladi = basladi,
+            .tickbasladi = tickbasladi,
+            .timer = timer,
+            .gosterilenOdulluReklamSayisi = gosterilenOdulluReklamSayisi};
 }
 
 }  // namespace velora::game

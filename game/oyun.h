@@ -27,6 +27,10 @@ namespace velora::game {
 // submission. One controller is one game; a new game is a new screen load.
 //
 // Widget fields are bound by the game screen's data before the screen starts.
+//
+// The members stand in the order the game's design lists them, public and
+// private as it has them, so a reader can hold one against the other; hence
+// the access sections that alternate.
 class oyun final : public platform::Component {
   public:
     explicit oyun(server::ServerSettings server);
@@ -105,13 +109,19 @@ class oyun final : public platform::Component {
     platform::Sequence odulDevamEt();
     platform::Sequence odulSonraki();
 
-    // Read-only views for the scenario runner and tests.
-    float timerValue() const { return timer; }
-    std::int32_t scountValue() const { return scount; }
-    const std::string& mevcutcevapValue() const { return mevcutcevap; }
-    bool basladiValue() const { return basladi; }
-    bool tickbasladiValue() const { return tickbasladi; }
-    std::int32_t artipuanValue() const { return artipuan; }
+    // Where the game stands, for the scenario runner, state dumps and tests.
+    struct State {
+        std::int32_t puan;
+        std::int32_t aynapuan;
+        std::int32_t artipuan;
+        std::int32_t scount;
+        std::string mevcutcevap;
+        bool basladi;
+        bool tickbasladi;
+        float timer;
+        std::int32_t gosterilenOdulluReklamSayisi;
+    };
+    State state() const;
     const QuestionBank& sorularValue() const { return sorular; }
     const std::string& addScoreUrlValue() const { return addScoreURL; }
 

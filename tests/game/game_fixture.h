@@ -21,7 +21,7 @@ struct GameFixture {
     // Presses the right (or a wrong) answer button of the open question.
     void answer(bool right) {
         static const char* kButtons[] = {"buta", "butb", "butc", "butd"};
-        int index = game->mevcutcevapValue()[0] - 'a';
+        int index = game->state().mevcutcevap[0] - 'a';
         if (!right) {
             index = (index + 1) % 4;
         }

@@ -22,7 +22,7 @@ TEST(Oyun, AWholeGameShowsEveryQuestionOnceWithItsTextIntact) {
     f.t.advance(3);
     std::set<std::string> shown;
     for (std::size_t turn = 0; turn < kQuestionCount; ++turn) {
-        ASSERT_TRUE(f.game->basladiValue()) << "turn " << turn;
+        ASSERT_TRUE(f.game->state().basladi) << "turn " << turn;
         const std::string text = f.game->soru->text();
         EXPECT_TRUE(shown.insert(text).second) << "shown twice: " << text;
         f.t.advance(1);
@@ -31,7 +31,7 @@ TEST(Oyun, AWholeGameShowsEveryQuestionOnceWithItsTextIntact) {
         f.t.advance(2);
     }
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(f.game->scountValue(), 235);
+    EXPECT_EQ(f.game->state().scount, 235);
     for (const QuestionRow& row : f.game->sorularValue()) {
         EXPECT_EQ(row[kQuestionText], kAskedMarker);
     }
@@ -50,7 +50,7 @@ TEST(Oyun, ShowingAQuestionMarksOnlyItsRowAndOnlyItsText) {
         if (bank[r][kQuestionText] == kAskedMarker) {
             ++marked;
             EXPECT_EQ(f.game->soru->text(), fresh[r][kQuestionText]);
-            EXPECT_EQ(f.game->mevcutcevapValue(), fresh[r][kAnswerLetter]);
+            EXPECT_EQ(f.game->state().mevcutcevap, fresh[r][kAnswerLetter]);
             EXPECT_EQ(f.game->a->text(), fresh[r][kFirstOption]);
             EXPECT_EQ(f.game->d->text(), fresh[r][kFirstOption + 3]);
         }
@@ -67,14 +67,14 @@ TEST(Oyun, AReloadStartsAFreshGame) {
     f.t.advance(13);  // the tick plays
     f.answer(true);
     ASSERT_GT(f.game->puan, 0);
-    ASSERT_FALSE(f.game->tickbasladiValue());
+    ASSERT_FALSE(f.game->state().tickbasladi);
 
     f.t.engine.requestLoad(1);
     f.t.frame();
     EXPECT_EQ(f.game->puan, 0);
     EXPECT_EQ(f.game->aynapuan, 11);
-    EXPECT_EQ(f.game->scountValue(), 0);
-    EXPECT_TRUE(f.game->tickbasladiValue());
+    EXPECT_EQ(f.game->state().scount, 0);
+    EXPECT_TRUE(f.game->state().tickbasladi);
     EXPECT_EQ(f.game->sorularValue(), buildQuestionBank());
 }
 

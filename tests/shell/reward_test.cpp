@@ -63,7 +63,7 @@ TEST(Reward, AFinishedVideoContinuesTheGameOnTheMainLoop) {
     ASSERT_GT(score, 0);
     ASSERT_TRUE(f.endPanelOpen());
     ASSERT_TRUE(f.offerOpen());
-    ASSERT_EQ(f.game().scountValue(), 2);
+    ASSERT_EQ(f.game().state().scount, 2);
 
     f.reward();
     EXPECT_EQ(f.game().gosterilenOdulluReklamSayisi, 0) << "nothing happens off the main loop";
@@ -75,8 +75,8 @@ TEST(Reward, AFinishedVideoContinuesTheGameOnTheMainLoop) {
     EXPECT_FALSE(f.endPanelOpen());
     EXPECT_FALSE(f.offerOpen());
     f.g.t.advance(0.8);
-    EXPECT_EQ(f.game().scountValue(), 3);
-    EXPECT_TRUE(f.game().basladiValue());
+    EXPECT_EQ(f.game().state().scount, 3);
+    EXPECT_TRUE(f.game().state().basladi);
     EXPECT_EQ(f.game().puan, score);
 }
 
@@ -98,7 +98,7 @@ TEST(Reward, EventsOtherThanAFinishedVideoGrantNothing) {
         EXPECT_EQ(f.game().gosterilenOdulluReklamSayisi, 0);
         EXPECT_TRUE(f.endPanelOpen());
         EXPECT_TRUE(f.offerOpen());
-        EXPECT_EQ(f.game().scountValue(), 1);
+        EXPECT_EQ(f.game().state().scount, 1);
         EXPECT_EQ(f.g.t.engine.sequences().running(), 0u);
     }
 }
@@ -111,7 +111,7 @@ TEST(Reward, TwoFinishedVideosStartTwoContinuesAndCountTwo) {
     f.g.t.frame();
     EXPECT_EQ(f.game().gosterilenOdulluReklamSayisi, 2);
     f.g.t.advance(1);
-    EXPECT_EQ(f.game().scountValue(), 3) << "each continue shows a question";
+    EXPECT_EQ(f.game().state().scount, 3) << "each continue shows a question";
 }
 
 TEST(Reward, TheGameEndAsksForAnInterstitialAndShowsOneOnlyWhenLoaded) {
@@ -152,7 +152,7 @@ TEST(Reward, ARewardRaisedWhileFramesRunIsAppliedOnTheMainLoop) {
     f.g.t.frame(0);
     EXPECT_EQ(f.game().gosterilenOdulluReklamSayisi, 1);
     f.g.t.advance(1);
-    EXPECT_EQ(f.game().scountValue(), 2);
+    EXPECT_EQ(f.game().state().scount, 2);
 }
 
 // The continue runs on the persistent manager's object but acts on the game
