@@ -16,6 +16,7 @@
 #include "tests/faults/scripted_game.h"
 #include "tests/support/fake_ad_sdk.h"
 #include "tests/support/quiz_server_double.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_engine.h"
 
 namespace velora::faults {
@@ -48,8 +49,8 @@ TEST(AdEventFaults, BurstsFromSeveralThreadsDuringScreenChangesAreEachHandledOnc
     constexpr int kBurstSize = 25;
     QuizServerDouble server{velora::testing::kTestSecretKey};
     FakeAdSdk sdk;
-    ScriptedGame game(server.baseUrl(),
-                      std::filesystem::path(::testing::TempDir()) / "velora-ad-faults.store", &sdk);
+    const velora::testing::TempDir folder("velora-ad-faults");
+    ScriptedGame game(server.baseUrl(), folder.path() / "store", &sdk);
     ASSERT_EQ(game.play("load 0\nframes 1"), "");
 
     std::atomic<int> running = kThreads;

@@ -15,6 +15,7 @@
 #include "platform/text/utf8.h"
 #include "tests/faults/scripted_game.h"
 #include "tests/support/quiz_server_double.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_engine.h"
 
 namespace velora::faults {
@@ -55,12 +56,9 @@ std::size_t lines(const std::string& text) {
 
 class QuizServerFaults : public ::testing::Test {
   protected:
-    std::filesystem::path storeFile() const {
-        return std::filesystem::path(::testing::TempDir()) /
-               (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                ".store");
-    }
+    std::filesystem::path storeFile() const { return folder.path() / "store"; }
 
+    velora::testing::TempDir folder{"velora-server-faults"};
     QuizServerDouble server{velora::testing::kTestSecretKey};
 };
 

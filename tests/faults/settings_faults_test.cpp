@@ -17,6 +17,7 @@
 
 #include "tests/faults/scripted_game.h"
 #include "tests/support/quiz_server_double.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_engine.h"
 
 namespace velora::faults {
@@ -75,9 +76,8 @@ struct StoreCase {
 };
 
 TEST(StoreFaults, TheGameRunsAndTheDeviceIdHoldsForTheRun) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "velora-store-faults";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const velora::testing::TempDir folder("velora-store-faults");
+    const fs::path& dir = folder.path();
     const std::string kUnwritable = "; the value is kept for this run only";
     const StoreCase cases[] = {
         {"a folder where the file should be",

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace velora::platform {
 namespace {
@@ -16,22 +17,15 @@ namespace fs = std::filesystem;
 
 class SettingsFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("velora-store-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        log_.setStderr(false);
-    }
-    void TearDown() override {
-        fs::permissions(dir_, fs::perms::owner_all);
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { log_.setStderr(false); }
+    // A test may leave the folder read-only; the temporary folder's removal
+    // needs it writable again.
+    void TearDown() override { fs::permissions(dir_, fs::perms::owner_all); }
     void write(const std::string& text) { std::ofstream(path()) << text; }
     fs::path path() const { return dir_ / "store"; }
 
-    fs::path dir_;
+    velora::testing::TempDir folder_{"velora-store"};
+    fs::path dir_ = folder_.path();
     Log log_;
     LogCapture logged_{log_};
 };

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace velora::platform::desktop {
 namespace {
@@ -20,13 +21,11 @@ namespace fs = std::filesystem;
 // A folder with a stand-in for xdg-open that waits until the test lets it go,
 // then writes each of its arguments on a line of "args".
 struct FakeOpener {
-    fs::path dir;
-    fs::path program;
+    velora::testing::TempDir folder{"velora-open"};
+    fs::path dir = folder.path();
+    fs::path program = dir / "fake-xdg-open";
 
     FakeOpener() {
-        std::string pattern = (fs::temp_directory_path() / "velora-open-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        program = dir / "fake-xdg-open";
         std::ofstream(program) << "#!/bin/sh\n"
                                   "i=0\n"
                                   "while [ ! -e '"
@@ -40,7 +39,6 @@ struct FakeOpener {
                                << "'\n";
         fs::permissions(program, fs::perms::owner_all);
     }
-    ~FakeOpener() { fs::remove_all(dir); }
 
     void letGo() const { std::ofstream(dir / "go") << ""; }
 

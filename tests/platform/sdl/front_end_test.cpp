@@ -14,6 +14,7 @@
 
 #include "platform/widgets.h"
 #include "tests/platform/sdl/sdl_test_support.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_engine.h"
 
 namespace velora::platform::sdl {
@@ -394,8 +395,8 @@ TEST_F(FrontEndTest, AnAdvertisementTakesThePointerAndTheBackKey) {
 }
 
 TEST_F(FrontEndTest, SavesTheScreenAsAPngOfTheCanvasSize) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("velora_shot_" + std::to_string(getpid()) + ".png");
+    const velora::testing::TempDir folder("velora-shot");
+    const std::filesystem::path path = folder.path() / "shot.png";
     frame();
     std::string error;
     ASSERT_TRUE(frontEnd_->screenshot(path.string(), error)) << error;
