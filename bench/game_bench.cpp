@@ -15,7 +15,7 @@ void BM_GameFrameWithQuestionOpen(benchmark::State& state) {
         // Zero-length frames keep the question open however long this runs.
         f.t.frame(0);
     }
-    benchmark::DoNotOptimize(f.game->state().timer);
+    benchmark::DoNotOptimize(f.game()->state().timer);
 }
 BENCHMARK(BM_GameFrameWithQuestionOpen);
 
@@ -27,11 +27,11 @@ void BM_WholeGame(benchmark::State& state) {
         f.t.advance(3);
         for (int turn = 0; turn < 235; ++turn) {
             f.t.advance(1);
-            f.answer(true);
+            f.answer(GameFixture::Answer::Right);
             f.t.advance(2);
         }
         f.t.advance(0.5);
-        benchmark::DoNotOptimize(f.game->puan);
+        benchmark::DoNotOptimize(f.game()->puan);
     }
 }
 BENCHMARK(BM_WholeGame)->Unit(benchmark::kMillisecond);

@@ -20,19 +20,19 @@ void BM_FrameThatDrawsAQuestion(benchmark::State& state) {
     for (auto _ : state) {
         GameFixture f;
         auto nextDrawFrame = [&] {
-            const std::int32_t before = f.game->state().scount;
+            const std::int32_t before = f.game()->state().scount;
             while (true) {
                 const auto start = Clock::now();
                 f.t.frame();
                 const auto end = Clock::now();
-                if (f.game->state().scount != before) {
+                if (f.game()->state().scount != before) {
                     return std::chrono::duration<double>(end - start).count();
                 }
             }
         };
         double seconds = nextDrawFrame();
-        while (f.game->state().scount <= asked) {
-            f.answer(true);
+        while (f.game()->state().scount <= asked) {
+            f.answer(GameFixture::Answer::Right);
             seconds = nextDrawFrame();
         }
         state.SetIterationTime(seconds);

@@ -1,5 +1,7 @@
 #include "platform/http/http_client.h"
 
+#include <thread>
+
 #include "platform/main_thread_queue.h"
 
 namespace velora::platform {
@@ -11,6 +13,7 @@ void HttpRequest::await_suspend(Sequence::Handle handle) const {
 HttpRequest HttpClient::get(std::string url) {
     auto state = std::make_shared<detail::HttpRequestState>();
     ++*inFlight_;
+    ++started_;
     startGet(std::move(url),
              [weak = std::weak_ptr(state), counter = inFlight_](HttpOutcome outcome) {
                  --*counter;
@@ -26,6 +29,28 @@ void OfflineHttpClient::startGet(std::string, std::function<void(HttpOutcome)> c
     mainThread_.post([complete = std::move(complete)] {
         complete({"Couldn't connect to server: no server address is set", {}});
     });
+}
+
+bool settleRequests(HttpClient& http, const std::function<void()>& frame,
+                    std::chrono::duration<double> limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // A completion is handed over in a frame's last steps and its sequence
+    // goes on in the next frame's, which may start another request: only two
+    // frames in a row that start none, with none in flight, see it all done.
+    int quietFrames = 0;
+    while (quietFrames < 2) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        const std::uint64_t startedBefore = http.started();
+        frame();
+        const bool quiet = http.inFlight() == 0 && http.started() == startedBefore;
+        quietFrames = quiet ? quietFrames + 1 : 0;
+        if (!quiet) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return true;
 }
 
 }  // namespace velora::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +48,8 @@ class HttpClient {
     HttpRequest get(std::string url);
     // Requests started whose completion has not reached the main thread yet.
     std::size_t inFlight() const { return *inFlight_; }
+    // Requests started since the client was made.
+    std::uint64_t started() const { return started_; }
 
   protected:
     // Implementations transfer in the background and call `complete` on the
@@ -55,7 +59,14 @@ class HttpClient {
   private:
     // Shared with completions, which may outlive a client being torn down.
     std::shared_ptr<std::size_t> inFlight_ = std::make_shared<std::size_t>(0);
+    std::uint64_t started_ = 0;
 };
+
+// Runs `frame` until no request is in flight and every completion has
+// reached its sequence, including requests those frames start. False when
+// that has not happened within `limit` (a server that never answers).
+bool settleRequests(HttpClient& http, const std::function<void()>& frame,
+                    std::chrono::duration<double> limit);
 
 class MainThreadQueue;
 

@@ -11,18 +11,23 @@ namespace velora::testing {
 // menu before it, so no advertising manager unless a test brings one).
 struct GameFixture {
     TestEngine t;
-    game::oyun* game = nullptr;
 
     explicit GameFixture(app::HostOptions options = localHost()) : t(std::move(options)) {
         t.engine.loadNow(app::kGameScreen);
-        game = t.engine.findActive("Canvas")->get<game::oyun>();
     }
 
+    // The controller of the game screen loaded now: each load makes a new one.
+    game::oyun* game() const {
+        platform::Object* canvas = t.engine.findActive("Canvas");
+        return canvas == nullptr ? nullptr : canvas->get<game::oyun>();
+    }
+
+    enum class Answer { Right, Wrong };
     // Presses the right (or a wrong) answer button of the open question.
-    void answer(bool right) {
+    void answer(Answer answer) {
         static const char* kButtons[] = {"buta", "butb", "butc", "butd"};
-        int index = game->state().mevcutcevap[0] - 'a';
-        if (!right) {
+        int index = game()->state().mevcutcevap[0] - 'a';
+        if (answer == Answer::Wrong) {
             index = (index + 1) % 4;
         }
         t.press(kButtons[index]);

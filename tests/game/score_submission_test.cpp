@@ -17,14 +17,14 @@ class ScoreSubmission : public ::testing::Test {
     void endGame() {
         game_.t.advance(3);
         game_.t.advance(1);
-        game_.answer(true);  // 14 points
+        game_.answer(testing::GameFixture::Answer::Right);  // 14 points
         game_.t.advance(2);
-        game_.answer(false);
+        game_.answer(testing::GameFixture::Answer::Wrong);
         game_.t.advance(1.5);
-        ASSERT_TRUE(game_.game->bitti->active());
+        ASSERT_TRUE(game_.game()->bitti->active());
     }
     void send(const std::string& name) {
-        game_.game->nick->setText(name);
+        game_.game()->nick->setText(name);
         game_.t.press("gonder");
     }
     void waitForReply() { testing::settle(game_.t.engine, 0); }
@@ -38,8 +38,8 @@ class ScoreSubmission : public ::testing::Test {
     std::string name(std::size_t index) const {
         return server_.seen(testing::Script::AddScore).at(index).param("name");
     }
-    platform::TextLabel& durum() { return *game_.game->durum; }
-    platform::Button& gonder() { return *game_.game->gonder; }
+    platform::TextLabel& durum() { return *game_.game()->durum; }
+    platform::Button& gonder() { return *game_.game()->gonder; }
 
     testing::QuizServerDouble server_{kKey};
     testing::GameFixture game_{testing::hostWithServer(server_.baseUrl(), kKey)};

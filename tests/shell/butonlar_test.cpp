@@ -135,7 +135,7 @@ TEST(Butonlar, PrizeButtonWithoutAManagerDoesNothing) {
 TEST(Geri, TheBackKeyLoadsTheMenuFromAnyScreenThatHasIt) {
     ShellEngine s;
     s.registerPlainScreen(2);
-    s.registerPlainScreen(5, false);
+    s.registerPlainScreen(5, ShellEngine::Back::None);
     s.engine.loadNow(0);
 
     const auto firstMenu = s.engine.findActive("Menu")->get<butonlar>()->lifetime();

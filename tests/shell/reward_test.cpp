@@ -17,33 +17,33 @@ namespace {
 namespace ads = platform::ads;
 using testing::FakeAdSdk;
 
-const std::string kAppKey = "00112233445566778899aabbccddeeff0011223344556677";
+app::HostOptions withSdk(FakeAdSdk& sdk) {
+    app::HostOptions options = testing::localHost();
+    options.ads = app::AdKind::Sdk;
+    options.sdk = &sdk;
+    return options;
+}
 
-// The real game screen, entered from a menu whose "ADManager" persists, as
-// in the game itself; the SDK double raises the advertising events.
+// The real game screen, entered from the real menu whose "ADManager"
+// persists, as in the game itself; the SDK double raises the advertising
+// events.
 struct RewardFixture {
     FakeAdSdk sdk;
-    testing::GameFixture g;
+    testing::GameFixture g{withSdk(sdk)};
 
     RewardFixture() {
-        g.t.engine.registerScreen(0, [this](platform::Engine& e) {
-            platform::Object& manager = e.create("ADManager");
-            manager.add<ADManager>(sdk, kAppKey);
-            manager.add<DoNotDestroy>();
-            e.create("Menu");
-        });
-        g.t.engine.loadNow(0);
-        g.t.engine.loadNow(1);
+        g.t.engine.loadNow(app::kMenuScreen);
+        g.t.engine.loadNow(app::kGameScreen);
     }
 
-    game::oyun& game() const { return *g.game; }
+    game::oyun& game() const { return *g.game(); }
     bool endPanelOpen() const { return game().bitti->active(); }
     bool offerOpen() const { return game().odulEkran->active(); }
 
     // Loses the first question and waits until the end panel is open.
     void loseFirstQuestion() {
         g.t.advance(3.1);
-        g.answer(false);
+        g.answer(testing::GameFixture::Answer::Wrong);
         g.t.advance(1.6);
     }
     void reward() {
@@ -55,9 +55,9 @@ TEST(Reward, AFinishedVideoContinuesTheGameOnTheMainLoop) {
     RewardFixture f;
     f.g.t.advance(3.1);
     f.g.t.advance(2);
-    f.g.answer(true);
+    f.g.answer(testing::GameFixture::Answer::Right);
     f.g.t.advance(2.1);
-    f.g.answer(false);
+    f.g.answer(testing::GameFixture::Answer::Wrong);
     f.g.t.advance(1.6);
     const std::int32_t score = f.game().puan;
     ASSERT_GT(score, 0);

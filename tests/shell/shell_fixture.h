@@ -113,11 +113,12 @@ struct ShellEngine {
         }
     }
 
-    // A screen with one named object and, if asked, a geri component.
-    void registerPlainScreen(int index, bool withGeri = true) {
-        engine.registerScreen(index, [index, withGeri](platform::Engine& e) {
+    enum class Back { Geri, None };
+    // A screen with one named object and, unless asked not to, a geri component.
+    void registerPlainScreen(int index, Back back = Back::Geri) {
+        engine.registerScreen(index, [index, back](platform::Engine& e) {
             platform::Object& root = e.create("Screen" + std::to_string(index));
-            if (withGeri) {
+            if (back == Back::Geri) {
                 root.add<shell::geri>();
             }
         });
