@@ -7,6 +7,7 @@
 #include "quiz-server/reply.h"
 #include "quiz-server/signature.h"
 #include "quiz-server/text_checks.h"
+#include "text/utf8.h"
 
 namespace velora::quiz_server {
 
@@ -29,10 +30,10 @@ void handleAddScore(RouteContext& ctx, const RouteRequest& req, httplib::Respons
     if (name->empty()) {
         return replyText(res, 400, "empty name");
     }
-    if (!isValidUtf8(*name)) {
+    if (!text::isValidUtf8(*name)) {
         return replyText(res, 400, "name is not UTF-8");
     }
-    if (codePointCount(*name) > kMaxNameLength) {
+    if (text::codePointCount(*name) > kMaxNameLength) {
         return replyText(res, 400, "name too long");
     }
     const auto value = parseDigits(*score, 4);

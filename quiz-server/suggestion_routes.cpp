@@ -6,6 +6,7 @@
 #include "quiz-server/reply.h"
 #include "quiz-server/signature.h"
 #include "quiz-server/text_checks.h"
+#include "text/utf8.h"
 
 namespace velora::quiz_server {
 namespace {
@@ -40,10 +41,10 @@ void handleSuggestion(RouteContext& ctx, const RouteRequest& req, httplib::Respo
         if (!value) {
             continue;
         }
-        if (!isValidUtf8(*value)) {
+        if (!text::isValidUtf8(*value)) {
             return replyText(res, 400, std::string(field.key) + " is not UTF-8");
         }
-        if (codePointCount(*value) > field.maxLength) {
+        if (text::codePointCount(*value) > field.maxLength) {
             return replyText(res, 400, std::string(field.key) + " too long");
         }
         text.*field.member = *value;

@@ -1,7 +1,7 @@
 #include "server/request_conventions.h"
 
 #include "platform/crypto/md5.h"
-#include "platform/text/utf8.h"
+#include "text/utf8.h"
 
 namespace velora::server {
 namespace {
@@ -22,7 +22,7 @@ std::string endpoint(const ServerSettings& settings, std::string_view path) {
 
 std::string queryEscape(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    const std::string utf8 = platform::toValidUtf8(text);
+    const std::string utf8 = text::toValidUtf8(text);
     std::string out;
     out.reserve(utf8.size() * 3);
     for (char c : utf8) {
@@ -41,7 +41,7 @@ std::string queryEscape(std::string_view text) {
 }
 
 std::string md5Signature(std::string_view text) {
-    return platform::md5Hex(platform::toValidUtf8(text));
+    return platform::md5Hex(text::toValidUtf8(text));
 }
 
 void UrlBuilder::separate(std::string_view key) {

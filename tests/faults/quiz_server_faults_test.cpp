@@ -12,15 +12,15 @@
 #include <thread>
 
 #include "platform/color.h"
-#include "platform/text/utf8.h"
 #include "tests/faults/faulty_quiz_server.h"
 #include "tests/faults/scripted_game.h"
+#include "text/utf8.h"
 
 namespace velora::faults {
 namespace {
 
 using namespace std::chrono_literals;
-using platform::toValidUtf8;
+using text::toValidUtf8;
 
 constexpr std::size_t kTenMiB = 10 << 20;
 

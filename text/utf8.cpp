@@ -1,9 +1,7 @@
-#include "platform/text/utf8.h"
+#include "text/utf8.h"
 
-namespace velora::platform {
+namespace velora::text {
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
@@ -54,6 +52,18 @@ std::size_t validSequenceLength(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+bool isValidUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t length = validSequenceLength(bytes, i);
+        if (length == 0) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 std::string toValidUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -61,7 +71,7 @@ std::string toValidUtf8(std::string_view text) {
     while (i < text.size()) {
         const std::size_t length = validSequenceLength(text, i);
         if (length == 0) {
-            out += kReplacement;
+            out += kReplacementCharacter;
             ++i;
             // The rest of a broken sequence is one error, not several.
             while (i < text.size() && isContinuation(static_cast<unsigned char>(text[i])) &&
@@ -87,15 +97,55 @@ std::size_t codePointCount(std::string_view utf8) {
 }
 
 std::size_t bytesOfCodePoints(std::string_view utf8, std::size_t count) {
-    std::size_t i = 0;
-    while (i < utf8.size() && count > 0) {
-        ++i;
-        while (i < utf8.size() && isContinuation(static_cast<unsigned char>(utf8[i]))) {
-            ++i;
-        }
-        --count;
+    std::size_t at = 0;
+    for (; at < utf8.size() && count > 0; --count) {
+        at = nextBoundary(utf8, at);
     }
-    return i;
+    return at;
 }
 
-}  // namespace velora::platform
+std::size_t nextBoundary(std::string_view utf8, std::size_t at) {
+    if (at >= utf8.size()) {
+        return utf8.size();
+    }
+    ++at;
+    while (at < utf8.size() && isContinuation(static_cast<unsigned char>(utf8[at]))) {
+        ++at;
+    }
+    return at;
+}
+
+std::size_t previousBoundary(std::string_view utf8, std::size_t at) {
+    if (at == 0) {
+        return 0;
+    }
+    return boundaryAtOrBefore(utf8, at - 1);
+}
+
+std::size_t boundaryAtOrBefore(std::string_view utf8, std::size_t at) {
+    if (at >= utf8.size()) {
+        return utf8.size();
+    }
+    while (at > 0 && isContinuation(static_cast<unsigned char>(utf8[at]))) {
+        --at;
+    }
+    return at;
+}
+
+char32_t codePointAt(std::string_view utf8, std::size_t at) {
+    if (at >= utf8.size()) {
+        return U'\uFFFD';
+    }
+    const std::size_t length = validSequenceLength(utf8, at);
+    if (length == 0) {
+        return U'\uFFFD';
+    }
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t value = static_cast<unsigned char>(utf8[at]) & kLeadBits[length];
+    for (std::size_t k = 1; k < length; ++k) {
+        value = (value << 6) | (static_cast<unsigned char>(utf8[at + k]) & 0x3F);
+    }
+    return value;
+}
+
+}  // namespace velora::text
