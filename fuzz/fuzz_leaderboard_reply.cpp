@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "server/leaderboard_reply.h"
+#include "leaderboard/board_columns.h"
+#include "protocol/board_reply.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ std::size_t countOf(std::string_view text, char wanted) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace velora::server;
+    using namespace velora::protocol;
+    using velora::leaderboard::appendEntry;
     const std::string_view reply(reinterpret_cast<const char*>(data), size);
 
     const auto entries = splitKeepingEmpty(reply, kEntrySeparator);

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "server/request_conventions.h"
+#include "protocol/query_escape.h"
+#include "protocol/signature.h"
 #include "text/utf8.h"
 
 namespace {
@@ -71,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "a prefix of k code points holds k code points");
     }
 
-    const std::string escaped = server::queryEscape(input);
+    const std::string escaped = protocol::queryEscape(input);
     check(decodeEscaped(escaped) == utf8, "the escaped text decodes to the repaired input");
-    check(server::md5Signature(input) == server::md5Signature(utf8),
+    check(protocol::md5Signature(input) == protocol::md5Signature(utf8),
           "the signature is taken over the repaired text, as sent");
     return 0;
 }

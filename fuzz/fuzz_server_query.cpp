@@ -11,9 +11,8 @@
 #include <variant>
 
 #include "fuzz/fuzz_check.h"
+#include "protocol/query_escape.h"
 #include "quiz-server/query_text.h"
-#include "quiz-server/text_checks.h"
-#include "server/request_conventions.h"
 #include "text/utf8.h"
 
 namespace {
@@ -30,7 +29,7 @@ void checkRawQuery(const std::string& raw) {
 }
 
 void checkEscapedParameters(FuzzedDataProvider& input) {
-    using velora::server::queryEscape;
+    using velora::protocol::queryEscape;
     using velora::text::toValidUtf8;
     std::map<std::string, std::string> meant;
     std::string query;

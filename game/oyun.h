@@ -8,7 +8,7 @@
 #include "platform/color.h"
 #include "platform/component.h"
 #include "platform/sequence.h"
-#include "server/server_settings.h"
+#include "protocol/server_settings.h"
 
 namespace velora::platform {
 class Button;
@@ -29,7 +29,7 @@ namespace velora::game {
 // Widget fields are bound by the game screen's data before the screen starts.
 class oyun final : public platform::Component {
   public:
-    explicit oyun(server::ServerSettings server);
+    explicit oyun(protocol::ServerSettings server);
 
     platform::TextLabel* hazir = nullptr;
     platform::TextInput* nick = nullptr;
@@ -113,7 +113,6 @@ class oyun final : public platform::Component {
     bool tickbasladiValue() const { return tickbasladi; }
     std::int32_t artipuanValue() const { return artipuan; }
     const QuestionBank& sorularValue() const { return sorular; }
-    const std::string& addScoreUrlValue() const { return addScoreURL; }
 
   private:
     platform::Sequence hazirc();

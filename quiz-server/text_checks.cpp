@@ -2,9 +2,12 @@
 
 #include <limits>
 
-#include "quiz-server/caps.h"
-
 namespace velora::quiz_server {
+namespace {
+
+constexpr std::size_t kMaxAppLength = 32;
+
+}  // namespace
 
 bool isValidAppName(std::string_view app) {
     if (app.empty() || app.size() > kMaxAppLength) {

@@ -6,6 +6,7 @@
 
 namespace velora::quiz_server {
 
+// The `app` parameter names a data namespace: 1 to 32 of [A-Za-z0-9_-].
 bool isValidAppName(std::string_view app);
 
 // A non-negative decimal integer written with at most maxDigits digits.

@@ -11,10 +11,12 @@ struct GameFixture {
     TestEngine t;
     game::oyun* game = nullptr;
 
-    server::ServerSettings server{"http://127.0.0.1:9/dorvak/", "abcdefghijklmn"};
+    protocol::ServerSettings server{"http://127.0.0.1:9/dorvak/", "abcdefghijklmn"};
 
     GameFixture() { load(); }
-    explicit GameFixture(server::ServerSettings settings) : server(std::move(settings)) { load(); }
+    explicit GameFixture(protocol::ServerSettings settings) : server(std::move(settings)) {
+        load();
+    }
 
     void load() {
         t.engine.registerScreen(1, [this](platform::Engine& e) { build(e); });

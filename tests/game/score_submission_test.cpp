@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/crypto/md5.h"
 #include "platform/http/curl_http_client.h"
+#include "protocol/md5.h"
 #include "tests/game/game_fixture.h"
 
 namespace velora::game {
@@ -25,7 +25,7 @@ class ScoreServer {
             std::lock_guard lock(mutex_);
             targets_.push_back(request.target);
             names_.push_back(request.get_param_value("name"));
-            const std::string expected = platform::md5Hex(request.get_param_value("name") +
+            const std::string expected = protocol::md5Hex(request.get_param_value("name") +
                                                           request.get_param_value("score") + kKey);
             signatureOk_.push_back(request.get_param_value("hash") == expected);
             const auto [status, body] =
@@ -119,7 +119,7 @@ TEST_F(ScoreSubmission, TheTypedNameArrivesIntactAndSignedAndThePlaceIsShown) {
     EXPECT_TRUE(server_.signatures()[0]);
     EXPECT_EQ(server_.targets()[0],
               "/dorvak/addscore.php?app=velora&name=Deniz+%26+Ece%2b%c5%9f&score=14&hash=" +
-                  platform::md5Hex("Deniz & Ece+ş14" + std::string(kKey)));
+                  protocol::md5Hex("Deniz & Ece+ş14" + std::string(kKey)));
     EXPECT_EQ(durum().text(), "7. Oldunuz Tebrikler!");
     EXPECT_EQ(durum().color(), platform::kGray);
     EXPECT_FALSE(gonder().interactable());

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/crypto/md5.h"
+#include "protocol/md5.h"
 
 namespace velora::suggest::testing {
 
@@ -136,7 +136,7 @@ Reply StubQuizServer::fetchReply(std::unique_lock<std::mutex>& lock) {
 }
 
 Reply StubQuizServer::suggestionReply(const SeenRequest& seen) const {
-    if (seen.param("hash") != platform::md5Hex(seen.param("dogru") + kSecretKey)) {
+    if (seen.param("hash") != protocol::md5Hex(seen.param("dogru") + kSecretKey)) {
         return {403, "bad signature"};
     }
     return {suggestionStatus_, "ok"};

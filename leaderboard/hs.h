@@ -5,13 +5,13 @@
 
 #include "platform/component.h"
 #include "platform/sequence.h"
-#include "server/server_settings.h"
+#include "protocol/server_settings.h"
 
 namespace velora::platform {
 class TextLabel;
 }
 
-namespace velora::server {
+namespace velora::leaderboard {
 
 // Screen 2's controller: fetches the leaderboard once when the screen starts,
 // shows it as a column of names beside a column of scores with a short
@@ -23,7 +23,7 @@ namespace velora::server {
 // the labels they write.
 class hs final : public platform::Component {
   public:
-    explicit hs(const ServerSettings& server);
+    explicit hs(const protocol::ServerSettings& server);
 
   private:
     std::string highscoreURL;
@@ -49,4 +49,4 @@ class hs final : public platform::Component {
     platform::Sequence connected();
 };
 
-}  // namespace velora::server
+}  // namespace velora::leaderboard

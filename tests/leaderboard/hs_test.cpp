@@ -1,4 +1,4 @@
-#include "server/hs.h"
+#include "leaderboard/hs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "tests/platform/http/loopback_server.h"
 #include "tests/support/test_engine.h"
 
-namespace velora::server {
+namespace velora::leaderboard {
 namespace {
 
 using namespace std::chrono_literals;
@@ -198,4 +198,4 @@ TEST_F(LeaderboardScreen, BackKeyWhileFetchingLeavesAndTheReplyIsNeverRead) {
 }
 
 }  // namespace
-}  // namespace velora::server
+}  // namespace velora::leaderboard

@@ -1,8 +1,8 @@
-#include "platform/crypto/md5.h"
+#include "protocol/md5.h"
 
 #include <gtest/gtest.h>
 
-namespace velora::platform {
+namespace velora::protocol {
 namespace {
 
 struct Md5Case {
@@ -30,4 +30,4 @@ TEST(Md5Hex, MatchesRfc1321Suite) {
 }
 
 }  // namespace
-}  // namespace velora::platform
+}  // namespace velora::protocol

@@ -1,6 +1,6 @@
-#include "quiz-server/board_format.h"
+#include "protocol/board_reply.h"
 
-namespace velora::quiz_server {
+namespace velora::protocol {
 
 std::string boardSafeName(std::string_view name) {
     std::string out;
@@ -8,8 +8,8 @@ std::string boardSafeName(std::string_view name) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
         switch (c) {
-            case ',':
-            case '|':
+            case kFieldSeparator:
+            case kEntrySeparator:
             case '\r':
             case '\n':
             case '\v':
@@ -37,12 +37,24 @@ std::string formatBoard(const std::vector<BoardEntry>& entries) {
     std::string out;
     for (const auto& entry : entries) {
         if (!out.empty()) {
-            out.push_back('|');
+            out.push_back(kEntrySeparator);
         }
-        out.append(boardSafeName(entry.name)).push_back(',');
+        out.append(boardSafeName(entry.name)).push_back(kFieldSeparator);
         out.append(std::to_string(entry.score));
     }
     return out;
 }
 
-}  // namespace velora::quiz_server
+std::vector<std::string> splitKeepingEmpty(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
+    while (true) {
+        const std::size_t at = text.find(separator);
+        pieces.emplace_back(text.substr(0, at));
+        if (at == std::string_view::npos) {
+            return pieces;
+        }
+        text.remove_prefix(at + 1);
+    }
+}
+
+}  // namespace velora::protocol

@@ -1,29 +1,11 @@
-#include "server/leaderboard_reply.h"
+#include "leaderboard/board_columns.h"
 
 #include <gtest/gtest.h>
 
-namespace velora::server {
+namespace velora::leaderboard {
 namespace {
 
 using Pieces = std::vector<std::string>;
-
-TEST(SplitKeepingEmpty, KeepsEveryPiece) {
-    const struct {
-        const char* text;
-        Pieces pieces;
-    } cases[] = {
-        {"", {""}},
-        {"Deniz,120", {"Deniz,120"}},
-        {"Deniz,120|Ece,95", {"Deniz,120", "Ece,95"}},
-        {"Deniz,120|", {"Deniz,120", ""}},
-        {"|Deniz,120", {"", "Deniz,120"}},
-        {"||", {"", "", ""}},
-        {" a | b ", {" a ", " b "}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(splitKeepingEmpty(c.text, kEntrySeparator), c.pieces) << c.text;
-    }
-}
 
 TEST(AppendEntry, NameAndScoreLinesStayPaired) {
     const struct {
@@ -50,4 +32,4 @@ TEST(AppendEntry, NameAndScoreLinesStayPaired) {
 }
 
 }  // namespace
-}  // namespace velora::server
+}  // namespace velora::leaderboard

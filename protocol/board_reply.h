@@ -4,21 +4,28 @@
 #include <string_view>
 #include <vector>
 
-namespace velora::server {
+namespace velora::protocol {
 
 // The leaderboard reply: entries separated by "|", each entry's fields by ",";
 // the first field is the name, the second the score, later ones are ignored.
 inline constexpr char kEntrySeparator = '|';
 inline constexpr char kFieldSeparator = ',';
 
+struct BoardEntry {
+    std::string name;
+    int score = 0;
+};
+
+// A name as it may appear on the board: each separator and every line end
+// (CR, LF, VT, FF, NEL, U+2028, U+2029) becomes a blank, because the game
+// shows one line for each entry.
+std::string boardSafeName(std::string_view name);
+
+// "name,score|name,score", no trailing "|"; the empty text for an empty board.
+std::string formatBoard(const std::vector<BoardEntry>& entries);
+
 // The text cut at every separator, empty pieces kept: "" gives one empty
 // piece and "a|" gives "a" and "".
 std::vector<std::string> splitKeepingEmpty(std::string_view text, char separator);
 
-// Appends the entry's name and score, each followed by a line feed, to the
-// two columns, so that line k of one column belongs to line k of the other.
-// An entry of fewer than two fields (no comma in it) is not a name and a
-// score and adds nothing: it returns false.
-bool appendEntry(const std::vector<std::string>& fields, std::string& names, std::string& scores);
-
-}  // namespace velora::server
+}  // namespace velora::protocol

@@ -4,26 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/server_settings.h"
-
-namespace velora::server {
-
-// The endpoint part that follows the server base URL, for each request.
-inline constexpr std::string_view kAddScorePath = "addscore.php?app=velora&";
-inline constexpr std::string_view kDisplayPath = "display.php?app=velora";
-inline constexpr std::string_view kOnerPath = "oner.php?app=velora&";
-inline constexpr std::string_view kKontrolGetirPath = "kontrol.php?app=velora&action=getir&devid=";
-inline constexpr std::string_view kKontrolGoturPath = "kontrol.php?app=velora&action=gotur&";
-
-std::string endpoint(const ServerSettings& settings, std::string_view path);
-
-// Query escaping of a typed text: UTF-8 (invalid sequences as U+FFFD), blank
-// as "+", letters, digits and ()*-._~ unchanged, every other byte as %xx in
-// lowercase hexadecimal.
-std::string queryEscape(std::string_view text);
-
-// Lowercase hexadecimal MD5 of the text's UTF-8 bytes.
-std::string md5Signature(std::string_view text);
+namespace velora::protocol {
 
 // Appends parameters to an endpoint prefix, each written as key=value and
 // separated by "&". The first key follows the prefix directly, because every
@@ -51,4 +32,4 @@ class UrlBuilder {
     bool first_ = true;
 };
 
-}  // namespace velora::server
+}  // namespace velora::protocol

@@ -1,11 +1,11 @@
-#include "platform/crypto/md5.h"
+#include "protocol/md5.h"
 
 #include <openssl/evp.h>
 
 #include <array>
 #include <memory>
 
-namespace velora::platform {
+namespace velora::protocol {
 
 std::string md5Hex(std::string_view bytes) {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
@@ -28,4 +28,4 @@ std::string md5Hex(std::string_view bytes) {
     return out;
 }
 
-}  // namespace velora::platform
+}  // namespace velora::protocol

@@ -1,14 +1,15 @@
-#include "server/hs.h"
+#include "leaderboard/hs.h"
 
+#include "leaderboard/board_columns.h"
 #include "platform/color.h"
 #include "platform/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
 #include "platform/widgets.h"
-#include "server/leaderboard_reply.h"
-#include "server/request_conventions.h"
+#include "protocol/board_reply.h"
+#include "protocol/endpoints.h"
 
-namespace velora::server {
+namespace velora::leaderboard {
 namespace {
 
 constexpr int kMenuScreen = 0;
@@ -16,7 +17,8 @@ constexpr double kStatusSeconds = 3;
 
 }  // namespace
 
-hs::hs(const ServerSettings& server) : highscoreURL(endpoint(server, kDisplayPath)) {}
+hs::hs(const protocol::ServerSettings& server)
+    : highscoreURL(protocol::displayUrl(server.baseUrl)) {}
 
 void hs::start() {
     GetScores();
@@ -34,14 +36,14 @@ void hs::GetScores() {
 
 platform::Sequence hs::fetching() {
     const platform::HttpOutcome outcome = co_await engine().http().get(highscoreURL);
-    puan = splitKeepingEmpty(outcome.body, kEntrySeparator);
+    puan = protocol::splitKeepingEmpty(outcome.body, protocol::kEntrySeparator);
     // Logged before anything else, also after a failure (an empty line when
     // no answer came).
     engine().log().line(outcome.body);
     if (outcome.error.empty()) {
         baglandi();
         for (const std::string& entry : puan) {
-            ayrik = splitKeepingEmpty(entry, kFieldSeparator);
+            ayrik = protocol::splitKeepingEmpty(entry, protocol::kFieldSeparator);
             // An entry without a comma (what an empty reply, a trailing "|" or
             // a doubled "|" leave) has no score beside its name: it is skipped,
             // and the lines of the two columns stay paired.
@@ -67,4 +69,4 @@ platform::Sequence hs::connected() {
     durum->setDrawn(false);
 }
 
-}  // namespace velora::server
+}  // namespace velora::leaderboard

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace velora::server {
+namespace velora::protocol {
 
 // What every request to the quiz server shares. Both come from the game's
 // settings; the key is never logged or shown.
@@ -13,4 +13,4 @@ struct ServerSettings {
     std::string secretKey;
 };
 
-}  // namespace velora::server
+}  // namespace velora::protocol
