@@ -2,8 +2,12 @@
 
 #include <string>
 
-#include "server/leaderboard_reply.h"
-#include "server/request_conventions.h"
+#include "leaderboard/board_columns.h"
+#include "protocol/board_reply.h"
+#include "protocol/endpoints.h"
+#include "protocol/query_escape.h"
+#include "protocol/signature.h"
+#include "protocol/url_builder.h"
 #include "suggest/soru_class.h"
 
 namespace {
@@ -25,7 +29,7 @@ const std::string kLongTurkishText = [] {
 
 void BM_QueryEscapeLongTurkishText(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(server::queryEscape(kLongTurkishText));
+        benchmark::DoNotOptimize(protocol::queryEscape(kLongTurkishText));
     }
     state.SetBytesProcessed(
         static_cast<std::int64_t>(state.iterations() * kLongTurkishText.size()));
@@ -34,7 +38,7 @@ BENCHMARK(BM_QueryEscapeLongTurkishText);
 
 void BM_Md5SignatureLongTurkishText(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(server::md5Signature(kLongTurkishText));
+        benchmark::DoNotOptimize(protocol::md5Signature(kLongTurkishText));
     }
     state.SetBytesProcessed(
         static_cast<std::int64_t>(state.iterations() * kLongTurkishText.size()));
@@ -44,14 +48,16 @@ BENCHMARK(BM_Md5SignatureLongTurkishText);
 // A whole suggestion request with every text long: the five texts escaped
 // into the URL and the correct answer signed with the key.
 void BM_SuggestionUrlWithSignature(benchmark::State& state) {
-    const server::ServerSettings settings{"https://quiz.velora.example/dorvak/", "abcdefghijklmn"};
+    const std::string baseUrl = "https://quiz.velora.example/dorvak/";
+    const std::string secretKey = "abcdefghijklmn";
     for (auto _ : state) {
-        const std::string hash = server::md5Signature(kLongTurkishText + settings.secretKey);
-        server::UrlBuilder url(server::endpoint(settings, server::kOnerPath));
-        for (const char* key : {"soru", "dogru", "y1", "y2", "y3"}) {
+        const std::string hash = protocol::md5Signature(kLongTurkishText + secretKey);
+        protocol::UrlBuilder url(protocol::suggestionPrefix(baseUrl));
+        for (const std::string_view key : {protocol::kSoruKey, protocol::kDogruKey,
+                                           protocol::kY1Key, protocol::kY2Key, protocol::kY3Key}) {
             url.text(key, kLongTurkishText);
         }
-        url.word("hash", hash);
+        url.word(protocol::kHashKey, hash);
         benchmark::DoNotOptimize(url.url());
     }
 }
@@ -63,17 +69,18 @@ void BM_LeaderboardSplit1000Entries(benchmark::State& state) {
     std::string reply;
     for (int i = 0; i < 1000; ++i) {
         if (i > 0) {
-            reply += server::kEntrySeparator;
+            reply += protocol::kEntrySeparator;
         }
         reply +=
-            "Ayşe Işık " + std::to_string(i) + server::kFieldSeparator + std::to_string(3290 - i);
+            "Ayşe Işık " + std::to_string(i) + protocol::kFieldSeparator + std::to_string(3290 - i);
     }
     for (auto _ : state) {
         std::string names;
         std::string scores;
-        for (const std::string& entry : server::splitKeepingEmpty(reply, server::kEntrySeparator)) {
-            server::appendEntry(server::splitKeepingEmpty(entry, server::kFieldSeparator), names,
-                                scores);
+        for (const std::string& entry :
+             protocol::splitKeepingEmpty(reply, protocol::kEntrySeparator)) {
+            leaderboard::appendEntry(protocol::splitKeepingEmpty(entry, protocol::kFieldSeparator),
+                                     names, scores);
         }
         benchmark::DoNotOptimize(names);
         benchmark::DoNotOptimize(scores);

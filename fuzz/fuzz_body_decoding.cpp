@@ -10,7 +10,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "platform/http/body_decoding.h"
-#include "platform/text/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string lowercase(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using velora::fuzz::check;
-    using velora::platform::toValidUtf8;
+    using velora::text::toValidUtf8;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t lineEnd = input.find('\n');
     const std::string_view contentType = input.substr(0, lineEnd);
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(decoded.text == toValidUtf8(body), "a body read as UTF-8 is its UTF-8 repair");
     }
     if (charset == "windows-1254" || charset == "iso-8859-9") {
-        check(velora::platform::codePointCount(decoded.text) == body.size(),
+        check(velora::text::codePointCount(decoded.text) == body.size(),
               "a single-byte charset gives one character a byte");
     }
     return 0;

@@ -3,7 +3,8 @@
 // one more piece than separators), an entry goes into the columns exactly
 // when it has a name and a score, and for a reply without line feeds the name
 // and score columns stay paired, one line for each such entry. (Line feeds
-// inside a field are kept as the server sent them.)
+// inside a field are kept as the server sent them.) Whatever a name holds, the
+// board the server writes splits back into its entries.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,7 +12,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "server/leaderboard_reply.h"
+#include "leaderboard/board_columns.h"
+#include "protocol/board_reply.h"
 
 namespace {
 
@@ -39,7 +41,8 @@ std::size_t countOf(std::string_view text, char wanted) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace velora::server;
+    using namespace velora::protocol;
+    using velora::leaderboard::appendEntry;
     const std::string_view reply(reinterpret_cast<const char*>(data), size);
 
     const auto entries = splitKeepingEmpty(reply, kEntrySeparator);
@@ -59,6 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (countOf(reply, '\n') == 0) {
         check(countOf(names, '\n') == paired, "the name column has one line an entry");
         check(countOf(scores, '\n') == paired, "the score column has one line an entry");
+    }
+
+    // The input as a name the server writes: the game reads back one entry of
+    // a name and a score for each player, one line each.
+    const std::string board = formatBoard({{std::string(reply), 12}, {std::string(reply), 3}});
+    const auto written = splitKeepingEmpty(board, kEntrySeparator);
+    check(written.size() == 2, "a written board has one entry a player");
+    for (const std::string& entry : written) {
+        const auto fields = splitKeepingEmpty(entry, kFieldSeparator);
+        check(fields.size() == 2 && fields[0] == boardSafeName(reply),
+              "a written entry is the safe name and the score");
+        check(countOf(fields[0], '\n') == 0, "a written name takes one line");
     }
     return 0;
 }

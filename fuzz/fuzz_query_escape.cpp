@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/text/utf8.h"
-#include "server/request_conventions.h"
+#include "protocol/query_escape.h"
+#include "protocol/signature.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -59,21 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace velora;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    const std::string utf8 = platform::toValidUtf8(input);
-    check(platform::toValidUtf8(utf8) == utf8, "repaired text is valid UTF-8 and stays as it is");
-    const std::size_t count = platform::codePointCount(utf8);
+    const std::string utf8 = text::toValidUtf8(input);
+    check(text::toValidUtf8(utf8) == utf8, "repaired text is valid UTF-8 and stays as it is");
+    const std::size_t count = text::codePointCount(utf8);
     for (const std::size_t k : {std::size_t{0}, count / 2, count}) {
-        const std::size_t bytes = platform::bytesOfCodePoints(utf8, k);
+        const std::size_t bytes = text::bytesOfCodePoints(utf8, k);
         check(bytes <= utf8.size(), "a code point prefix lies within the text");
         check(bytes == utf8.size() || (static_cast<unsigned char>(utf8[bytes]) & 0xC0) != 0x80,
               "a code point prefix ends on a code point boundary");
-        check(platform::codePointCount(std::string_view(utf8).substr(0, bytes)) == k,
+        check(text::codePointCount(std::string_view(utf8).substr(0, bytes)) == k,
               "a prefix of k code points holds k code points");
     }
 
-    const std::string escaped = server::queryEscape(input);
+    const std::string escaped = protocol::queryEscape(input);
     check(decodeEscaped(escaped) == utf8, "the escaped text decodes to the repaired input");
-    check(server::md5Signature(input) == server::md5Signature(utf8),
+    check(protocol::md5Signature(input) == protocol::md5Signature(utf8),
           "the signature is taken over the repaired text, as sent");
     return 0;
 }

@@ -11,10 +11,9 @@
 #include <variant>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/text/utf8.h"
+#include "protocol/query_escape.h"
 #include "quiz-server/query_text.h"
-#include "quiz-server/text_checks.h"
-#include "server/request_conventions.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -25,13 +24,13 @@ void checkRawQuery(const std::string& raw) {
     const auto parsed = Query::parse(raw);
     const auto fromTarget = Query::fromTarget("/dorvak/display.php?" + raw);
     check(parsed.index() == fromTarget.index(), "a target's query decodes as the query alone");
-    check(velora::quiz_server::isValidUtf8(raw) == (velora::platform::toValidUtf8(raw) == raw),
+    check(velora::text::isValidUtf8(raw) == (velora::text::toValidUtf8(raw) == raw),
           "the server's UTF-8 check agrees with the game's repair");
 }
 
 void checkEscapedParameters(FuzzedDataProvider& input) {
-    using velora::platform::toValidUtf8;
-    using velora::server::queryEscape;
+    using velora::protocol::queryEscape;
+    using velora::text::toValidUtf8;
     std::map<std::string, std::string> meant;
     std::string query;
     while (input.remaining_bytes() > 0) {

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/text/utf8.h"
 #include "suggest/soru_class.h"
+#include "text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using velora::fuzz::check;
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const std::string* text :
          {&record->soru, &record->dogru, &record->y1, &record->y2, &record->y3}) {
-        check(velora::platform::toValidUtf8(*text) == *text, "a record's text is valid UTF-8");
+        check(velora::text::toValidUtf8(*text) == *text, "a record's text is valid UTF-8");
     }
     const nlohmann::json sent = {{"id", record->id},       {"soru", record->soru},
                                  {"dogru", record->dogru}, {"y1", record->y1},

@@ -7,13 +7,20 @@
 #include "platform/random.h"
 #include "platform/vibration/vibrator.h"
 #include "platform/widgets.h"
-#include "server/request_conventions.h"
+#include "platform/vibration/vibrator.h"
+#include "protocol/endpoints.h"
+#include "protocol/limits.h"
 
 namespace velora::game {
 namespace {
 
 constexpr float kTurnSeconds = 15;
 constexpr float kTickAfterSeconds = 12;
+constexpr std::int32_t kMostPointsForAnAnswer = 15;
+
+// A game that answers every question with the most points reaches the
+// server's ceiling and no more.
+static_assert(protocol::kMaxScore == kMostPointsForAnAnswer * static_cast<int>(kQuestionCount));
 
 // Nearest integer, ties to the even one (11.5 gives 12, 10.5 gives 10), in
 // single precision like the rest of the clock.
@@ -23,9 +30,9 @@ std::int32_t nearestEven(float value) {
 
 }  // namespace
 
-oyun::oyun(server::ServerSettings server)
+oyun::oyun(protocol::ServerSettings server)
     : secretKey(std::move(server.secretKey)),
-      addScoreURL(server::endpoint({server.baseUrl, {}}, server::kAddScorePath)),
+      addScoreURL(protocol::addScorePrefix(server.baseUrl)),
       sorular(buildQuestionBank()) {}
 
 void oyun::start() {
@@ -125,7 +132,7 @@ void oyun::sonuc(bool durum) {
     if (durum) {
         dogru->play();
         // The seconds left as of the latest frame, not a fresh clock reading.
-        artipuan = std::clamp(nearestEven(kTurnSeconds - timer), 0, 15);
+        artipuan = std::clamp(nearestEven(kTurnSeconds - timer), 0, kMostPointsForAnAnswer);
         artipuanText->setColor(platform::kGreen);
         artipuanText->setText("+" + std::to_string(artipuan));
         puan += artipuan;

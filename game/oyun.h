@@ -8,7 +8,7 @@
 #include "platform/color.h"
 #include "platform/component.h"
 #include "platform/sequence.h"
-#include "server/server_settings.h"
+#include "protocol/server_settings.h"
 
 namespace velora::platform {
 class Button;
@@ -33,7 +33,7 @@ namespace velora::game {
 // the access sections that alternate.
 class oyun final : public platform::Component {
   public:
-    explicit oyun(server::ServerSettings server);
+    explicit oyun(protocol::ServerSettings server);
 
     platform::TextLabel* hazir = nullptr;
     platform::TextInput* nick = nullptr;
@@ -123,7 +123,6 @@ class oyun final : public platform::Component {
     };
     State state() const;
     const QuestionBank& sorularValue() const { return sorular; }
-    const std::string& addScoreUrlValue() const { return addScoreURL; }
 
   private:
     platform::Sequence hazirc();

@@ -3,7 +3,10 @@
 #include "platform/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/widgets.h"
-#include "server/request_conventions.h"
+#include "protocol/endpoints.h"
+#include "protocol/replies.h"
+#include "protocol/signature.h"
+#include "protocol/url_builder.h"
 
 namespace velora::game {
 
@@ -18,7 +21,7 @@ void oyun::puangonder() {
 }
 
 std::string oyun::Md5Sum(std::string_view strToEncrypt) const {
-    return server::md5Signature(strToEncrypt);
+    return protocol::md5Signature(strToEncrypt);
 }
 
 void oyun::PostScores(std::string name, std::int32_t score) {
@@ -28,17 +31,17 @@ void oyun::PostScores(std::string name, std::int32_t score) {
 platform::Sequence oyun::submission(std::string name, std::int32_t score) {
     gonder->setInteractable(false);
     const std::string hash = Md5Sum(name + std::to_string(score) + secretKey);
-    const std::string url = server::UrlBuilder(addScoreURL)
-                                .text("name", name)
-                                .integer("score", score)
-                                .word("hash", hash)
+    const std::string url = protocol::UrlBuilder(addScoreURL)
+                                .text(protocol::kNameKey, name)
+                                .integer(protocol::kScoreKey, score)
+                                .word(protocol::kHashKey, hash)
                                 .url();
     const platform::HttpOutcome outcome = co_await engine().http().get(url);
     // No colour is set here: every message keeps the status line's colour.
     if (!outcome.error.empty()) {
         durum->setText("İnternet Bağlantınızı Kontrol Edin!");
         gonder->setInteractable(true);
-    } else if (outcome.body == "0") {
+    } else if (outcome.body == protocol::kNotPlacedReply) {
         durum->setText("Puanınız Gönderildi!");
         gonder->setInteractable(false);
     } else {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include "protocol/endpoints.h"
+#include "protocol/replies.h"
 #include "quiz-server/reply.h"
 #include "quiz-server/text_checks.h"
 
@@ -13,7 +15,7 @@ namespace {
 
 // A device id is a non-negative 32-bit integer; the game draws eight-digit ones.
 std::optional<std::int64_t> deviceId(const Query& query) {
-    const auto text = query.get("devid");
+    const auto text = query.get(protocol::kDevIdKey);
     if (!text) {
         return std::nullopt;
     }
@@ -25,16 +27,16 @@ std::optional<std::int64_t> deviceId(const Query& query) {
 }
 
 std::optional<VoteEvent> voteEvent(std::string_view text) {
-    if (text == "onayla") {
+    if (text == protocol::kApproveVote) {
         return VoteEvent::Approve;
     }
-    if (text == "yanlis") {
+    if (text == protocol::kWrongVote) {
         return VoteEvent::Wrong;
     }
-    if (text == "soruldu") {
+    if (text == protocol::kAlreadyAskedVote) {
         return VoteEvent::AlreadyAsked;
     }
-    if (text == "atla") {
+    if (text == protocol::kSkipVote) {
         return VoteEvent::Skip;
     }
     return std::nullopt;
@@ -65,12 +67,12 @@ void vote(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
     if (!ctx.voteLimiter.allow(req.http.remote_addr)) {
         return replyText(res, 429, "too many requests");
     }
-    const auto idText = req.query.get("id");
+    const auto idText = req.query.get(protocol::kIdKey);
     const auto id = idText ? parseInt32(*idText) : std::nullopt;
     if (!id) {
         return replyText(res, 400, "bad id");
     }
-    const auto olay = req.query.get("olay");
+    const auto olay = req.query.get(protocol::kOlayKey);
     const auto event = olay ? voteEvent(*olay) : std::nullopt;
     if (!event) {
         return replyText(res, 400, "unknown event");
@@ -81,7 +83,7 @@ void vote(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
     }
     switch (ctx.storage.vote(req.app, *id, *devid, *event, ctx.settings.thresholds)) {
         case VoteOutcome::Recorded:
-            return replyText(res, 200, "ok!");
+            return replyText(res, 200, protocol::kVoteAccepted);
         case VoteOutcome::UnknownSuggestion:
             return replyText(res, 404, "unknown id");
         case VoteOutcome::AlreadyVoted:
@@ -92,11 +94,11 @@ void vote(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
 }  // namespace
 
 void handleModeration(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
-    const auto action = req.query.get("action");
-    if (action == "getir") {
+    const auto action = req.query.get(protocol::kActionKey);
+    if (action == protocol::kFetchAction) {
         return fetch(ctx, req, res);
     }
-    if (action == "gotur") {
+    if (action == protocol::kVoteAction) {
         return vote(ctx, req, res);
     }
     replyText(res, 400, "unknown action");

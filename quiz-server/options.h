@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "protocol/endpoints.h"
 #include "quiz-server/quiz_server.h"
 
 namespace velora::quiz_server {
@@ -33,12 +34,12 @@ struct ServeCommand {
 
 struct ExportCommand {
     std::filesystem::path dataDir;
-    std::string app = "velora";
+    std::string app{protocol::kApp};
 };
 
 struct HideNameCommand {
     std::filesystem::path dataDir;
-    std::string app = "velora";
+    std::string app{protocol::kApp};
     std::string name;
 };
 

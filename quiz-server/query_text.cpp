@@ -1,47 +1,8 @@
 #include "quiz-server/query_text.h"
 
+#include "protocol/query_escape.h"
+
 namespace velora::quiz_server {
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::optional<std::string> decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out.push_back(' ');
-        } else if (c == '%') {
-            if (i + 2 >= text.size()) {
-                return std::nullopt;
-            }
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
-            if (hi < 0 || lo < 0) {
-                return std::nullopt;
-            }
-            out.push_back(static_cast<char>(hi * 16 + lo));
-            i += 2;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 std::variant<Query, std::string> Query::fromTarget(std::string_view target) {
     const auto mark = target.find('?');
@@ -58,9 +19,9 @@ std::variant<Query, std::string> Query::parse(std::string_view query) {
             continue;
         }
         const auto eq = piece.find('=');
-        auto key = decode(piece.substr(0, eq));
-        auto value =
-            decode(eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1));
+        auto key = protocol::queryUnescape(piece.substr(0, eq));
+        auto value = protocol::queryUnescape(eq == std::string_view::npos ? std::string_view{}
+                                                                          : piece.substr(eq + 1));
         if (!key || !value) {
             return std::string("malformed escape");
         }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "protocol/endpoints.h"
 #include "quiz-server/moderation_routes.h"
 #include "quiz-server/reply.h"
 #include "quiz-server/score_routes.h"
@@ -18,15 +19,15 @@ namespace {
 using Handler = void (*)(RouteContext&, const RouteRequest&, httplib::Response&);
 
 struct Route {
-    const char* script;
+    std::string_view script;
     Handler handler;
 };
 
 constexpr Route kRoutes[] = {
-    {"addscore.php", handleAddScore},
-    {"display.php", handleDisplay},
-    {"oner.php", handleSuggestion},
-    {"kontrol.php", handleModeration},
+    {protocol::kAddScoreScript, handleAddScore},
+    {protocol::kDisplayScript, handleDisplay},
+    {protocol::kSuggestionScript, handleSuggestion},
+    {protocol::kModerationScript, handleModeration},
 };
 
 std::unique_ptr<httplib::Server> makeHttpServer(const ServerConfig& config) {
@@ -170,7 +171,7 @@ void QuizServer::dispatch(const httplib::Request& req, httplib::Response& res) {
         return replyText(res, 400, *error);
     }
     const Query& query = std::get<Query>(parsed);
-    const auto app = query.get("app");
+    const auto app = query.get(protocol::kAppKey);
     if (!app) {
         return replyText(res, 400, "missing app");
     }

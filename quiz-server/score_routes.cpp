@@ -2,11 +2,14 @@
 
 #include <string>
 
-#include "quiz-server/board_format.h"
-#include "quiz-server/caps.h"
+#include "protocol/board_reply.h"
+#include "protocol/endpoints.h"
+#include "protocol/limits.h"
+#include "protocol/replies.h"
 #include "quiz-server/reply.h"
 #include "quiz-server/signature.h"
 #include "quiz-server/text_checks.h"
+#include "text/utf8.h"
 
 namespace velora::quiz_server {
 
@@ -14,9 +17,9 @@ void handleAddScore(RouteContext& ctx, const RouteRequest& req, httplib::Respons
     if (!ctx.scoreLimiter.allow(req.http.remote_addr)) {
         return replyText(res, 429, "too many requests");
     }
-    const auto name = req.query.get("name");
-    const auto score = req.query.get("score");
-    const auto hash = req.query.get("hash");
+    const auto name = req.query.get(protocol::kNameKey);
+    const auto score = req.query.get(protocol::kScoreKey);
+    const auto hash = req.query.get(protocol::kHashKey);
     if (!name) {
         return replyText(res, 400, "missing name");
     }
@@ -29,14 +32,14 @@ void handleAddScore(RouteContext& ctx, const RouteRequest& req, httplib::Respons
     if (name->empty()) {
         return replyText(res, 400, "empty name");
     }
-    if (!isValidUtf8(*name)) {
+    if (!text::isValidUtf8(*name)) {
         return replyText(res, 400, "name is not UTF-8");
     }
-    if (codePointCount(*name) > kMaxNameLength) {
+    if (text::codePointCount(*name) > protocol::kMaxNameLength) {
         return replyText(res, 400, "name too long");
     }
     const auto value = parseDigits(*score, 4);
-    if (!value || *value > kMaxScore) {
+    if (!value || *value > protocol::kMaxScore) {
         return replyText(res, 400, "bad score");
     }
     // The game signs the score's digits exactly as it sends them.
@@ -45,11 +48,12 @@ void handleAddScore(RouteContext& ctx, const RouteRequest& req, httplib::Respons
     }
     const int place =
         ctx.storage.addScore(req.app, *name, static_cast<int>(*value), ctx.settings.boardLength);
-    replyText(res, 200, std::to_string(place));
+    replyText(res, 200, protocol::placeReply(place));
 }
 
 void handleDisplay(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
-    replyText(res, 200, formatBoard(ctx.storage.board(req.app, ctx.settings.boardLength)));
+    replyText(res, 200,
+              protocol::formatBoard(ctx.storage.board(req.app, ctx.settings.boardLength)));
 }
 
 }  // namespace velora::quiz_server

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/crypto/md5.h"
+#include "protocol/signature.h"
 
 namespace velora::quiz_server {
 
@@ -12,7 +12,7 @@ bool signatureMatches(std::string_view signedText, std::string_view key, std::st
     std::string input;
     input.reserve(signedText.size() + key.size());
     input.append(signedText).append(key);
-    const std::string expected = platform::md5Hex(input);
+    const std::string expected = protocol::md5Signature(input);
     if (hash.size() != expected.size()) {
         return false;
     }

@@ -7,12 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/board_reply.h"
+
 namespace velora::quiz_server {
 
-struct BoardEntry {
-    std::string name;
-    int score = 0;
-};
+using protocol::BoardEntry;
 
 struct SuggestionText {
     std::string soru;

@@ -2,27 +2,29 @@
 
 #include <string>
 
-#include "quiz-server/caps.h"
+#include "protocol/endpoints.h"
+#include "protocol/limits.h"
 #include "quiz-server/reply.h"
 #include "quiz-server/signature.h"
 #include "quiz-server/text_checks.h"
+#include "text/utf8.h"
 
 namespace velora::quiz_server {
 namespace {
 
 struct Field {
-    const char* key;
+    std::string_view key;
     std::string SuggestionText::*member;
     std::size_t maxLength;
     bool required;
 };
 
 constexpr Field kFields[] = {
-    {"soru", &SuggestionText::soru, kMaxQuestionLength, true},
-    {"dogru", &SuggestionText::dogru, kMaxAnswerLength, true},
-    {"y1", &SuggestionText::y1, kMaxAnswerLength, false},
-    {"y2", &SuggestionText::y2, kMaxAnswerLength, false},
-    {"y3", &SuggestionText::y3, kMaxAnswerLength, false},
+    {protocol::kSoruKey, &SuggestionText::soru, protocol::kMaxQuestionLength, true},
+    {protocol::kDogruKey, &SuggestionText::dogru, protocol::kMaxAnswerLength, true},
+    {protocol::kY1Key, &SuggestionText::y1, protocol::kMaxAnswerLength, false},
+    {protocol::kY2Key, &SuggestionText::y2, protocol::kMaxAnswerLength, false},
+    {protocol::kY3Key, &SuggestionText::y3, protocol::kMaxAnswerLength, false},
 };
 
 }  // namespace
@@ -31,31 +33,31 @@ void handleSuggestion(RouteContext& ctx, const RouteRequest& req, httplib::Respo
     if (!ctx.suggestLimiter.allow(req.http.remote_addr)) {
         return replyText(res, 429, "too many requests");
     }
-    SuggestionText text;
+    SuggestionText suggestion;
     for (const Field& field : kFields) {
         const auto value = req.query.get(field.key);
         if (field.required && (!value || value->empty())) {
-            return replyText(res, 400, std::string("missing ") + field.key);
+            return replyText(res, 400, std::string("missing ").append(field.key));
         }
         if (!value) {
             continue;
         }
-        if (!isValidUtf8(*value)) {
+        if (!text::isValidUtf8(*value)) {
             return replyText(res, 400, std::string(field.key) + " is not UTF-8");
         }
-        if (codePointCount(*value) > field.maxLength) {
+        if (text::codePointCount(*value) > field.maxLength) {
             return replyText(res, 400, std::string(field.key) + " too long");
         }
-        text.*field.member = *value;
+        suggestion.*field.member = *value;
     }
-    const auto hash = req.query.get("hash");
+    const auto hash = req.query.get(protocol::kHashKey);
     if (!hash) {
         return replyText(res, 400, "missing hash");
     }
-    if (!signatureMatches(text.dogru, ctx.signingKey, *hash)) {
+    if (!signatureMatches(suggestion.dogru, ctx.signingKey, *hash)) {
         return replyText(res, 403, "bad signature");
     }
-    ctx.storage.addSuggestion(req.app, text);
+    ctx.storage.addSuggestion(req.app, suggestion);
     replyText(res, 200, "ok");
 }
 

@@ -6,12 +6,7 @@
 
 namespace velora::quiz_server {
 
-// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
-bool isValidUtf8(std::string_view bytes);
-
-// Number of code points in well-formed UTF-8.
-std::size_t codePointCount(std::string_view utf8);
-
+// The `app` parameter names a data namespace: 1 to 32 of [A-Za-z0-9_-].
 bool isValidAppName(std::string_view app);
 
 // A non-negative decimal integer written with at most maxDigits digits.

@@ -4,18 +4,20 @@
 #include "platform/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/widgets.h"
-#include "server/request_conventions.h"
+#include "protocol/endpoints.h"
+#include "protocol/signature.h"
+#include "protocol/url_builder.h"
 
 namespace velora::suggest {
 
-oner::oner(server::ServerSettings server)
+oner::oner(protocol::ServerSettings server)
     : secretKey(std::move(server.secretKey)),
-      onerURL(server::endpoint(server, server::kOnerPath)),
-      kontrolURL(server::endpoint(server, server::kKontrolGetirPath)),
-      goturURL(server::endpoint(server, server::kKontrolGoturPath)) {}
+      onerURL(protocol::suggestionPrefix(server.baseUrl)),
+      kontrolURL(protocol::fetchPrefix(server.baseUrl)),
+      goturURL(protocol::votePrefix(server.baseUrl)) {}
 
 std::string oner::Md5Sum(std::string_view strToEncrypt) const {
-    return server::md5Signature(strToEncrypt);
+    return protocol::md5Signature(strToEncrypt);
 }
 
 void oner::sorugonder() {
@@ -40,13 +42,13 @@ platform::Sequence oner::sending(std::string soruText, std::string dogruText, st
     gonder->setInteractable(false);
     // Only the correct answer is signed, as typed.
     const std::string hash = Md5Sum(dogruText + secretKey);
-    const std::string url = server::UrlBuilder(onerURL)
-                                .text("soru", soruText)
-                                .text("dogru", dogruText)
-                                .text("y1", y1Text)
-                                .text("y2", y2Text)
-                                .text("y3", y3Text)
-                                .word("hash", hash)
+    const std::string url = protocol::UrlBuilder(onerURL)
+                                .text(protocol::kSoruKey, soruText)
+                                .text(protocol::kDogruKey, dogruText)
+                                .text(protocol::kY1Key, y1Text)
+                                .text(protocol::kY2Key, y2Text)
+                                .text(protocol::kY3Key, y3Text)
+                                .word(protocol::kHashKey, hash)
                                 .url();
     // The reply body carries nothing the form uses.
     const platform::HttpOutcome outcome = co_await engine().http().get(url);

@@ -6,7 +6,7 @@
 
 #include "platform/component.h"
 #include "platform/sequence.h"
-#include "server/server_settings.h"
+#include "protocol/server_settings.h"
 #include "suggest/soru_class.h"
 
 namespace velora::platform {
@@ -29,7 +29,7 @@ namespace velora::suggest {
 // screen and never outlives the widgets it writes.
 class oner final : public platform::Component {
   public:
-    explicit oner(server::ServerSettings server);
+    explicit oner(protocol::ServerSettings server);
 
     platform::TextInput* soru = nullptr;
     platform::TextInput* kontrolsoru = nullptr;

@@ -7,7 +7,9 @@
 #include "platform/random.h"
 #include "platform/settings_store.h"
 #include "platform/widgets.h"
-#include "server/request_conventions.h"
+#include "protocol/endpoints.h"
+#include "protocol/replies.h"
+#include "protocol/url_builder.h"
 #include "suggest/oner.h"
 
 namespace velora::suggest {
@@ -41,19 +43,19 @@ void oner::kontrolgeri() {
 }
 
 void oner::vOnayla() {
-    sorugotur(soruJC.id, "onayla");
+    sorugotur(soruJC.id, std::string(protocol::kApproveVote));
 }
 
 void oner::vYanlis() {
-    sorugotur(soruJC.id, "yanlis");
+    sorugotur(soruJC.id, std::string(protocol::kWrongVote));
 }
 
 void oner::vSoruldu() {
-    sorugotur(soruJC.id, "soruldu");
+    sorugotur(soruJC.id, std::string(protocol::kAlreadyAskedVote));
 }
 
 void oner::vAtla() {
-    sorugotur(soruJC.id, "atla");
+    sorugotur(soruJC.id, std::string(protocol::kSkipVote));
 }
 
 void oner::setButtonStatus(bool val) {
@@ -71,7 +73,7 @@ platform::Sequence oner::fetching() {
     kontroldurum->setText("Getiriliyor...");
     kontroldurum->setColor(platform::kGray);
     setButtonStatus(false);
-    const std::string url = server::UrlBuilder(kontrolURL).bareInteger(devid).url();
+    const std::string url = protocol::UrlBuilder(kontrolURL).bareInteger(devid).url();
     const platform::HttpOutcome outcome = co_await engine().http().get(url);
     if (!outcome.error.empty()) {
         setButtonStatus(false);
@@ -102,17 +104,17 @@ void oner::sorugotur(std::int32_t soruid, std::string olay) {
 
 platform::Sequence oner::voting(std::int32_t soruid, std::string olay) {
     setButtonStatus(false);
-    const std::string url = server::UrlBuilder(goturURL)
-                                .integer("id", soruid)
-                                .word("olay", olay)
-                                .integer("devid", devid)
+    const std::string url = protocol::UrlBuilder(goturURL)
+                                .integer(protocol::kIdKey, soruid)
+                                .word(protocol::kOlayKey, olay)
+                                .integer(protocol::kDevIdKey, devid)
                                 .url();
     auto request = engine().http().get(url);
     engine().log().line(url);
     // Only the body decides, whatever the status: the server ends an accepted
     // vote with "ok!", compared exactly, with nothing trimmed.
     const platform::HttpOutcome outcome = co_await request;
-    if (outcome.body.ends_with("ok!")) {
+    if (outcome.body.ends_with(protocol::kVoteAccepted)) {
         kontrolSiradaki();
         co_return;
     }

@@ -3,6 +3,7 @@
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
 #include "game/oyun.h"
+#include "protocol/limits.h"
 #include "shell/butonlar.h"
 #include "shell/geri.h"
 
@@ -46,8 +47,8 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
               theme::kMutedText, {.size = 22});
     game.bittipuan = &ui::label(engine, end, "bittipuan", {kMargin, 265, kWidth, 90}, "0",
                                 theme::kText, {.size = 72, .bold = true});
-    game.nick =
-        &ui::input(engine, end, "nick", {kMargin + 30, 380, kWidth - 60, 60}, "Adını yaz", 20);
+    game.nick = &ui::input(engine, end, "nick", {kMargin + 30, 380, kWidth - 60, 60}, "Adını yaz",
+                           protocol::kMaxNameLength);
     game.gonder = &ui::button(engine, end, "gonder", {kMargin + 30, 455, kWidth - 60, 64},
                               "Puanımı Gönder", [&game] { game.puangonder(); })
                        .button;

@@ -1,6 +1,6 @@
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
-#include "server/hs.h"
+#include "leaderboard/hs.h"
 #include "shell/butonlar.h"
 
 namespace velora::app {
@@ -39,7 +39,7 @@ constexpr platform::TextStyle kScoreHeading{.size = 20, .align = Align::Right, .
 
 void buildLeaderboardScreen(platform::Engine& engine, const ScreenContext& context) {
     platform::Object& root = ui::screenRoot(engine, "hsEkran");
-    auto& controller = root.add<server::hs>(context.server);
+    auto& controller = root.add<leaderboard::hs>(context.server);
     auto& navigation = root.add<shell::butonlar>(context.storeLink);
 
     ui::label(engine, &root, "baslik", {kMargin, 30, kWidth, 60}, "Yüksek Skorlar", theme::kAccent,

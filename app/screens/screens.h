@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "server/server_settings.h"
+#include "protocol/server_settings.h"
 
 namespace velora::platform {
 class Engine;
@@ -21,7 +21,7 @@ inline constexpr int kSuggestionScreen = 4;
 
 // What screen data needs from the app's settings.
 struct ScreenContext {
-    server::ServerSettings server;
+    protocol::ServerSettings server;
     platform::ads::AdSdk* ads = nullptr;
     std::string adAppKey;
     std::string storeLink;

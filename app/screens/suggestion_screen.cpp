@@ -2,6 +2,7 @@
 
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
+#include "protocol/limits.h"
 #include "shell/butonlar.h"
 #include "shell/geri.h"
 #include "suggest/oner.h"
@@ -21,11 +22,6 @@ constexpr float kCaptionHeight = 26;
 // A caption, its field and the gap before the next caption.
 constexpr float kRowHeight = kCaptionHeight + kFieldHeight + 10;
 
-// The quiz server's limits, in characters, so the player is stopped while
-// typing and not by a refused request.
-constexpr std::size_t kQuestionLength = 200;
-constexpr std::size_t kAnswerLength = 80;
-
 struct FieldRow {
     const char* name;
     const char* caption;
@@ -34,7 +30,9 @@ struct FieldRow {
 };
 
 // The form's fields top to bottom, and the review field that shows the same
-// text of a pending suggestion.
+// text of a pending suggestion. Each takes the quiz server's limit, in
+// characters, so the player is stopped while typing and not by a refused
+// request.
 struct FieldPair {
     platform::TextInput* suggest::oner::*form;
     platform::TextInput* suggest::oner::*review;
@@ -45,24 +43,24 @@ struct FieldPair {
 const std::array<FieldPair, 5> kFields = {{
     {&suggest::oner::soru,
      &suggest::oner::kontrolsoru,
-     {"soru", "Soru", "Sorunuzu yazın", kQuestionLength},
-     {"kontrolsoru", "Soru", "", kQuestionLength}},
+     {"soru", "Soru", "Sorunuzu yazın", protocol::kMaxQuestionLength},
+     {"kontrolsoru", "Soru", "", protocol::kMaxQuestionLength}},
     {&suggest::oner::dogru,
      &suggest::oner::kontroldogru,
-     {"dogru", "Doğru cevap", "Doğru cevabı yazın", kAnswerLength},
-     {"kontroldogru", "Doğru cevap", "", kAnswerLength}},
+     {"dogru", "Doğru cevap", "Doğru cevabı yazın", protocol::kMaxAnswerLength},
+     {"kontroldogru", "Doğru cevap", "", protocol::kMaxAnswerLength}},
     {&suggest::oner::y1,
      &suggest::oner::kontroly1,
-     {"y1", "Yanlış cevap 1", "İlk yanlış cevap", kAnswerLength},
-     {"kontroly1", "Yanlış cevap 1", "", kAnswerLength}},
+     {"y1", "Yanlış cevap 1", "İlk yanlış cevap", protocol::kMaxAnswerLength},
+     {"kontroly1", "Yanlış cevap 1", "", protocol::kMaxAnswerLength}},
     {&suggest::oner::y2,
      &suggest::oner::kontroly2,
-     {"y2", "Yanlış cevap 2", "İkinci yanlış cevap", kAnswerLength},
-     {"kontroly2", "Yanlış cevap 2", "", kAnswerLength}},
+     {"y2", "Yanlış cevap 2", "İkinci yanlış cevap", protocol::kMaxAnswerLength},
+     {"kontroly2", "Yanlış cevap 2", "", protocol::kMaxAnswerLength}},
     {&suggest::oner::y3,
      &suggest::oner::kontroly3,
-     {"y3", "Yanlış cevap 3", "Üçüncü yanlış cevap", kAnswerLength},
-     {"kontroly3", "Yanlış cevap 3", "", kAnswerLength}},
+     {"y3", "Yanlış cevap 3", "Üçüncü yanlış cevap", protocol::kMaxAnswerLength},
+     {"kontroly3", "Yanlış cevap 3", "", protocol::kMaxAnswerLength}},
 }};
 
 platform::TextInput& fieldRow(platform::Engine& engine, platform::Object* parent,

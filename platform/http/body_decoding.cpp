@@ -4,12 +4,10 @@
 
 #include <cerrno>
 
-#include "platform/text/utf8.h"
+#include "text/utf8.h"
 
 namespace velora::platform {
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -80,7 +78,7 @@ class Converter {
             if (error == 0 || error == E2BIG) {
                 continue;
             }
-            out += kReplacement;
+            out += text::kReplacementCharacter;
             if (error != EILSEQ) {
                 // EINVAL: the body ends inside a sequence.
                 return out;
@@ -135,18 +133,18 @@ DecodedBody decodeBody(std::string_view contentType, std::string_view body) {
     DecodedBody decoded;
     decoded.charset = charsetOf(contentType);
     if (decoded.charset.empty() || isUtf8(decoded.charset)) {
-        decoded.text = toValidUtf8(body);
+        decoded.text = text::toValidUtf8(body);
         return decoded;
     }
     if (plainCharsetName(decoded.charset)) {
         Converter converter(decoded.charset);
         if (converter.ok()) {
-            decoded.text = toValidUtf8(converter.convert(body));
+            decoded.text = text::toValidUtf8(converter.convert(body));
             return decoded;
         }
     }
     decoded.unknownCharset = true;
-    decoded.text = toValidUtf8(body);
+    decoded.text = text::toValidUtf8(body);
     return decoded;
 }
 

@@ -14,7 +14,7 @@
 #include "platform/http/http_status.h"
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
-#include "platform/text/utf8.h"
+#include "text/utf8.h"
 
 namespace velora::platform {
 namespace {
@@ -261,7 +261,7 @@ HttpOutcome CurlHttpClient::Worker::outcomeOf(const Transfer& transfer, CURLcode
         // No complete answer: curl's own words, the detailed ones when it left any.
         const char* description =
             transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(result);
-        return {toValidUtf8(description), {}};
+        return {text::toValidUtf8(description), {}};
     }
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -269,8 +269,8 @@ HttpOutcome CurlHttpClient::Worker::outcomeOf(const Transfer& transfer, CURLcode
     curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
     DecodedBody decoded = decodeBody(contentType != nullptr ? contentType : "", transfer.body);
     if (decoded.unknownCharset) {
-        log_.line("HTTP: a reply names the unknown charset \"" + toValidUtf8(decoded.charset) +
-                  "\"; read as UTF-8");
+        log_.line("HTTP: a reply names the unknown charset \"" +
+                  text::toValidUtf8(decoded.charset) + "\"; read as UTF-8");
     }
     return {statusErrorText(status, transfer.statusLine), std::move(decoded.text)};
 }

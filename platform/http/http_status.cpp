@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/text/utf8.h"
+#include "text/utf8.h"
 
 namespace velora::platform {
 namespace {
@@ -108,7 +108,7 @@ std::string reasonFromStatusLine(std::string_view statusLine) {
     }
     // The phrase reaches the log and the screen's controller; a server may
     // send any bytes in it.
-    return toValidUtf8(line);
+    return text::toValidUtf8(line);
 }
 
 std::string statusErrorText(long status, std::string_view statusLine) {

@@ -1,39 +1,13 @@
 #include "platform/sdl/field_editing.h"
 
-#include "platform/text/utf8.h"
+#include "text/utf8.h"
 
 namespace velora::platform::sdl {
 namespace {
 
-bool isContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::size_t previousBoundary(std::string_view text, std::size_t at) {
-    if (at == 0) {
-        return 0;
-    }
-    --at;
-    while (at > 0 && isContinuation(text[at])) {
-        --at;
-    }
-    return at;
-}
-
-std::size_t nextBoundary(std::string_view text, std::size_t at) {
-    if (at >= text.size()) {
-        return text.size();
-    }
-    ++at;
-    while (at < text.size() && isContinuation(text[at])) {
-        ++at;
-    }
-    return at;
-}
-
 // Valid UTF-8 with no control characters, ready to go into a one-line field.
 std::string cleanTyped(std::string_view typed) {
-    const std::string valid = toValidUtf8(typed);
+    const std::string valid = text::toValidUtf8(typed);
     std::string clean;
     clean.reserve(valid.size());
     for (std::size_t i = 0; i < valid.size(); ++i) {
@@ -59,22 +33,16 @@ std::string cleanTyped(std::string_view typed) {
 }  // namespace
 
 std::size_t clampCaret(std::string_view text, std::size_t caret) {
-    if (caret >= text.size()) {
-        return text.size();
-    }
-    while (caret > 0 && isContinuation(text[caret])) {
-        --caret;
-    }
-    return caret;
+    return text::boundaryAtOrBefore(text, caret);
 }
 
 FieldText typeInto(FieldText field, std::string_view typed, std::size_t maxLength) {
     field.caret = clampCaret(field.text, field.caret);
     std::string clean = cleanTyped(typed);
     if (maxLength > 0) {
-        const std::size_t used = codePointCount(toValidUtf8(field.text));
+        const std::size_t used = text::codePointCount(text::toValidUtf8(field.text));
         const std::size_t room = used >= maxLength ? 0 : maxLength - used;
-        clean.resize(bytesOfCodePoints(clean, room));
+        clean.resize(text::bytesOfCodePoints(clean, room));
     }
     field.text.insert(field.caret, clean);
     field.caret += clean.size();
@@ -85,19 +53,20 @@ FieldText pressKey(FieldText field, FieldKey key) {
     field.caret = clampCaret(field.text, field.caret);
     switch (key) {
         case FieldKey::Backspace: {
-            const std::size_t from = previousBoundary(field.text, field.caret);
+            const std::size_t from = text::previousBoundary(field.text, field.caret);
             field.text.erase(from, field.caret - from);
             field.caret = from;
             break;
         }
         case FieldKey::Delete:
-            field.text.erase(field.caret, nextBoundary(field.text, field.caret) - field.caret);
+            field.text.erase(field.caret,
+                             text::nextBoundary(field.text, field.caret) - field.caret);
             break;
         case FieldKey::Left:
-            field.caret = previousBoundary(field.text, field.caret);
+            field.caret = text::previousBoundary(field.text, field.caret);
             break;
         case FieldKey::Right:
-            field.caret = nextBoundary(field.text, field.caret);
+            field.caret = text::nextBoundary(field.text, field.caret);
             break;
         case FieldKey::Home:
             field.caret = 0;

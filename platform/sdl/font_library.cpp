@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+
+#include "text/utf8.h"
 
 namespace velora::platform::sdl {
 namespace {
@@ -43,17 +46,9 @@ bool readFile(const std::string& path, std::vector<char>& bytes) {
 }
 
 // The first letter of `letters` that the font has no glyph for, or 0.
-Uint32 missingLetter(TTF_Font* font, const char* letters) {
-    const auto* p = reinterpret_cast<const unsigned char*>(letters);
-    while (*p != 0) {
-        Uint32 code = *p++;
-        if (code >= 0xC0) {
-            const int extra = code >= 0xF0 ? 3 : (code >= 0xE0 ? 2 : 1);
-            code &= 0x3Fu >> extra;
-            for (int i = 0; i < extra && *p != 0; ++i) {
-                code = (code << 6) | (*p++ & 0x3Fu);
-            }
-        }
+Uint32 missingLetter(TTF_Font* font, std::string_view letters) {
+    for (std::size_t at = 0; at < letters.size(); at = text::nextBoundary(letters, at)) {
+        const Uint32 code = text::codePointAt(letters, at);
         if (TTF_GlyphIsProvided32(font, code) == 0) {
             return code;
         }

@@ -2,20 +2,10 @@
 
 #include <algorithm>
 
+#include "text/utf8.h"
+
 namespace velora::platform::sdl {
 namespace {
-
-bool isContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::size_t nextBoundary(std::string_view text, std::size_t at) {
-    ++at;
-    while (at < text.size() && isContinuation(text[at])) {
-        ++at;
-    }
-    return at;
-}
 
 std::vector<std::string_view> splitParagraphs(std::string_view text) {
     std::vector<std::string_view> paragraphs;
@@ -59,9 +49,9 @@ std::vector<std::string> splitWord(std::string_view word, int maxWidth, int pixe
     std::vector<std::string> pieces;
     std::size_t start = 0;
     while (start < word.size()) {
-        std::size_t end = nextBoundary(word, start);
+        std::size_t end = text::nextBoundary(word, start);
         while (end < word.size()) {
-            const std::size_t longer = nextBoundary(word, end);
+            const std::size_t longer = text::nextBoundary(word, end);
             if (measure.width(word.substr(start, longer - start), pixelSize, bold) > maxWidth) {
                 break;
             }
@@ -159,11 +149,7 @@ TextBlock balanced(std::string_view text, TextBlock block, int boxWidth, int box
 std::string_view drawablePart(std::string_view text) {
     std::size_t lines = 1;
     std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) == 0x80) {
-            continue;  // inside a character
-        }
+    for (std::size_t i = 0; i < text.size(); i = text::nextBoundary(text, i)) {
         if (characters == kMostDrawnCharacters || (text[i] == '\n' && lines == kMostDrawnLines)) {
             return text.substr(0, i);
         }

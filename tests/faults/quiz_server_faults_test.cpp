@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/color.h"
-#include "platform/text/utf8.h"
+#include "text/utf8.h"
 #include "tests/faults/scripted_game.h"
 #include "tests/support/quiz_server_double.h"
 #include "tests/support/temp_dir.h"
@@ -25,7 +25,7 @@ using velora::testing::QuizServerDouble;
 using velora::testing::Script;
 
 using namespace std::chrono_literals;
-using platform::toValidUtf8;
+using text::toValidUtf8;
 
 constexpr std::size_t kTenMiB = 10 << 20;
 

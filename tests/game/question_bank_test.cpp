@@ -2,61 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstddef>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
-#include <string_view>
+
+#include "text/utf8.h"
 
 namespace velora::game {
 namespace {
-
-// Lengths on screen are counted in characters, so a Turkish letter (two bytes in UTF-8) must
-// count once. Returns nothing for text that is not valid UTF-8.
-std::optional<std::size_t> codePointCount(std::string_view text) {
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t value = 0;
-        if (lead < 0x80) {
-            length = 1;
-            value = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            value = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            value = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            value = lead & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (i + length > text.size()) {
-            return std::nullopt;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return std::nullopt;
-            }
-            value = (value << 6) | (next & 0x3F);
-        }
-        constexpr std::array<char32_t, 5> kSmallestForLength = {0, 0, 0x80, 0x800, 0x10000};
-        if (value < kSmallestForLength[length] || value > 0x10FFFF ||
-            (value >= 0xD800 && value <= 0xDFFF)) {
-            return std::nullopt;
-        }
-        i += length;
-        ++count;
-    }
-    return count;
-}
 
 // The last row that keeps a trailing blank after its question mark.
 constexpr std::size_t kLastRowWithTrailingBlank = 12;
@@ -66,32 +20,12 @@ class QuestionBankTest : public ::testing::Test {
     const QuestionBank bank = buildQuestionBank();
 };
 
-TEST_F(QuestionBankTest, LengthsCountCharactersNotBytes) {
-    struct Case {
-        std::string_view text;
-        std::optional<std::size_t> expected;
-    };
-    const Case cases[] = {
-        {"", 0},
-        {"kaç?", 4},
-        {"ÇĞİÖŞÜçğıöşü", 12},
-        {"Velora Dizisi'nin bölümleri kaç dakikadır? ", 43},
-        {"\xC3", std::nullopt},          // cut off after the lead byte
-        {"\xC0\xAF", std::nullopt},      // overlong form of '/'
-        {"\xED\xA0\x80", std::nullopt},  // surrogate half
-        {"\x80", std::nullopt},          // stray continuation byte
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(codePointCount(c.text), c.expected) << '"' << c.text << '"';
-    }
-}
-
 TEST_F(QuestionBankTest, EveryFieldIsPresentAndNoneIsTheAskedMarker) {
     for (std::size_t row = 0; row < bank.size(); ++row) {
         for (const std::string& field : bank[row]) {
             EXPECT_FALSE(field.empty()) << "row " << row;
             EXPECT_NE(field, kAskedMarker) << "row " << row;
-            EXPECT_TRUE(codePointCount(field).has_value()) << "row " << row << ": " << field;
+            EXPECT_TRUE(text::isValidUtf8(field)) << "row " << row << ": " << field;
         }
     }
 }
@@ -107,17 +41,18 @@ TEST_F(QuestionBankTest, AnswerLettersFollowTheFixedDistribution) {
 
 TEST_F(QuestionBankTest, QuestionTextsHaveTheirLengthAndEnding) {
     for (std::size_t row = 0; row < bank.size(); ++row) {
-        const std::string& text = bank[row][kQuestionText];
-        const std::optional<std::size_t> length = codePointCount(text);
-        ASSERT_TRUE(length.has_value()) << "row " << row;
-        EXPECT_GE(*length, 12u) << "row " << row << ": " << text;
-        EXPECT_LE(*length, 102u) << "row " << row << ": " << text;
-        EXPECT_NE(text.front(), ' ') << "row " << row;
-        EXPECT_EQ(text.find("  "), std::string::npos) << "row " << row << ": " << text;
+        const std::string& question = bank[row][kQuestionText];
+        // Lengths on screen are counted in characters, so a Turkish letter counts once.
+        ASSERT_TRUE(text::isValidUtf8(question)) << "row " << row;
+        const std::size_t length = text::codePointCount(question);
+        EXPECT_GE(length, 12u) << "row " << row << ": " << question;
+        EXPECT_LE(length, 102u) << "row " << row << ": " << question;
+        EXPECT_NE(question.front(), ' ') << "row " << row;
+        EXPECT_EQ(question.find("  "), std::string::npos) << "row " << row << ": " << question;
         if (row <= kLastRowWithTrailingBlank) {
-            EXPECT_TRUE(text.ends_with("? ")) << "row " << row << ": '" << text << "'";
+            EXPECT_TRUE(question.ends_with("? ")) << "row " << row << ": '" << question << "'";
         } else {
-            EXPECT_TRUE(text.ends_with('?')) << "row " << row << ": '" << text << "'";
+            EXPECT_TRUE(question.ends_with('?')) << "row " << row << ": '" << question << "'";
         }
     }
 }
@@ -127,10 +62,10 @@ TEST_F(QuestionBankTest, OptionsHaveTheirLengthAndDifferWithinARow) {
         std::set<std::string> options;
         for (std::size_t field = kFirstOption; field < bank[row].size(); ++field) {
             const std::string& option = bank[row][field];
-            const std::optional<std::size_t> length = codePointCount(option);
-            ASSERT_TRUE(length.has_value()) << "row " << row;
-            EXPECT_GE(*length, 1u) << "row " << row;
-            EXPECT_LE(*length, 50u) << "row " << row << ": " << option;
+            ASSERT_TRUE(text::isValidUtf8(option)) << "row " << row;
+            const std::size_t length = text::codePointCount(option);
+            EXPECT_GE(length, 1u) << "row " << row;
+            EXPECT_LE(length, 50u) << "row " << row << ": " << option;
             EXPECT_NE(option.front(), ' ') << "row " << row << ": '" << option << "'";
             EXPECT_NE(option.back(), ' ') << "row " << row << ": '" << option << "'";
             options.insert(option);

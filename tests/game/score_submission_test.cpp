@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/crypto/md5.h"
+#include "protocol/md5.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/quiz_server_double.h"
 #include "tests/support/settle.h"
@@ -55,7 +55,7 @@ TEST_F(ScoreSubmission, TheTypedNameArrivesIntactAndSignedAndThePlaceIsShown) {
     EXPECT_EQ(name(0), "Deniz & Ece+ş");
     EXPECT_EQ(targets()[0],
               "/dorvak/addscore.php?app=velora&name=Deniz+%26+Ece%2b%c5%9f&score=14&hash=" +
-                  platform::md5Hex("Deniz & Ece+ş14" + std::string(kKey)));
+                  protocol::md5Hex("Deniz & Ece+ş14" + std::string(kKey)));
     EXPECT_EQ(durum().text(), "7. Oldunuz Tebrikler!");
     EXPECT_EQ(durum().color(), platform::kGray);
     EXPECT_FALSE(gonder().interactable());

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "quiz-server/caps.h"
+#include "protocol/limits.h"
 #include "tests/quiz-server/test_server.h"
 
 namespace velora::quiz_server::testing {
@@ -43,7 +43,7 @@ TEST(AddScore, RefusesBadSubmissionsAndStoresNothing) {
         {base + "&name=Deniz&hash=" + goodHash, 400, "missing score"},
         {base + "&name=Deniz&score=12", 400, "missing hash"},
         {scoreTarget("", "12"), 400, "empty name"},
-        {scoreTarget(turkishName(kMaxNameLength + 1), "12"), 400, "name too long"},
+        {scoreTarget(turkishName(protocol::kMaxNameLength + 1), "12"), 400, "name too long"},
         {scoreTarget("\xff\xfe", "12"), 400, "name is not UTF-8"},
         {scoreTarget("Deniz", "-1"), 400, "bad score"},
         {scoreTarget("Deniz", "3526"), 400, "bad score"},
@@ -77,8 +77,8 @@ TEST(AddScore, RefusesBadSubmissionsAndStoresNothing) {
 TEST(AddScore, AcceptsTheEdgesOfEveryRange) {
     TestServer server;
     for (const auto& [name, score] : std::vector<std::pair<std::string, std::string>>{
-             {turkishName(kMaxNameLength), "0"},
-             {" ", std::to_string(kMaxScore)},
+             {turkishName(protocol::kMaxNameLength), "0"},
+             {" ", std::to_string(protocol::kMaxScore)},
              {"Deniz Kerem & Ece+1=\xc5\x9f", "7"},
          }) {
         const Reply reply = fetch(server, scoreTarget(name, score));
@@ -88,9 +88,9 @@ TEST(AddScore, AcceptsTheEdgesOfEveryRange) {
     const auto board = server.storage().board("velora", 10);
     ASSERT_EQ(board.size(), 3u);
     EXPECT_EQ(board[0].name, " ");
-    EXPECT_EQ(board[0].score, kMaxScore);
+    EXPECT_EQ(board[0].score, protocol::kMaxScore);
     EXPECT_EQ(board[1].name, "Deniz Kerem & Ece+1=\xc5\x9f");
-    EXPECT_EQ(board[2].name, turkishName(kMaxNameLength));
+    EXPECT_EQ(board[2].name, turkishName(protocol::kMaxNameLength));
 }
 
 TEST(AddScore, RepliesThePlaceOfTheNamesBestOrZeroOffTheBoard) {
@@ -103,12 +103,15 @@ TEST(AddScore, RepliesThePlaceOfTheNamesBestOrZeroOffTheBoard) {
         const char* place;
     };
     const Step steps[] = {
-        {"Deniz", "120", "1"}, {"Ece", "95", "2"},    {"Ali", "200", "1"},
+        {"Deniz", "120", "1"},
+        {"Ece", "95", "2"},
+        {"Ali", "200", "1"},
         {"Ece", "50", "3"},   // a lower score: the place of her best, 95
         {"Can", "95", "0"},   // ties Ece, who was first, so fourth: off the board
         {"Can", "300", "1"},  // pushes Ece off
-        {"Ece", "95", "0"},    {"Deniz", "120", "3"},  // an equal score keeps the earlier
-                                                       // submission's place
+        {"Ece", "95", "0"},
+        {"Deniz", "120", "3"},  // an equal score keeps the earlier
+                                // submission's place
         {"Ali", "0", "2"},
     };
     for (const auto& s : steps) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "quiz-server/caps.h"
+#include "protocol/limits.h"
 #include "tests/quiz-server/test_server.h"
 
 namespace velora::quiz_server::testing {
@@ -55,12 +55,13 @@ TEST(Suggestion, RefusesBadSuggestionsAndStoresNothing) {
         {base + "&soru=S&y1=&y2=&y3=&hash=" + hash, 400, "missing dogru"},
         {base + "&soru=S&dogru=&y1=&y2=&y3=&hash=" + md5(kKey), 400, "missing dogru"},
         {base + "&soru=S&dogru=D&y1=&y2=&y3=", 400, "missing hash"},
-        {suggestionTarget({repeat("\xf0\x9f\x98\x80", kMaxQuestionLength + 1), "D", "", "", ""}),
+        {suggestionTarget(
+             {repeat("\xf0\x9f\x98\x80", protocol::kMaxQuestionLength + 1), "D", "", "", ""}),
          400, "soru too long"},
-        {suggestionTarget({"S", repeat("a", kMaxAnswerLength + 1), "", "", ""}), 400,
+        {suggestionTarget({"S", repeat("a", protocol::kMaxAnswerLength + 1), "", "", ""}), 400,
          "dogru too long"},
-        {suggestionTarget({"S", "D", "", repeat("\xc3\xbc", kMaxAnswerLength + 1), ""}), 400,
-         "y2 too long"},
+        {suggestionTarget({"S", "D", "", repeat("\xc3\xbc", protocol::kMaxAnswerLength + 1), ""}),
+         400, "y2 too long"},
         {suggestionTarget({"S", "D", "\xc3(", "", ""}), 400, "y1 is not UTF-8"},
         {suggestionTarget({"S", "D", "", "", ""}, "zzzzzzzzzzzzzz"), 403, "bad signature"},
         {base + "&soru=S&dogru=a+b&y1=&y2=&y3=&hash=" + md5("a+b" + std::string(kKey)), 403,
@@ -83,9 +84,10 @@ TEST(Suggestion, RefusesBadSuggestionsAndStoresNothing) {
 TEST(Suggestion, TextsAtTheirCapsFitTheRequestSizeCap) {
     TestServer server;
     const std::string emoji = "\xf0\x9f\x98\x80";
-    const SuggestionText longest{repeat(emoji, kMaxQuestionLength), repeat(emoji, kMaxAnswerLength),
-                                 repeat(emoji, kMaxAnswerLength), repeat(emoji, kMaxAnswerLength),
-                                 repeat(emoji, kMaxAnswerLength)};
+    const SuggestionText longest{
+        repeat(emoji, protocol::kMaxQuestionLength), repeat(emoji, protocol::kMaxAnswerLength),
+        repeat(emoji, protocol::kMaxAnswerLength), repeat(emoji, protocol::kMaxAnswerLength),
+        repeat(emoji, protocol::kMaxAnswerLength)};
     const auto res = server.get(suggestionTarget(longest));
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);

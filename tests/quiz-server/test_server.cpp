@@ -1,49 +1,33 @@
 #include "tests/quiz-server/test_server.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/crypto/md5.h"
+#include "protocol/md5.h"
+#include "protocol/query_escape.h"
 
 namespace velora::quiz_server::testing {
 
-std::string escapeTyped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '(' || c == ')' || c == '*' || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
-        if (c == ' ') {
-            out.push_back('+');
-        } else if (plain) {
-            out.push_back(c);
-        } else {
-            char buffer[4];
-            std::snprintf(buffer, sizeof buffer, "%%%02x", byte);
-            out.append(buffer);
-        }
-    }
-    return out;
-}
-
 std::string md5(std::string_view text) {
-    return platform::md5Hex(text);
+    return protocol::md5Hex(text);
 }
 
 std::string scoreTarget(std::string_view name, std::string_view scoreDigits, std::string_view key,
                         std::string_view app) {
     const std::string hash = md5(std::string(name).append(scoreDigits).append(key));
-    return "/dorvak/addscore.php?app=" + std::string(app) + "&name=" + escapeTyped(name) +
-           "&score=" + std::string(scoreDigits) + "&hash=" + hash;
+    return "/dorvak/addscore.php?app=" + std::string(app) +
+           "&name=" + protocol::queryEscapeBytes(name) + "&score=" + std::string(scoreDigits) +
+           "&hash=" + hash;
 }
 
 std::string suggestionTarget(const SuggestionText& text, std::string_view key,
                              std::string_view app) {
-    return "/dorvak/oner.php?app=" + std::string(app) + "&soru=" + escapeTyped(text.soru) +
-           "&dogru=" + escapeTyped(text.dogru) + "&y1=" + escapeTyped(text.y1) +
-           "&y2=" + escapeTyped(text.y2) + "&y3=" + escapeTyped(text.y3) +
+    return "/dorvak/oner.php?app=" + std::string(app) +
+           "&soru=" + protocol::queryEscapeBytes(text.soru) +
+           "&dogru=" + protocol::queryEscapeBytes(text.dogru) +
+           "&y1=" + protocol::queryEscapeBytes(text.y1) +
+           "&y2=" + protocol::queryEscapeBytes(text.y2) +
+           "&y3=" + protocol::queryEscapeBytes(text.y3) +
            "&hash=" + md5(text.dogru + std::string(key));
 }
 

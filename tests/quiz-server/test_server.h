@@ -19,13 +19,11 @@ inline constexpr const char* kKey = "qwertyuiopasdf";
 
 using velora::testing::TempDir;
 
-// The game's escaping of a typed text in a query: blank as '+', every byte
-// outside A-Z a-z 0-9 ( ) * - . _ ~ as lowercase %xx.
-std::string escapeTyped(std::string_view text);
-
 std::string md5(std::string_view text);
 
-// Targets as the game builds them, signed with `key`.
+// Targets as the game builds them, signed with `key`, each text escaped the
+// game's way but with no UTF-8 repair, so a test can send bytes that are not
+// UTF-8.
 std::string scoreTarget(std::string_view name, std::string_view scoreDigits,
                         std::string_view key = kKey, std::string_view app = "velora");
 std::string suggestionTarget(const SuggestionText& text, std::string_view key = kKey,

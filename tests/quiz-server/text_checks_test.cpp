@@ -5,40 +5,6 @@
 namespace velora::quiz_server {
 namespace {
 
-TEST(Utf8, AcceptsWellFormedAndRefusesMalformed) {
-    struct Case {
-        std::string_view bytes;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"", true},
-        {"Deniz", true},
-        {"g\xc3\xbc"
-         "ne\xc5\x9f",
-         true},
-        {"\xe2\x82\xac", true},
-        {"\xf0\x9f\x98\x80", true},
-        {std::string_view("a\0b", 3), true},
-        {"\xc3", false},
-        {"\x80", false},
-        {"\xc0\xaf", false},
-        {"\xe0\x80\xaf", false},
-        {"\xed\xa0\x80", false},
-        {"\xf4\x90\x80\x80", false},
-        {"\xff", false},
-        {"\xe2\x82", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << testing::PrintToString(std::string(c.bytes));
-    }
-}
-
-TEST(Utf8, CountsCodePointsNotBytes) {
-    EXPECT_EQ(codePointCount("\xc4\xb1\xc5\x9f\xc4\xb1k"), 4u);
-    EXPECT_EQ(codePointCount("\xf0\x9f\x98\x80"), 1u);
-    EXPECT_EQ(codePointCount(""), 0u);
-}
-
 TEST(Numbers, ParseOnlyPlainDigitsInRange) {
     EXPECT_EQ(parseDigits("0", 4), 0);
     EXPECT_EQ(parseDigits("3525", 4), 3525);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/crypto/md5.h"
+#include "protocol/md5.h"
 
 namespace velora::testing {
 namespace {
@@ -193,9 +193,9 @@ bool QuizServerDouble::signatureHolds(const SeenRequest& request) const {
     switch (request.script) {
         case Script::AddScore:
             return request.param("hash") ==
-                   platform::md5Hex(request.param("name") + request.param("score") + secretKey_);
+                   protocol::md5Hex(request.param("name") + request.param("score") + secretKey_);
         case Script::Suggest:
-            return request.param("hash") == platform::md5Hex(request.param("dogru") + secretKey_);
+            return request.param("hash") == protocol::md5Hex(request.param("dogru") + secretKey_);
         default:
             return true;
     }

@@ -7,8 +7,8 @@
 
 #include "game/question_bank.h"
 #include "platform/sdl/font_library.h"
-#include "platform/text/utf8.h"
 #include "tests/platform/sdl/sdl_test_support.h"
+#include "text/utf8.h"
 
 namespace velora::platform::sdl {
 namespace {
@@ -20,7 +20,7 @@ using Lines = std::vector<std::string>;
 class GridMeasure final : public TextMeasure {
   public:
     int width(std::string_view utf8, int pixelSize, bool) override {
-        return static_cast<int>(codePointCount(utf8)) * pixelSize / 2;
+        return static_cast<int>(text::codePointCount(utf8)) * pixelSize / 2;
     }
     int lineHeight(int pixelSize, bool) override { return pixelSize; }
 };

@@ -1,0 +1,72 @@
+#include "leaderboard/hs.h"
+
+#include "leaderboard/board_columns.h"
+#include "platform/color.h"
+#include "platform/engine.h"
+#include "platform/http/http_client.h"
+#include "platform/log.h"
+#include "platform/widgets.h"
+#include "protocol/board_reply.h"
+#include "protocol/endpoints.h"
+
+namespace velora::leaderboard {
+namespace {
+
+constexpr int kMenuScreen = 0;
+constexpr double kStatusSeconds = 3;
+
+}  // namespace
+
+hs::hs(const protocol::ServerSettings& server)
+    : highscoreURL(protocol::displayUrl(server.baseUrl)) {}
+
+void hs::start() {
+    GetScores();
+}
+
+void hs::update() {
+    if (engine().backKeyDown()) {
+        engine().requestLoad(kMenuScreen);
+    }
+}
+
+void hs::GetScores() {
+    object().run(fetching(), {nicklertxt->lifetime(), puanlartxt->lifetime(), durum->lifetime()});
+}
+
+platform::Sequence hs::fetching() {
+    const platform::HttpOutcome outcome = co_await engine().http().get(highscoreURL);
+    puan = protocol::splitKeepingEmpty(outcome.body, protocol::kEntrySeparator);
+    // Logged before anything else, also after a failure (an empty line when
+    // no answer came).
+    engine().log().line(outcome.body);
+    if (outcome.error.empty()) {
+        baglandi();
+        for (const std::string& entry : puan) {
+            ayrik = protocol::splitKeepingEmpty(entry, protocol::kFieldSeparator);
+            // An entry without a comma (what an empty reply, a trailing "|" or
+            // a doubled "|" leave) has no score beside its name: it is skipped,
+            // and the lines of the two columns stay paired.
+            appendEntry(ayrik, nickler, puanlar);
+        }
+        nicklertxt->setText(nickler);
+        puanlartxt->setText(puanlar);
+    } else {
+        durum->setText("Bağlantı Hatası!");
+        durum->setColor(platform::kRed);
+        engine().log().line(outcome.error);
+    }
+}
+
+void hs::baglandi() {
+    object().run(connected(), {durum->lifetime()});
+}
+
+platform::Sequence hs::connected() {
+    durum->setText("Bağlandı!");
+    durum->setColor(platform::kGreen);
+    co_await platform::wait(kStatusSeconds);
+    durum->setDrawn(false);
+}
+
+}  // namespace velora::leaderboard

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velora::protocol {
+
+// The leaderboard reply: entries separated by "|", each entry's fields by ",";
+// the first field is the name, the second the score, later ones are ignored.
+inline constexpr char kEntrySeparator = '|';
+inline constexpr char kFieldSeparator = ',';
+
+struct BoardEntry {
+    std::string name;
+    int score = 0;
+};
+
+// A name as it may appear on the board: each separator and every line end
+// (CR, LF, VT, FF, NEL, U+2028, U+2029) becomes a blank, because the game
+// shows one line for each entry.
+std::string boardSafeName(std::string_view name);
+
+// "name,score|name,score", no trailing "|"; the empty text for an empty board.
+std::string formatBoard(const std::vector<BoardEntry>& entries);
+
+// The text cut at every separator, empty pieces kept: "" gives one empty
+// piece and "a|" gives "a" and "".
+std::vector<std::string> splitKeepingEmpty(std::string_view text, char separator);
+
+}  // namespace velora::protocol

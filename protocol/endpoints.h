@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velora::protocol {
+
+// The scripts under the server base URL, one for each kind of request.
+inline constexpr std::string_view kAddScoreScript = "addscore.php";
+inline constexpr std::string_view kDisplayScript = "display.php";
+inline constexpr std::string_view kSuggestionScript = "oner.php";
+inline constexpr std::string_view kModerationScript = "kontrol.php";
+
+// Every request names the game whose data it reads or writes.
+inline constexpr std::string_view kAppKey = "app";
+inline constexpr std::string_view kApp = "velora";
+
+// The moderation script serves the fetch and the vote, told apart by action.
+inline constexpr std::string_view kActionKey = "action";
+inline constexpr std::string_view kFetchAction = "getir";
+inline constexpr std::string_view kVoteAction = "gotur";
+
+// The requests' own parameters.
+inline constexpr std::string_view kNameKey = "name";
+inline constexpr std::string_view kScoreKey = "score";
+inline constexpr std::string_view kHashKey = "hash";
+inline constexpr std::string_view kSoruKey = "soru";
+inline constexpr std::string_view kDogruKey = "dogru";
+inline constexpr std::string_view kY1Key = "y1";
+inline constexpr std::string_view kY2Key = "y2";
+inline constexpr std::string_view kY3Key = "y3";
+inline constexpr std::string_view kIdKey = "id";
+inline constexpr std::string_view kOlayKey = "olay";
+inline constexpr std::string_view kDevIdKey = "devid";
+
+// The words a vote's olay carries.
+inline constexpr std::string_view kApproveVote = "onayla";
+inline constexpr std::string_view kWrongVote = "yanlis";
+inline constexpr std::string_view kAlreadyAskedVote = "soruldu";
+inline constexpr std::string_view kSkipVote = "atla";
+
+// The endpoint prefixes: the server base URL (ending in "/"), the script and
+// its fixed parameters. A request's own parameters follow directly
+// (UrlBuilder): every prefix but the leaderboard's ends in "&", or in
+// "devid=" for the fetch, which only the device id follows.
+std::string addScorePrefix(std::string_view baseUrl);
+std::string suggestionPrefix(std::string_view baseUrl);
+std::string fetchPrefix(std::string_view baseUrl);
+std::string votePrefix(std::string_view baseUrl);
+// The leaderboard's prefix is the whole URL of its request.
+std::string displayUrl(std::string_view baseUrl);
+
+}  // namespace velora::protocol

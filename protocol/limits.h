@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+
+namespace velora::protocol {
+
+// The game scores at most 15 points on each of its 235 questions.
+inline constexpr int kMaxScore = 15 * 235;
+
+// Lengths are counted in Unicode code points, so a Turkish letter counts once.
+// The server refuses longer texts; the game's fields take no more.
+inline constexpr std::size_t kMaxNameLength = 24;
+inline constexpr std::size_t kMaxQuestionLength = 200;
+inline constexpr std::size_t kMaxAnswerLength = 80;
+
+}  // namespace velora::protocol

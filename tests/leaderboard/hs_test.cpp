@@ -1,0 +1,154 @@
+#include "leaderboard/hs.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/screens/screens.h"
+#include "platform/widgets.h"
+#include "tests/support/quiz_server_double.h"
+#include "tests/support/settle.h"
+#include "tests/support/test_engine.h"
+
+namespace velora::leaderboard {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::TextLabel;
+using velora::testing::Script;
+
+// The leaderboard screen, with its real screen data, on a headless engine
+// whose HTTP client is the real one, against a server on loopback.
+class LeaderboardScreen : public ::testing::Test {
+  protected:
+    void reply(int status, std::string body) {
+        server.setStanding(Script::Display, {status, std::move(body)});
+    }
+
+    void open() {
+        t.engine.requestLoad(app::kLeaderboardScreen);
+        t.frame(0);
+        ASSERT_EQ(t.engine.currentScreen(), app::kLeaderboardScreen);
+    }
+
+    // Frames with a still clock until every request has come back and its
+    // sequence has run its next step.
+    void waitRequests() { velora::testing::settle(t.engine, 0); }
+
+    void back() {
+        platform::FrameInput input;
+        input.backKeyDown = true;
+        t.frame(1.0 / 60.0, input);
+    }
+
+    TextLabel& label(const char* name) { return *t.engine.find(name)->get<TextLabel>(); }
+
+    velora::testing::QuizServerDouble server{velora::testing::kTestSecretKey};
+    velora::testing::TestEngine t{velora::testing::hostWithServer(server.baseUrl())};
+};
+
+TEST_F(LeaderboardScreen, ShowsTheColumnsAndTheConnectedStatus) {
+    const struct {
+        const char* body;
+        const char* names;
+        const char* scores;
+    } cases[] = {
+        {"Deniz,120|Ece,95", "Deniz\nEce\n", "120\n95\n"},
+        {"Deniz,120", "Deniz\n", "120\n"},
+        {"Deniz,120,2024|Ece,95", "Deniz\nEce\n", "120\n95\n"},
+        {"Deniz,|Ece,95", "Deniz\nEce\n", "\n95\n"},
+        {",120|Ece,95", "\nEce\n", "120\n95\n"},
+        // Blanks and line ends are part of the texts.
+        {" Deniz ,120\r\n", " Deniz \n", "120\r\n\n"},
+        {"Ayşe Işık,77", "Ayşe Işık\n", "77\n"},
+        // Entries without a comma are skipped; the rest still show.
+        {"", "", ""},
+        {"Deniz,120|", "Deniz\n", "120\n"},
+        {"Deniz,120||Ece,95", "Deniz\nEce\n", "120\n95\n"},
+        {"||", "", ""},
+        {"Deniz|Ece,95", "Ece\n", "95\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        reply(200, c.body);
+        open();
+        waitRequests();
+        EXPECT_EQ(label("nicklertxt").text(), c.names);
+        EXPECT_EQ(label("puanlartxt").text(), c.scores);
+        EXPECT_EQ(label("durum").text(), "Bağlandı!");
+        EXPECT_EQ(label("durum").color(), platform::kGreen);
+        EXPECT_TRUE(label("durum").drawn());
+        EXPECT_TRUE(t.logged.contains(c.body));
+
+        t.advance(2.9);
+        EXPECT_TRUE(label("durum").drawn());
+        t.advance(0.2);
+        EXPECT_FALSE(label("durum").drawn());
+        t.advance(5);
+        EXPECT_FALSE(label("durum").drawn());
+
+        back();
+        EXPECT_EQ(t.engine.currentScreen(), 0);
+    }
+    for (const auto& request : server.seen()) {
+        EXPECT_EQ(request.target, "/dorvak/display.php?app=velora");
+    }
+}
+
+TEST_F(LeaderboardScreen, FailureShowsTheErrorStatusAndLogsBodyThenError) {
+    reply(500, "hata sayfası");
+    open();
+    waitRequests();
+    EXPECT_EQ(label("durum").text(), "Bağlantı Hatası!");
+    EXPECT_EQ(label("durum").color(), platform::kRed);
+    // The columns keep what the screen data gave them.
+    EXPECT_EQ(label("nicklertxt").text(), "");
+    EXPECT_EQ(label("puanlartxt").text(), "");
+    const std::vector<std::string> lines = t.logged.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "hata sayfası");
+    EXPECT_EQ(lines.back(), "500 Internal Server Error");
+
+    t.advance(5);
+    EXPECT_TRUE(label("durum").drawn());
+    EXPECT_EQ(label("durum").text(), "Bağlantı Hatası!");
+    back();
+    EXPECT_EQ(t.engine.currentScreen(), 0);
+}
+
+TEST(LeaderboardScreenOffline, NoConnectionLogsAnEmptyBodyThenCurlsError) {
+    velora::testing::TestEngine t{
+        velora::testing::hostWithServer("http://velora-no-such-host.invalid/dorvak/")};
+    t.engine.loadNow(app::kLeaderboardScreen);
+    velora::testing::settle(t.engine, 0);
+    EXPECT_EQ(t.engine.find("durum")->get<TextLabel>()->text(), "Bağlantı Hatası!");
+    const std::vector<std::string> lines = t.logged.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "");
+    EXPECT_NE(lines.back(), "");
+}
+
+TEST_F(LeaderboardScreen, BackKeyWhileFetchingLeavesAndTheReplyIsNeverRead) {
+    reply(200, "Deniz,120|Ece,95");
+    server.hold(Script::Display);
+    open();
+    while (server.held() == 0) {
+        t.frame(0);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(label("durum").text(), "Bağlanıyor...");
+    back();
+    ASSERT_EQ(t.engine.currentScreen(), 0);
+    EXPECT_EQ(t.engine.find("durum"), nullptr);
+
+    server.release();
+    waitRequests();
+    t.advance(4);
+    EXPECT_FALSE(t.logged.contains("Deniz,120|Ece,95"));
+    EXPECT_EQ(t.engine.find("nicklertxt"), nullptr);
+    EXPECT_NE(t.engine.findActive("basla"), nullptr);
+}
+
+}  // namespace
+}  // namespace velora::leaderboard
