@@ -7,7 +7,6 @@
 #include "platform/random.h"
 #include "platform/vibration/vibrator.h"
 #include "platform/widgets.h"
-#include "platform/vibration/vibrator.h"
 #include "protocol/endpoints.h"
 #include "protocol/limits.h"
 
