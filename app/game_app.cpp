@@ -1,15 +1,14 @@
 #include "app/game_app.h"
 
-#include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 
 #include "app/game_host.h"
 #include "app/http_options.h"
 #include "app/scenario_file.h"
 #include "platform/headless/frame_driver.h"
 #include "platform/log.h"
+#include "text/file_text.h"
 
 #ifdef VELORA_WITH_SDL
 #include "app/window_run.h"
@@ -18,28 +17,17 @@
 namespace velora::app {
 namespace {
 
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return !in.bad();
-}
-
 Config loadConfig(const Options& options, platform::Log& log) {
     Config config;
     auto apply = [&](const std::string& path, bool required) {
-        std::string text;
-        if (!readFile(path, text)) {
+        const std::optional<std::string> content = text::readFileText(path);
+        if (!content) {
             if (required) {
                 log.line("Cannot read the settings file " + path + "; skipped");
             }
             return;
         }
-        for (const ConfigProblem& problem : applyConfigText(text, config)) {
+        for (const ConfigProblem& problem : applyConfigText(*content, config)) {
             log.line(path + ":" + std::to_string(problem.line) + ": " + problem.message +
                      ", skipped");
         }

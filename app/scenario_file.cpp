@@ -1,25 +1,23 @@
 #include "app/scenario_file.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 
 #include "app/scenario_commands.h"
 #include "platform/headless/scenario_runner.h"
+#include "text/file_text.h"
 
 namespace velora::app {
 
 int runScenarioFile(const std::string& path, platform::Engine& engine,
                     platform::headless::FrameDriver& driver) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream script;
-    script << in.rdbuf();
-    if (!in || in.bad()) {
+    const std::optional<std::string> script = text::readFileText(path);
+    if (!script) {
         std::cerr << "velora: cannot read the scenario " << path << '\n';
         return 2;
     }
     platform::headless::ScenarioRunner runner(engine, driver, std::cout, scenarioCommands());
-    return runner.run(script.str(), path);
+    return runner.run(*script, path);
 }
 
 }  // namespace velora::app

@@ -19,6 +19,7 @@
 #include "tests/support/quiz_server_double.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_engine.h"
+#include "text/file_text.h"
 
 namespace velora::faults {
 namespace {
@@ -29,8 +30,7 @@ using velora::testing::Script;
 namespace fs = std::filesystem;
 
 std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return text::readFileText(path).value_or("");
 }
 
 void writeAll(const fs::path& path, const std::string& text) {

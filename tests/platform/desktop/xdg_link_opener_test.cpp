@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/log.h"
 #include "tests/support/temp_dir.h"
+#include "text/file_text.h"
 
 namespace velora::platform::desktop {
 namespace {
@@ -47,10 +47,7 @@ struct FakeOpener {
         for (int i = 0; i < 400 && !fs::exists(dir / "args"); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
-        std::ifstream in(dir / "args");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return text::readFileText(dir / "args").value_or("");
     }
 };
 
