@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <map>
 #include <set>
@@ -72,6 +74,28 @@ TEST_F(QuestionBankTest, OptionsHaveTheirLengthAndDifferWithinARow) {
         }
         EXPECT_EQ(options.size(), 4u) << "row " << row;
     }
+}
+
+// A player who always presses the longest option must do no better than one who guesses. When
+// several options share the greatest length, he guesses among them.
+TEST_F(QuestionBankTest, TheLongestOptionIsRightNoMoreOftenThanAGuess) {
+    double rightPresses = 0;
+    for (std::size_t row = 0; row < bank.size(); ++row) {
+        std::array<std::size_t, 4> lengths{};
+        for (std::size_t option = 0; option < lengths.size(); ++option) {
+            const std::optional<std::size_t> length =
+                text::codePointCount(bank[row][kFirstOption + option]);
+            ASSERT_TRUE(length.has_value()) << "row " << row;
+            lengths[option] = *length;
+        }
+        const std::size_t longest = *std::ranges::max_element(lengths);
+        const auto answer = static_cast<std::size_t>(bank[row][kAnswerLetter].front() - 'a');
+        ASSERT_LT(answer, lengths.size()) << "row " << row;
+        if (lengths[answer] == longest) {
+            rightPresses += 1.0 / static_cast<double>(std::ranges::count(lengths, longest));
+        }
+    }
+    EXPECT_LE(rightPresses, static_cast<double>(bank.size()) / 4);
 }
 
 TEST_F(QuestionBankTest, NoQuestionIsAskedTwice) {
