@@ -54,8 +54,8 @@ AccessLog::~AccessLog() {
     }
 }
 
-void AccessLog::write(const httplib::Request& req, const httplib::Response& res) {
-    const std::string line = utcTimestamp() + ' ' + printable(req.remote_addr) + ' ' +
+void AccessLog::write(const HttpRequest& req, const HttpReply& res) {
+    const std::string line = utcTimestamp() + ' ' + printable(req.remoteAddress) + ' ' +
                              printable(req.method) + ' ' + printable(req.path) + ' ' +
                              std::to_string(res.status) + ' ' + std::to_string(res.body.size()) +
                              '\n';

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include <httplib.h>
+#include "quiz-server/http_message.h"
 
 namespace velora::quiz_server {
 
@@ -20,7 +20,7 @@ class AccessLog {
     AccessLog(const AccessLog&) = delete;
     AccessLog& operator=(const AccessLog&) = delete;
 
-    void write(const httplib::Request& req, const httplib::Response& res);
+    void write(const HttpRequest& req, const HttpReply& res);
 
   private:
     std::mutex mutex_;

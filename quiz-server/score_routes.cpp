@@ -10,8 +10,8 @@
 
 namespace velora::quiz_server {
 
-void handleAddScore(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
-    if (!ctx.scoreLimiter.allow(req.http.remote_addr)) {
+void handleAddScore(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
+    if (!ctx.scoreLimiter.allow(req.http.remoteAddress)) {
         return replyText(res, 429, "too many requests");
     }
     const auto name = req.query.get("name");
@@ -48,7 +48,7 @@ void handleAddScore(RouteContext& ctx, const RouteRequest& req, httplib::Respons
     replyText(res, 200, std::to_string(place));
 }
 
-void handleDisplay(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
+void handleDisplay(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
     replyText(res, 200, formatBoard(ctx.storage.board(req.app, ctx.settings.boardLength)));
 }
 

@@ -23,7 +23,7 @@ class SqliteStorage final : public Storage {
     std::vector<BoardEntry> board(std::string_view app, int length) override;
     int addSuggestion(std::string_view app, const SuggestionText& text) override;
     std::optional<PendingSuggestion> nextPending(std::string_view app, std::int64_t devid) override;
-    VoteOutcome vote(std::string_view app, int id, std::int64_t devid, VoteEvent event,
+    VoteOutcome vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
                      const VoteThresholds& thresholds) override;
     std::vector<ApprovedSuggestion> approved(std::string_view app) override;
     bool hideName(std::string_view app, std::string_view name) override;

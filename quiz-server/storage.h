@@ -38,6 +38,14 @@ enum class VoteEvent { Approve, Wrong, AlreadyAsked, Skip };
 
 enum class VoteOutcome { Recorded, UnknownSuggestion, AlreadyVoted };
 
+// Who votes. With an address, only that address's first approval or rejection
+// of a suggestion counts towards the thresholds; later ones are kept but decide
+// nothing. Without one, every device counts.
+struct Voter {
+    std::int64_t devid = 0;
+    std::string_view countedAddress;
+};
+
 // A suggestion leaves the queue approved once `approve` devices approved it, or
 // rejected once `reject` devices called it wrong or already asked.
 struct VoteThresholds {
@@ -75,7 +83,7 @@ class Storage {
     virtual std::optional<PendingSuggestion> nextPending(std::string_view app,
                                                          std::int64_t devid) = 0;
 
-    virtual VoteOutcome vote(std::string_view app, int id, std::int64_t devid, VoteEvent event,
+    virtual VoteOutcome vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
                              const VoteThresholds& thresholds) = 0;
 
     virtual std::vector<ApprovedSuggestion> approved(std::string_view app) = 0;

@@ -34,7 +34,7 @@ TEST(CommandLine, ServeTakesEveryOption) {
     EXPECT_EQ(serve.config.routes.rates.scorePerMinute, 0);
     EXPECT_EQ(serve.config.routes.rates.suggestPerMinute, 4);
     EXPECT_EQ(serve.config.routes.rates.votePerMinute, 6);
-    EXPECT_EQ(serve.config.maxRequestBytes, 4096u);
+    EXPECT_EQ(serve.config.limits.maxTargetBytes, 4096u);
     EXPECT_EQ(serve.accessLog, "off");
     EXPECT_TRUE(serve.dataDirTls);
 }
@@ -51,7 +51,7 @@ TEST(CommandLine, ServeDefaultsAreTheDocumentedOnes) {
     EXPECT_EQ(serve.config.routes.rates.scorePerMinute, 30);
     EXPECT_EQ(serve.config.routes.rates.suggestPerMinute, 10);
     EXPECT_EQ(serve.config.routes.rates.votePerMinute, 60);
-    EXPECT_EQ(serve.config.maxRequestBytes, 8000u);
+    EXPECT_EQ(serve.config.limits.maxTargetBytes, 8000u);
 }
 
 TEST(CommandLine, MaintenanceCommands) {

@@ -77,7 +77,7 @@ TEST(Routing, AnswersOnlyTheFourScriptsUnderTheBasePath) {
 
 TEST(RequestSize, AnOverlongTargetIsRefusedBeforeAnyRoute) {
     ServerConfig config = testConfig();
-    config.maxRequestBytes = 300;
+    config.limits.maxTargetBytes = 300;
     TestServer server(config);
     const std::string longName(300, 'a');
     const auto res = server.get(scoreTarget(longName, "1"));
@@ -132,7 +132,7 @@ class FailingStorage final : public Storage {
     std::optional<PendingSuggestion> nextPending(std::string_view, std::int64_t) override {
         fail();
     }
-    VoteOutcome vote(std::string_view, int, std::int64_t, VoteEvent,
+    VoteOutcome vote(std::string_view, int, const Voter&, VoteEvent,
                      const VoteThresholds&) override {
         fail();
     }

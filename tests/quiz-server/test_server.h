@@ -34,7 +34,8 @@ std::string fetchTarget(long long devid, std::string_view app = "velora");
 std::string voteTarget(long long id, std::string_view olay, long long devid,
                        std::string_view app = "velora");
 
-// Limits off, a port picked by the system, the key above.
+// Rate limits and the one-vote-per-address rule off, a port picked by the
+// system, the key above.
 ServerConfig testConfig();
 
 // The real server on a loopback port in this process, with its own database and
