@@ -61,7 +61,7 @@ TEST(SigningKey, AMalformedKeyFileIsRefused) {
     TempDir temp;
     const DataDir dir{temp.path()};
     EXPECT_THROW(readSigningKey(dir), std::runtime_error);
-    writeOwnerOnlyFile(dir.signingKey(), "short\n");
+    replaceFile(dir.signingKey(), "short\n", 0600);
     EXPECT_THROW(readSigningKey(dir), std::runtime_error);
 }
 

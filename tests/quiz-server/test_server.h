@@ -51,6 +51,7 @@ class TestServer {
     SqliteStorage& storage() { return *storage_; }
     std::filesystem::path accessLogFile() const { return dir_.path() / "access.log"; }
     int port() const { return port_; }
+    std::size_t openConnections() const { return server_->openConnections(); }
 
   private:
     TempDir dir_;
