@@ -37,10 +37,9 @@ std::optional<asio::ssl::context> makeTlsContext(const std::optional<TlsFiles>& 
     }
     try {
         asio::ssl::context context(asio::ssl::context::tls_server);
-        context.set_options(asio::ssl::context::default_workarounds |
-                            asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3 |
-                            asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1 |
-                            asio::ssl::context::single_dh_use);
+        context.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                            asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                            asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
         context.use_certificate_chain_file(files->certificate.string());
         context.use_private_key_file(files->privateKey.string(), asio::ssl::context::pem);
         return context;
@@ -98,8 +97,8 @@ class HttpEngine::Impl {
 
     int bind() {
         Tcp::resolver resolver(io_);
-        const auto endpoints = resolver.resolve(config_.host, std::to_string(config_.port),
-                                                Tcp::resolver::passive);
+        const auto endpoints =
+            resolver.resolve(config_.host, std::to_string(config_.port), Tcp::resolver::passive);
         const Tcp::endpoint endpoint = endpoints.begin()->endpoint();
         acceptor_.open(endpoint.protocol());
         acceptor_.set_option(Tcp::acceptor::reuse_address(true));
@@ -130,6 +129,10 @@ class HttpEngine::Impl {
         serve();
         for (auto& thread : others) {
             thread.join();
+        }
+        std::lock_guard lock(shared_.sessionsMutex);
+        for (Session* session : shared_.sessions) {
+            session->closeSocket();
         }
         return !failed;
     }

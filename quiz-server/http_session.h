@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
+#include <unordered_set>
 
 #include "quiz-server/connection_admission.h"
 #include "quiz-server/http_engine.h"
@@ -34,6 +36,16 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using Tcp = asio::ip::tcp;
 using TlsStream = asio::ssl::stream<Tcp::socket>;
+
+// What the engine may do to any connection, plain or TLS.
+class Session {
+  public:
+    // Called only while no I/O thread runs: when serving has ended.
+    virtual void closeSocket() = 0;
+
+  protected:
+    ~Session() = default;
+};
 
 // What every connection shares with the engine that accepted it.
 struct SessionShared {
@@ -53,20 +65,40 @@ struct SessionShared {
     std::atomic<bool> stopping{false};
     // Called when the last reply is out while stopping.
     std::function<void()> lastAnswerDuringShutdown;
+    // Every connection alive, so the ones still open when serving ends can be
+    // closed at once rather than when the engine goes.
+    std::mutex sessionsMutex;
+    std::unordered_set<Session*> sessions;
 };
 
 // One client connection, plain or TLS. Everything it does runs on its own
 // strand; only the request handler runs elsewhere, on a worker thread. At any
 // time exactly one timer bounds what the connection waits for.
 template <typename Stream>
-class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
+class HttpSession final : public Session, public std::enable_shared_from_this<HttpSession<Stream>> {
   public:
     HttpSession(Stream stream, ConnectionAdmission::Ticket ticket, SessionShared& shared)
         : stream_(std::move(stream)),
           timer_(stream_.get_executor()),
           buffer_(shared.limits.maxHeaderBytes + kBodySlack),
           ticket_(std::move(ticket)),
-          shared_(shared) {}
+          shared_(shared) {
+        std::lock_guard lock(shared_.sessionsMutex);
+        shared_.sessions.insert(this);
+    }
+
+    ~HttpSession() {
+        std::lock_guard lock(shared_.sessionsMutex);
+        shared_.sessions.erase(this);
+    }
+
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    void closeSocket() override {
+        beast::error_code ignored;
+        socket().close(ignored);
+    }
 
     // The first request's time counts from here, the TLS handshake included.
     void start() {
@@ -197,8 +229,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
             if (self->shared_.observer) {
                 self->shared_.observer(request, reply);
             }
-            asio::post(self->stream_.get_executor(),
-                       [self, reply = std::move(reply)]() mutable { self->write(std::move(reply)); });
+            asio::post(self->stream_.get_executor(), [self, reply = std::move(reply)]() mutable {
+                self->write(std::move(reply));
+            });
         });
     }
 

@@ -79,8 +79,9 @@ void vote(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
     if (!devid) {
         return replyText(res, 400, "bad devid");
     }
-    const Voter voter{*devid, ctx.settings.oneVotePerAddress ? std::string_view(req.http.remoteAddress)
-                                                             : std::string_view()};
+    const Voter voter{*devid, ctx.settings.oneVotePerAddress
+                                  ? std::string_view(req.http.remoteAddress)
+                                  : std::string_view()};
     switch (ctx.storage.vote(req.app, *id, voter, *event, ctx.settings.thresholds)) {
         case VoteOutcome::Recorded:
             return replyText(res, 200, "ok!");

@@ -214,8 +214,8 @@ std::optional<PendingSuggestion> SqliteStorage::nextPending(std::string_view app
     return PendingSuggestion{static_cast<int>(row->integer(0)), readText(*row, 1)};
 }
 
-VoteOutcome SqliteStorage::vote(std::string_view app, int id, const Voter& voter,
-                                VoteEvent event, const VoteThresholds& thresholds) {
+VoteOutcome SqliteStorage::vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
+                                const VoteThresholds& thresholds) {
     std::lock_guard lock(writeMutex_);
     Database& db = *writer_;
     Transaction tx(db);

@@ -27,9 +27,8 @@ RawConnection::RawConnection(int port, const char* source) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in from = loopback(source, 0);
     const sockaddr_in to = loopback("127.0.0.1", port);
-    if (fd_ >= 0 &&
-        (::bind(fd_, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
-         ::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0)) {
+    if (fd_ >= 0 && (::bind(fd_, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
+                     ::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0)) {
         ::close(fd_);
         fd_ = -1;
     }

@@ -17,6 +17,8 @@ class RawConnection {
     RawConnection& operator=(const RawConnection&) = delete;
 
     bool connected() const { return fd_ >= 0; }
+    // For a test that speaks TLS over the connection itself.
+    int fd() const { return fd_; }
     // False once the server has closed or reset the connection.
     bool send(std::string_view bytes);
     // Everything the server sends until it closes the connection; gives up

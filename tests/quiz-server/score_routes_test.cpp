@@ -103,12 +103,15 @@ TEST(AddScore, RepliesThePlaceOfTheNamesBestOrZeroOffTheBoard) {
         const char* place;
     };
     const Step steps[] = {
-        {"Deniz", "120", "1"}, {"Ece", "95", "2"},    {"Ali", "200", "1"},
+        {"Deniz", "120", "1"},
+        {"Ece", "95", "2"},
+        {"Ali", "200", "1"},
         {"Ece", "50", "3"},   // a lower score: the place of her best, 95
         {"Can", "95", "0"},   // ties Ece, who was first, so fourth: off the board
         {"Can", "300", "1"},  // pushes Ece off
-        {"Ece", "95", "0"},    {"Deniz", "120", "3"},  // an equal score keeps the earlier
-                                                       // submission's place
+        {"Ece", "95", "0"},
+        {"Deniz", "120", "3"},  // an equal score keeps the earlier
+                                // submission's place
         {"Ali", "0", "2"},
     };
     for (const auto& s : steps) {

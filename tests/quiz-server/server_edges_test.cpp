@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -124,7 +125,7 @@ TEST(AccessLog, RecordsRequestsWithoutQueryKeyOrSignature) {
 }
 
 // Stands in for a database that has failed (a full or broken disk).
-class FailingStorage final : public Storage {
+class FailingStorage : public Storage {
   public:
     int addScore(std::string_view, std::string_view, int, int) override { fail(); }
     std::vector<BoardEntry> board(std::string_view, int) override { fail(); }
@@ -143,6 +144,42 @@ class FailingStorage final : public Storage {
   private:
     [[noreturn]] static void fail() { throw SqliteError("step: disk I/O error"); }
 };
+
+// A board read that does not return until the test lets it go: storage that
+// hangs, as a locked or dying disk can.
+class StuckStorage final : public FailingStorage {
+  public:
+    std::vector<BoardEntry> board(std::string_view, int) override {
+        entered_.set_value();
+        released_.wait();
+        return {};
+    }
+    void waitUntilEntered() { entered_.get_future().wait(); }
+    void release() { release_.set_value(); }
+
+  private:
+    std::promise<void> entered_;
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+};
+
+TEST(Shutdown, EndsAfterTheGraceEvenWhenAnAnswerIsStuck) {
+    StuckStorage storage;
+    ServerConfig config = testConfig();
+    config.limits.shutdownGrace = std::chrono::milliseconds(100);
+    QuizServer server(config, storage, kKey, nullptr);
+    const int port = server.bind();
+    std::thread serving([&] { server.run(); });
+    std::thread asking([&] {
+        httplib::Client client("127.0.0.1", port);
+        client.Get("/dorvak/display.php?app=velora");
+    });
+    storage.waitUntilEntered();
+    server.stop();
+    serving.join();
+    storage.release();
+    asking.join();
+}
 
 TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServing) {
     FailingStorage storage;
