@@ -149,8 +149,8 @@ class HttpEngine::Impl {
         if (shared_.stopping) {
             return;
         }
-        acceptor_.async_accept(asio::make_strand(io_),
-                               [this](beast::error_code ec, Tcp::socket socket) {
+        acceptor_.async_accept(asio::make_strand(io_.get_executor()),
+                               [this](beast::error_code ec, Socket socket) {
                                    if (ec == asio::error::operation_aborted || shared_.stopping) {
                                        return;
                                    }
@@ -168,7 +168,7 @@ class HttpEngine::Impl {
                                });
     }
 
-    void admit(Tcp::socket socket) {
+    void admit(Socket socket) {
         beast::error_code ec;
         const Tcp::endpoint peer = socket.remote_endpoint(ec);
         if (ec) {
@@ -186,8 +186,8 @@ class HttpEngine::Impl {
             start(std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(socket), *tls_),
                                                            std::move(*ticket), shared_));
         } else {
-            start(std::make_shared<HttpSession<Tcp::socket>>(std::move(socket), std::move(*ticket),
-                                                             shared_));
+            start(std::make_shared<HttpSession<Socket>>(std::move(socket), std::move(*ticket),
+                                                        shared_));
         }
     }
 
@@ -197,13 +197,13 @@ class HttpEngine::Impl {
         asio::post(executor, [session = std::move(session)] { session->start(); });
     }
 
-    void refuseBusy(Tcp::socket socket, const std::string& address) {
+    void refuseBusy(Socket socket, const std::string& address) {
         beast::error_code ignored;
         // TLS would need a handshake first: that client is just closed.
         if (!tls_) {
             socket.non_blocking(true, ignored);
             socket.send(asio::buffer(kBusyReply), 0, ignored);
-            socket.shutdown(Tcp::socket::shutdown_send, ignored);
+            socket.shutdown(Socket::shutdown_send, ignored);
         }
         socket.close(ignored);
         if (shared_.observer) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/stream_traits.hpp>
@@ -35,7 +37,11 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using Tcp = asio::ip::tcp;
-using TlsStream = asio::ssl::stream<Tcp::socket>;
+// Each connection's own strand, named by its concrete type: the type-erased
+// default executor costs a few allocations per operation.
+using Strand = asio::strand<asio::io_context::executor_type>;
+using Socket = asio::basic_stream_socket<Tcp, Strand>;
+using TlsStream = asio::ssl::stream<Socket>;
 
 // What the engine may do to any connection, plain or TLS.
 class Session {
@@ -133,7 +139,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 
     enum class Phase { Handshake, Idle, Head, Write, Linger };
 
-    Tcp::socket& socket() { return beast::get_lowest_layer(stream_); }
+    Socket& socket() { return beast::get_lowest_layer(stream_); }
 
     void arm(std::chrono::milliseconds limit, Phase phase) {
         phase_ = phase;
@@ -294,7 +300,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 
     void lingerThenClose() {
         beast::error_code ignored;
-        socket().shutdown(Tcp::socket::shutdown_send, ignored);
+        socket().shutdown(Socket::shutdown_send, ignored);
         arm(kLingerTime, Phase::Linger);
         buffer_.clear();
         drain();
@@ -315,12 +321,14 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     void closeNow() {
         disarm();
         beast::error_code ignored;
-        socket().shutdown(Tcp::socket::shutdown_both, ignored);
+        socket().shutdown(Socket::shutdown_both, ignored);
         socket().close(ignored);
     }
 
     Stream stream_;
-    asio::steady_timer timer_;
+    asio::basic_waitable_timer<std::chrono::steady_clock,
+                               asio::wait_traits<std::chrono::steady_clock>, Strand>
+        timer_;
     std::uint64_t generation_ = 0;
     Phase phase_ = Phase::Handshake;
     bool timedOut_ = false;

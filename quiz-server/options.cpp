@@ -1,5 +1,7 @@
 #include "quiz-server/options.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -46,6 +48,16 @@ class Args {
     std::size_t next_ = 0;
 };
 
+// The cores this process may run on (taskset, cgroups), not all the machine has.
+int allowedCores() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0) {
+        return static_cast<int>(std::thread::hardware_concurrency());
+    }
+    return CPU_COUNT(&cpus);
+}
+
 void requireDataDir(const std::filesystem::path& dir) {
     if (dir.empty()) {
         throw UsageError("--data DIR is required");
@@ -54,7 +66,7 @@ void requireDataDir(const std::filesystem::path& dir) {
 
 ServeCommand parseServe(Args& args) {
     ServeCommand cmd;
-    cmd.config.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
+    cmd.config.threads = std::clamp(allowedCores(), 2, 16);
     std::optional<std::filesystem::path> cert;
     std::optional<std::filesystem::path> key;
     while (!args.done()) {

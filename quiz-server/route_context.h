@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "quiz-server/board_cache.h"
 #include "quiz-server/http_message.h"
 
 #include "quiz-server/query_text.h"
@@ -44,6 +45,7 @@ struct RouteContext {
     RateLimiter scoreLimiter;
     RateLimiter suggestLimiter;
     RateLimiter voteLimiter;
+    BoardCache boards;
 };
 
 // One request as a handler sees it: the query is decoded and `app` checked.

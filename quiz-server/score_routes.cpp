@@ -49,7 +49,10 @@ void handleAddScore(RouteContext& ctx, const RouteRequest& req, HttpReply& res) 
 }
 
 void handleDisplay(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
-    replyText(res, 200, formatBoard(ctx.storage.board(req.app, ctx.settings.boardLength)));
+    const std::uint64_t generation = ctx.storage.boardsGeneration();
+    replyText(res, 200, ctx.boards.get(req.app, generation, [&] {
+        return formatBoard(ctx.storage.board(req.app, ctx.settings.boardLength));
+    }));
 }
 
 }  // namespace velora::quiz_server

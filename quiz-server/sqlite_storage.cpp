@@ -109,6 +109,7 @@ SqliteStorage::SqliteStorage(std::filesystem::path file) : file_(std::move(file)
     writer_ = openConnection();
     writer_->exec("PRAGMA journal_mode = WAL;");
     writer_->exec(kSchema);
+    versionReader_ = openConnection();
 }
 
 SqliteStorage::~SqliteStorage() = default;
@@ -162,7 +163,29 @@ int SqliteStorage::addScore(std::string_view app, std::string_view name, int sco
         }
     }
     tx.commit();
+    boardsChanged();
     return place;
+}
+
+std::uint64_t SqliteStorage::boardsGeneration() {
+    std::lock_guard lock(generationMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - versionChecked_ >= kVersionCheckInterval) {
+        versionChecked_ = now;
+        // Changes whenever any connection, in this process or another, commits.
+        auto version = versionReader_->prepare("PRAGMA data_version");
+        version->step();
+        if (version->integer(0) != dataVersion_) {
+            dataVersion_ = version->integer(0);
+            ++boardsGeneration_;
+        }
+    }
+    return boardsGeneration_;
+}
+
+void SqliteStorage::boardsChanged() {
+    std::lock_guard lock(generationMutex_);
+    ++boardsGeneration_;
 }
 
 std::vector<BoardEntry> SqliteStorage::board(std::string_view app, int length) {
@@ -289,6 +312,7 @@ bool SqliteStorage::hideName(std::string_view app, std::string_view name) {
     }
     const bool added = db.changes() > 0;
     tx.commit();
+    boardsChanged();
     return added;
 }
 

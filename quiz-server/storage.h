@@ -77,6 +77,11 @@ class Storage {
     // Best score per visible name, highest first; equal scores by earlier submission.
     virtual std::vector<BoardEntry> board(std::string_view app, int length) = 0;
 
+    // Moves on whenever a board may have changed, so a board read while it
+    // stays the same may be kept. A change made by another process (a
+    // maintainer command) may take a fraction of a second to move it.
+    virtual std::uint64_t boardsGeneration() = 0;
+
     virtual int addSuggestion(std::string_view app, const SuggestionText& text) = 0;
 
     // The oldest pending suggestion this device has not voted on or skipped.

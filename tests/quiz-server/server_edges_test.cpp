@@ -88,6 +88,26 @@ TEST(RequestSize, AnOverlongTargetIsRefusedBeforeAnyRoute) {
     EXPECT_TRUE(server.storage().counts().empty());
 }
 
+// The board is kept between requests; a write through the server shows at
+// once, and one made by another process (the maintainer's hide-name) soon.
+TEST(BoardCache, ShowsEveryChangeOfTheBoard) {
+    TestServer server;
+    const auto board = [&] { return server.get("/dorvak/display.php?app=velora")->body; };
+    ASSERT_EQ(server.get(scoreTarget("Ada", "10"))->status, 200);
+    EXPECT_EQ(board(), "Ada,10");
+    ASSERT_EQ(server.get(scoreTarget("Bora", "20"))->status, 200);
+    EXPECT_EQ(board(), "Bora,20|Ada,10");
+    SqliteStorage maintainer(server.databaseFile());
+    ASSERT_TRUE(maintainer.hideName("velora", "Bora"));
+    std::string shown = board();
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (shown != "Ada,10" && std::chrono::steady_clock::now() < guard) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        shown = board();
+    }
+    EXPECT_EQ(shown, "Ada,10");
+}
+
 TEST(AccessLog, RecordsRequestsWithoutQueryKeyOrSignature) {
     std::filesystem::path logFile;
     std::string hash;
@@ -129,6 +149,7 @@ class FailingStorage : public Storage {
   public:
     int addScore(std::string_view, std::string_view, int, int) override { fail(); }
     std::vector<BoardEntry> board(std::string_view, int) override { fail(); }
+    std::uint64_t boardsGeneration() override { return 0; }
     int addSuggestion(std::string_view, const SuggestionText&) override { fail(); }
     std::optional<PendingSuggestion> nextPending(std::string_view, std::int64_t) override {
         fail();

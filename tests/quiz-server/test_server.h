@@ -50,6 +50,7 @@ class TestServer {
     httplib::Result get(const std::string& target);
     SqliteStorage& storage() { return *storage_; }
     std::filesystem::path accessLogFile() const { return dir_.path() / "access.log"; }
+    std::filesystem::path databaseFile() const { return dir_.path() / "quiz.db"; }
     int port() const { return port_; }
     std::size_t openConnections() const { return server_->openConnections(); }
 
