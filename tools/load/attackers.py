@@ -57,7 +57,11 @@ def hold(port, slow, idle, seconds):
             sel.unregister(s)
             s.close()
             reopened += 1
-            open_one(i)
+            try:
+                open_one(i)
+            except OSError:
+                print("server gone", flush=True)
+                return
         if time.monotonic() >= next_drip:
             next_drip += 2
             for s, is_slow in conns.values():
