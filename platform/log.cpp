@@ -55,10 +55,7 @@ std::string logSafe(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && out.size() < kMaxLogLineBytes) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\\') {
-            out += "\\\\";
-            ++i;
-        } else if (byte < 0x20 || byte == 0x7F) {
+        if (byte < 0x20 || byte == 0x7F) {
             appendEscape(out, "\\x%02x", byte);
             ++i;
         } else if (byte < 0x80) {

@@ -53,8 +53,8 @@ class LogCapture {
 
 // A line as the log writes it. Lines carry replies from servers, so nothing in
 // one may act on a terminal or split the line: control characters (C0, DEL,
-// C1), bytes that are not UTF-8 and the backslash become escapes (\x1b,
-// \u009b, \\). A line longer than kMaxLogLineBytes is cut at a character's
+// C1) and bytes that are not UTF-8 become escapes (\x1b, \u009b). A line
+// longer than kMaxLogLineBytes is cut at a character's
 // end and says how long it was.
 inline constexpr std::size_t kMaxLogLineBytes = 4096;
 std::string logSafe(std::string_view text);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/color.h"
+#include "platform/http/curl_http_client.h"
 #include "platform/text/utf8.h"
 #include "tests/faults/faulty_quiz_server.h"
 #include "tests/faults/scripted_game.h"
@@ -33,16 +34,22 @@ std::string randomBytes(std::size_t size) {
     return out;
 }
 
-// Entries "Oyuncu N,N|..." until the reply is ten mebibytes; `names` gets
+// The longest reply body the game takes.
+const std::size_t kBodyCap = platform::CurlHttpOptions{}.maxBodyBytes;
+
+// Entries "Oyuncu N,N|..." while the reply stays within `bytes`; `names` gets
 // the name column the leaderboard shows for it.
-std::string tenMiBBoard(std::string& names) {
+std::string boardOf(std::size_t bytes, std::string& names) {
     std::string board;
-    for (int i = 0; board.size() < kTenMiB; ++i) {
+    for (int i = 0;; ++i) {
         const std::string name = "Oyuncu " + std::to_string(i);
-        board += name + "," + std::to_string(i) + "|";
+        const std::string entry = name + "," + std::to_string(i) + "|";
+        if (board.size() + entry.size() > bytes) {
+            return board;
+        }
+        board += entry;
         names += name + "\n";
     }
-    return board;
 }
 
 std::size_t lines(const std::string& text) {
@@ -72,8 +79,10 @@ struct BoardCase {
 };
 
 TEST_F(QuizServerFaults, TheLeaderboardShowsTheRightStatusAndTheBackKeyWorks) {
+    std::string largestNames;
+    const std::string largestBoard = boardOf(kBodyCap, largestNames);
     std::string hugeNames;
-    const std::string hugeBoard = tenMiBBoard(hugeNames);
+    const std::string hugeBoard = boardOf(kTenMiB, hugeNames);
     const BoardCase cases[] = {
         {"board", BoardCase::Answering, 200, "Ada,120|Kaan,95", "Bağlandı!", platform::kGreen,
          "Ada\nKaan\n"},
@@ -85,8 +94,11 @@ TEST_F(QuizServerFaults, TheLeaderboardShowsTheRightStatusAndTheBackKeyWorks) {
          platform::kGreen, std::nullopt},
         {"invalid UTF-8", BoardCase::Answering, 200, "Ada\xff,1|K\xc3,2\xed\xa0\x80", "Bağlandı!",
          platform::kGreen, "Ada\xEF\xBF\xBD\nK\xEF\xBF\xBD\n"},
-        {"ten mebibytes", BoardCase::Answering, 200, hugeBoard, "Bağlandı!", platform::kGreen,
-         hugeNames},
+        {"the longest reply taken", BoardCase::Answering, 200, largestBoard, "Bağlandı!",
+         platform::kGreen, largestNames},
+        // Over the cap the reply is dropped as a lost connection would be.
+        {"ten mebibytes", BoardCase::Answering, 200, hugeBoard, "Bağlantı Hatası!", platform::kRed,
+         ""},
     };
     for (const BoardCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,10 +192,11 @@ TEST_F(QuizServerFaults, AScoreSentWhileTheServerIsDownCanBeSentAgainOnceItIsBac
         << server.targets()[0];
 }
 
-// Whatever a successful reply holds is the player's place, shown after the
-// fixed words; the text shown is always valid UTF-8 and the send is done.
+// Whatever a successful reply within the cap holds is the player's place,
+// shown after the fixed words; the text shown is always valid UTF-8 and the
+// send is done. A longer one is a failed send.
 TEST_F(QuizServerFaults, AGarbageScoreReplyIsShownAsThePlaceAndEndsTheSend) {
-    const std::string bodies[] = {randomBytes(4096), "7\xff\xc3", std::string(kTenMiB, '9')};
+    const std::string bodies[] = {randomBytes(4096), "7\xff\xc3", std::string(kBodyCap, '9')};
     for (const std::string& body : bodies) {
         SCOPED_TRACE(body.size());
         server.reply("addscore.php", 200, body);
@@ -194,6 +207,13 @@ TEST_F(QuizServerFaults, AGarbageScoreReplyIsShownAsThePlaceAndEndsTheSend) {
         EXPECT_EQ(game.label("durum").text(), toValidUtf8(body) + ". Oldunuz Tebrikler!");
         EXPECT_EQ(game.play("back\nexpect-screen 0"), "");
     }
+    server.reply("addscore.php", 200, std::string(kTenMiB, '9'));
+    ScriptedGame game(server.baseUrl(), storeFile());
+    ASSERT_EQ(game.play(kLostGame), "");
+    EXPECT_EQ(game.play("press gonder\nwait-requests 30\n"
+                        "expect durum text \"İnternet Bağlantınızı Kontrol Edin!\"\n"
+                        "expect gonder interactable true"),
+              "");
 }
 
 }  // namespace

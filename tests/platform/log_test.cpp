@@ -25,7 +25,7 @@ TEST(LogSafe, EscapesWhatCouldActOnATerminalAndKeepsText) {
         {"overlong \xc0\xaf surrogate \xed\xa0\x80",
          "overlong \\xc0\\xaf surrogate \\xed\\xa0\\x80"},
         {"cut \xe2\x82", "cut \\xe2\\x82"},
-        {"back\\slash", "back\\\\slash"},
+        {"json \\u015f", "json \\u015f"},
         {std::string("nul\0byte", 8), "nul\\x00byte"},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 
 #include "app/screens/screens.h"
 #include "platform/http/curl_http_client.h"
+#include "platform/log.h"
 #include "platform/widgets.h"
 #include "tests/platform/http/loopback_server.h"
 #include "tests/support/test_engine.h"
@@ -123,7 +124,7 @@ TEST_F(LeaderboardScreen, ShowsTheColumnsAndTheConnectedStatus) {
         EXPECT_EQ(label("durum").text(), "Bağlandı!");
         EXPECT_EQ(label("durum").color(), platform::kGreen);
         EXPECT_TRUE(label("durum").drawn());
-        EXPECT_TRUE(t.logged.contains(c.body));
+        EXPECT_TRUE(t.logged.contains(platform::logSafe(c.body)));
 
         t.advance(2.9);
         EXPECT_TRUE(label("durum").drawn());
