@@ -21,8 +21,10 @@ struct CurlHttpOptions {
     // loopback server allow "http" as well.
     std::string redirectSchemes = "https";
     // The longest reply body taken; a longer one fails the request as a lost
-    // connection does. A full board of 1,000 entries is at most about 100 kB.
-    std::size_t maxBodyBytes = 1 << 20;
+    // connection does. A board of 1,000 entries is at most about 100 kB (24
+    // four-byte characters a name); the leaderboard takes about 8 ms of one
+    // frame to show a reply this long.
+    std::size_t maxBodyBytes = 512 * 1024;
 };
 
 // HTTP GET over libcurl. One worker thread owns all of curl: it adds each
