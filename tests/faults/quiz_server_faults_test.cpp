@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/text/utf8.h"
 #include "tests/faults/faulty_quiz_server.h"
 #include "tests/faults/scripted_game.h"
+#include "tests/support/temp_dir.h"
 
 namespace velora::faults {
 namespace {
@@ -214,6 +216,86 @@ TEST_F(QuizServerFaults, AGarbageScoreReplyIsShownAsThePlaceAndEndsTheSend) {
                         "expect durum text \"İnternet Bağlantınızı Kontrol Edin!\"\n"
                         "expect gonder interactable true"),
               "");
+}
+
+using velora::testing::TempDir;
+
+// A board server that never ends its reply: `slice` bytes at a time with a
+// pause between, for as long as the client reads.
+class EndlessBoardServer {
+  public:
+    EndlessBoardServer(std::size_t slice, std::chrono::milliseconds pause) {
+        server_.Get("/dorvak/display.php",
+                    [this, slice, pause](const httplib::Request&, httplib::Response& response) {
+                        response.set_chunked_content_provider(
+                            "text/plain; charset=utf-8",
+                            [this, slice, pause](std::size_t, httplib::DataSink& sink) {
+                                std::this_thread::sleep_for(pause);
+                                const std::string part(slice, 'a');
+                                if (!sink.write(part.data(), part.size())) {
+                                    cut_ = true;
+                                    return false;
+                                }
+                                sent_ += slice;
+                                return true;
+                            });
+                    });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~EndlessBoardServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/dorvak/"; }
+    std::size_t sent() const { return sent_; }
+    // The client has closed the connection: the reply is no longer read.
+    bool cutByClient() const {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!cut_ && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return cut_;
+    }
+
+  private:
+    httplib::Server server_;
+    std::atomic<std::size_t> sent_{0};
+    std::atomic<bool> cut_{false};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// An endless reply as fast as the network goes: the game takes it up to the
+// cap, then shows the connection failure, and the back key works.
+TEST(HostileReplies, AnEndlessBoardEndsAtTheCapAsAFailure) {
+    TempDir temp;
+    EndlessBoardServer server(64 * 1024, 0ms);
+    ScriptedGame game(server.baseUrl(), temp.path() / "store");
+    ASSERT_EQ(game.play("load 2\nwait-requests 30"), "");
+    EXPECT_EQ(game.label("durum").text(), "Bağlantı Hatası!");
+    EXPECT_EQ(game.label("nicklertxt").text(), "");
+    EXPECT_TRUE(server.cutByClient());
+    EXPECT_EQ(game.play("back\nexpect-screen 0"), "");
+}
+
+// A reply that trickles in: the game waits without holding a frame, the back
+// key leaves at once, and leaving stops the download.
+TEST(HostileReplies, LeavingTheScreenStopsATricklingReply) {
+    TempDir temp;
+    EndlessBoardServer server(1, 5ms);
+    ScriptedGame game(server.baseUrl(), temp.path() / "store");
+    ASSERT_EQ(game.play("load 2"), "");
+    const auto guard = std::chrono::steady_clock::now() + 30s;
+    while (server.sent() < 10 && std::chrono::steady_clock::now() < guard) {
+        ASSERT_EQ(game.play("frames 1"), "");
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(game.play("expect durum text \"Bağlanıyor...\""), "");
+    EXPECT_EQ(game.engine().http().inFlight(), 1u);
+    EXPECT_EQ(game.play("back\nexpect-screen 0"), "");
+    EXPECT_EQ(game.engine().http().inFlight(), 0u);
+    EXPECT_TRUE(server.cutByClient());
 }
 
 }  // namespace
