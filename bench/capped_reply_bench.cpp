@@ -1,12 +1,18 @@
-// The longest frame of the real leaderboard screen while it asks for and reads
-// a board as long as the HTTP client takes (the reply cap). The transfer runs
-// on the client's worker; what the main thread does with the reply (columns,
-// layout) is bounded by the cap, and this shows by how much.
+// The longest frame of the real leaderboard screen while it reads hostile or
+// heavy replies: a board as long as the HTTP client takes (the reply cap),
+// sent at once or trickling in; a reply that never ends; one that comes at a
+// byte a second, left with the back key. The transfer runs on the client's
+// worker; what the main thread does with a reply is bounded by the cap, and
+// this shows by how much. `peak_rss_growth_mib` is the process's peak
+// resident memory over what it held before the screen loaded.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -28,7 +34,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kFramePeriod = std::chrono::microseconds(16667);
 
-// "Oyuncu N,N|..." up to the client's cap, sent at once or in slices.
+// "Oyuncu N,N|..." up to the client's cap.
 std::string boardAtTheCap() {
     const std::size_t cap = platform::CurlHttpOptions{}.maxBodyBytes;
     std::string board;
@@ -41,20 +47,37 @@ std::string boardAtTheCap() {
     }
 }
 
+// The board server: `slice` bytes of the board every `pause`, or of an
+// endless reply when `endless`.
 class BoardServer {
   public:
-    // `slice` bytes every `pause`; a slice of the whole board sends it at once.
-    BoardServer(std::size_t slice, std::chrono::milliseconds pause) : board_(boardAtTheCap()) {
-        server_.Get("/dorvak/display.php", [this, slice, pause](const httplib::Request&,
-                                                                httplib::Response& response) {
-            response.set_content_provider(
-                board_.size(), "text/plain; charset=utf-8",
-                [this, slice, pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+    BoardServer(std::size_t slice, std::chrono::milliseconds pause, bool endless)
+        : board_(boardAtTheCap()) {
+        server_.Get(
+            "/dorvak/display.php", [=, this](const httplib::Request&, httplib::Response& response) {
+                const auto send = [=, this](std::size_t offset, httplib::DataSink& sink) {
                     std::this_thread::sleep_for(pause);
-                    const std::size_t n = std::min(slice, board_.size() - offset);
-                    return sink.write(board_.data() + offset, n);
-                });
-        });
+                    const std::size_t n = endless ? slice : std::min(slice, board_.size() - offset);
+                    // An endless reply goes round the board again and again.
+                    const std::size_t from = endless ? offset % (board_.size() - n) : offset;
+                    const bool written = sink.write(board_.data() + from, n);
+                    cut_ = cut_ || !written;
+                    return written;
+                };
+                if (endless) {
+                    response.set_chunked_content_provider(
+                        "text/plain; charset=utf-8",
+                        [send](std::size_t offset, httplib::DataSink& sink) {
+                            return send(offset, sink);
+                        });
+                } else {
+                    response.set_content_provider(
+                        board_.size(), "text/plain; charset=utf-8",
+                        [send](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                            return send(offset, sink);
+                        });
+                }
+            });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
@@ -63,9 +86,11 @@ class BoardServer {
         thread_.join();
     }
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/dorvak/"; }
+    bool cut() const { return cut_; }
 
   private:
     std::string board_;
+    std::atomic<bool> cut_{false};
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -75,13 +100,36 @@ struct QuietLog : platform::Log {
     QuietLog() { setStderr(false); }
 };
 
-// Frames at 60 a second from loading the leaderboard until it shows the board.
-void leaderboardFrames(benchmark::State& state, std::size_t slice,
-                       std::chrono::milliseconds pause) {
-    BoardServer server(slice, pause);
+long statusKib(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field)) {
+            return std::stol(line.substr(std::string_view(field).size()));
+        }
+    }
+    return 0;
+}
+
+// What one run of the leaderboard screen should do with the server's reply.
+struct Plan {
+    std::size_t slice;
+    std::chrono::milliseconds pause;
+    bool endless;
+    // Shown once the reply has been dealt with; empty: the back key is pressed
+    // after `frames` frames instead.
+    const char* shown;
+    int frames = 0;
+};
+
+// Frames at 60 a second from loading the leaderboard until it shows `shown`
+// (or until the back key has left it).
+void leaderboardFrames(benchmark::State& state, const Plan& plan) {
+    BoardServer server(plan.slice, plan.pause, plan.endless);
     double longest = 0;
     double total = 0;
     long frames = 0;
+    long rssGrowth = 0;
     for (auto _ : state) {
         QuietLog log;
         platform::SeededRandom random{7};
@@ -98,51 +146,86 @@ void leaderboardFrames(benchmark::State& state, std::size_t slice,
                                  .settings = &settings,
                                  .http = nullptr,
                                  .links = &links}};
-        platform::CurlHttpOptions options;
-        options.redirectSchemes = "http,https";
-        platform::CurlHttpClient http(engine.mainThread(), log, options);
+        platform::CurlHttpClient http(engine.mainThread(), log);
         engine.setHttp(&http);
         app::registerScreens(engine, context);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = statusKib("VmRSS:");
         engine.loadNow(app::kLeaderboardScreen);
         double work = 0;
         Clock::time_point next = Clock::now();
-        // Until the reply has been shown and a few frames have drawn it.
-        for (int after = 0; after < 10; after += http.inFlight() == 0 ? 1 : 0) {
-            const Clock::time_point before = Clock::now();
-            engine.runFrame(1.0 / 60.0, {});
-            const double seconds = std::chrono::duration<double>(Clock::now() - before).count();
+        const auto frame = [&](const platform::FrameInput& input) {
+            const Clock::time_point started = Clock::now();
+            engine.runFrame(1.0 / 60.0, input);
+            const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
             longest = std::max(longest, seconds);
             total += seconds;
             work += seconds;
             ++frames;
             next += kFramePeriod;
             std::this_thread::sleep_until(next);
+        };
+        if (plan.shown) {
+            // Until the reply has been dealt with and a few frames have drawn it.
+            for (int after = 0; after < 10; after += http.inFlight() == 0 ? 1 : 0) {
+                frame({});
+            }
+            if (engine.find("durum")->get<platform::TextLabel>()->text() != plan.shown) {
+                state.SkipWithError("the leaderboard did not show what it should");
+            }
+        } else {
+            for (int i = 0; i < plan.frames; ++i) {
+                frame({});
+            }
+            platform::FrameInput back;
+            back.backKeyDown = true;
+            frame(back);
+            frame({});
+            if (http.inFlight() != 0) {
+                state.SkipWithError("the request outlived its screen");
+            }
         }
+        rssGrowth = std::max(rssGrowth, statusKib("VmHWM:") - before);
         state.SetIterationTime(work);
-        const auto* status = engine.find("durum")->get<platform::TextLabel>();
-        if (status->text() != "Bağlandı!") {
-            state.SkipWithError("the board was not shown");
-        }
     }
     state.counters["longest_frame_ms"] = longest * 1e3;
     state.counters["mean_frame_ms"] = frames > 0 ? total / frames * 1e3 : 0;
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["peak_rss_growth_mib"] = static_cast<double>(rssGrowth) / 1024.0;
 }
 
 void BM_LeaderboardReadsAReplyAtTheCap(benchmark::State& state) {
-    leaderboardFrames(state, std::size_t{1} << 30, 0ms);
+    leaderboardFrames(state, {std::size_t{1} << 30, 0ms, false, "Bağlandı!"});
 }
 BENCHMARK(BM_LeaderboardReadsAReplyAtTheCap)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same board trickling in: 16 kB every 10 ms, a second and a bit in all.
+// The same board trickling in: 16 kB every 10 ms, a third of a second in all.
 void BM_LeaderboardReadsATricklingReplyAtTheCap(benchmark::State& state) {
-    leaderboardFrames(state, 16 * 1024, 10ms);
+    leaderboardFrames(state, {16 * 1024, 10ms, false, "Bağlandı!"});
 }
 BENCHMARK(BM_LeaderboardReadsATricklingReplyAtTheCap)
     ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A reply that never ends, as fast as loopback carries it: cut at the cap.
+void BM_LeaderboardUnderAnEndlessReply(benchmark::State& state) {
+    leaderboardFrames(state, {64 * 1024, 0ms, true, "Bağlantı Hatası!"});
+}
+BENCHMARK(BM_LeaderboardUnderAnEndlessReply)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A byte a second for three seconds, then the back key.
+void BM_LeaderboardLeftDuringAByteASecondReply(benchmark::State& state) {
+    leaderboardFrames(state, {1, 1000ms, true, nullptr, 180});
+}
+BENCHMARK(BM_LeaderboardLeftDuringAByteASecondReply)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
