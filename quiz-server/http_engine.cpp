@@ -1,5 +1,6 @@
 #include "quiz-server/http_engine.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/strand.hpp>
@@ -7,6 +8,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -64,6 +67,16 @@ RequestHandler guarded(RequestHandler handler) {
     };
 }
 
+// One event loop for each I/O thread: threads that share one loop contend for
+// its queue and its epoll set.
+std::vector<std::unique_ptr<asio::io_context>> makeLoops(int count) {
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (int i = 0; i < std::max(1, count); ++i) {
+        loops.push_back(std::make_unique<asio::io_context>(1));
+    }
+    return loops;
+}
+
 std::string addressText(const Tcp::endpoint& peer) {
     const auto address = peer.address();
     if (address.is_v6() && address.to_v6().is_v4_mapped()) {
@@ -82,21 +95,22 @@ class HttpEngine::Impl {
           workers_(static_cast<std::size_t>(std::max(1, config.workerThreads))),
           shared_(config.limits, guarded(std::move(handler)), std::move(observer), workers_),
           tls_(makeTlsContext(config.tls)),
-          acceptor_(asio::make_strand(io_)),
+          loops_(makeLoops(config.ioThreads)),
+          acceptor_(asio::make_strand(*loops_.front())),
           acceptRetry_(acceptor_.get_executor()),
           graceTimer_(acceptor_.get_executor()) {
-        shared_.lastAnswerDuringShutdown = [this] { io_.stop(); };
+        shared_.lastAnswerDuringShutdown = [this] { stopLoops(); };
     }
 
     ~Impl() {
         stop();
-        io_.stop();
+        stopLoops();
         // Jobs still running finish before the connections they answer go.
         workers_.join();
     }
 
     int bind() {
-        Tcp::resolver resolver(io_);
+        Tcp::resolver resolver(*loops_.front());
         const auto endpoints =
             resolver.resolve(config_.host, std::to_string(config_.port), Tcp::resolver::passive);
         const Tcp::endpoint endpoint = endpoints.begin()->endpoint();
@@ -113,20 +127,22 @@ class HttpEngine::Impl {
         }
         asio::post(acceptor_.get_executor(), [this] { accept(); });
         std::atomic<bool> failed{false};
-        const auto serve = [this, &failed] {
+        const auto serve = [this, &failed](asio::io_context& loop) {
+            // A loop with no connection yet must not end for want of work.
+            const auto busy = asio::make_work_guard(loop);
             try {
-                io_.run();
+                loop.run();
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "quiz-server: serving failed: %s\n", e.what());
                 failed = true;
-                io_.stop();
+                stopLoops();
             }
         };
         std::vector<std::thread> others;
-        for (int i = 1; i < config_.ioThreads; ++i) {
-            others.emplace_back(serve);
+        for (std::size_t i = 1; i < loops_.size(); ++i) {
+            others.emplace_back(serve, std::ref(*loops_[i]));
         }
-        serve();
+        serve(*loops_.front());
         for (auto& thread : others) {
             thread.join();
         }
@@ -149,7 +165,8 @@ class HttpEngine::Impl {
         if (shared_.stopping) {
             return;
         }
-        acceptor_.async_accept(asio::make_strand(io_.get_executor()),
+        asio::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
+        acceptor_.async_accept(asio::make_strand(loop.get_executor()),
                                [this](beast::error_code ec, Socket socket) {
                                    if (ec == asio::error::operation_aborted || shared_.stopping) {
                                        return;
@@ -226,14 +243,20 @@ class HttpEngine::Impl {
         acceptor_.close(ignored);
         acceptRetry_.cancel();
         if (shared_.answering == 0) {
-            return io_.stop();
+            return stopLoops();
         }
         graceTimer_.expires_after(config_.limits.shutdownGrace);
         graceTimer_.async_wait([this](beast::error_code ec) {
             if (!ec) {
-                io_.stop();
+                stopLoops();
             }
         });
+    }
+
+    void stopLoops() {
+        for (const auto& loop : loops_) {
+            loop->stop();
+        }
     }
 
     const EngineConfig config_;
@@ -242,12 +265,14 @@ class HttpEngine::Impl {
     SessionShared shared_;
     std::optional<asio::ssl::context> tls_;
     // Declared after what the connections use, so the connections still queued
-    // in it are freed first.
-    asio::io_context io_;
+    // in them are freed first.
+    std::vector<std::unique_ptr<asio::io_context>> loops_;
     Tcp::acceptor acceptor_;
     asio::steady_timer acceptRetry_;
     asio::steady_timer graceTimer_;
     std::atomic<bool> stopRequested_{false};
+    // Touched on the acceptor's strand only.
+    std::size_t nextLoop_ = 0;
 };
 
 HttpEngine::HttpEngine(const EngineConfig& config, RequestHandler handler, ReplyObserver observer)

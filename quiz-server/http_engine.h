@@ -20,7 +20,8 @@ struct EngineConfig {
     std::string host = "127.0.0.1";
     int port = 8080;  // 0 picks a free port
     std::optional<TlsFiles> tls;
-    // Threads that read and write sockets; they never wait on storage.
+    // Threads that read and write sockets, each running an event loop of its
+    // own; they never wait on storage.
     int ioThreads = 1;
     // Threads that run the request handler (storage work).
     int workerThreads = 4;
@@ -34,7 +35,8 @@ using ReplyObserver = std::function<void(const HttpRequest&, const HttpReply&)>;
 
 // The event-driven HTTP(S)/1.1 front: a few I/O threads serve every
 // connection, so a slow or idle client costs a socket and a few kilobytes,
-// never a thread. Requests are handed to a pool of worker threads.
+// never a thread. Connections are dealt out to the I/O threads' loops in
+// turn; requests are handed to a pool of worker threads.
 class HttpEngine {
   public:
     // Throws when the TLS certificate or key cannot be loaded.

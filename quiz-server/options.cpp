@@ -67,6 +67,7 @@ void requireDataDir(const std::filesystem::path& dir) {
 ServeCommand parseServe(Args& args) {
     ServeCommand cmd;
     cmd.config.threads = std::clamp(allowedCores(), 2, 16);
+    cmd.config.ioThreads = std::clamp(allowedCores(), 1, 4);
     std::optional<std::filesystem::path> cert;
     std::optional<std::filesystem::path> key;
     while (!args.done()) {
@@ -227,7 +228,7 @@ std::string usageText() {
       --tls                  HTTPS with the certificate made by init
       --cert FILE --key FILE HTTPS with another certificate
       --threads N            storage threads (default: cores, 2 to 16)
-      --io-threads N         threads serving the sockets (default 1)
+      --io-threads N         threads serving the sockets (default: cores, 1 to 4)
       --board-length N       entries on the board (default 100)
       --approve-votes N      approvals that accept a suggestion (default 3)
       --reject-votes N       wrong/already-asked votes that reject it (default 3)

@@ -17,7 +17,8 @@ struct ServerConfig {
     int port = 8080;  // 0 picks a free port
     std::string basePath = "/dorvak/";
     std::optional<TlsFiles> tls;
-    // Storage threads; the sockets are served by `ioThreads` others.
+    // Storage threads; the sockets are served by `ioThreads` others, each
+    // with an event loop of its own.
     int threads = 4;
     int ioThreads = 1;
     ServerLimits limits;

@@ -96,7 +96,8 @@ TEST(CommandLine, ServeDefaultsAreTheDocumentedOnes) {
     EXPECT_EQ(serve.config.routes.rates.votePerMinute, 60);
     EXPECT_EQ(serve.config.limits.maxTargetBytes, 8000u);
     const ServerLimits& limits = serve.config.limits;
-    EXPECT_EQ(serve.config.ioThreads, 1);
+    EXPECT_GE(serve.config.ioThreads, 1);
+    EXPECT_LE(serve.config.ioThreads, 4);
     EXPECT_EQ(limits.maxHeaderBytes, 16384u);
     EXPECT_EQ(limits.maxHeaderCount, 100u);
     EXPECT_EQ(limits.requestTimeout, std::chrono::seconds(10));
