@@ -28,32 +28,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 server_bin=$build/quiz-server/quiz-server
 
 ulimit -n 16384 2>/dev/null || ulimit -n "$(ulimit -Hn)"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill -TERM "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/common.sh"
 
 "$server_bin" init "$work/data" >/dev/null
 taskset -c "$server_cpus" "$server_bin" serve --data "$work/data" --port 0 \
     --port-file "$work/port" --access-log off --rate-score 0 >"$work/server.out" 2>&1 &
 server=$!
 pids+=("$server")
-for _ in $(seq 100); do
-    [[ -s $work/port ]] && break
-    sleep 0.1
-done
+load_wait_for_port "$work/port" "the server"
 port=$(cat "$work/port")
-python3 "$here/make_score_paths.py" "$work/data/signing-key" 100 | python3 -c '
-import sys, urllib.request
-for line in sys.stdin:
-    urllib.request.urlopen(sys.argv[1] + line.strip()).read()
-' "http://127.0.0.1:$port"
+python3 "$here/make_score_paths.py" "$work/data/signing-key" 100 >"$work/paths.txt"
+load_fill_board "http://127.0.0.1:$port" "$work/paths.txt" 100
 
 rss() { grep -E "^$1:" "/proc/$server/status" | awk '{print $2}'; }
 reset_peak() { echo 5 >"/proc/$server/clear_refs"; }

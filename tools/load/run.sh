@@ -28,35 +28,17 @@ for tool in wrk taskset python3; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed (apt-get install wrk)" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill -TERM "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for_port() {
-    for _ in $(seq 100); do
-        [[ -s $1 ]] && return 0
-        sleep 0.1
-    done
-    echo "run.sh: $2 did not start" >&2
-    exit 1
-}
+source "$here/common.sh"
 
 "$server_bin" init "$work/data" >/dev/null
 taskset -c "$server_cpus" "$server_bin" serve --data "$work/data" --bind 127.0.0.1 --port 0 \
     --port-file "$work/port" --rate-score 0 --rate-suggest 0 --rate-vote 0 \
     >"$work/server.out" 2>&1 &
 pids+=($!)
-wait_for_port "$work/port" "the server"
+load_wait_for_port "$work/port" "the server"
 taskset -c "$server_cpus" "$responder_bin" "$work/responder-port" &
 pids+=($!)
-wait_for_port "$work/responder-port" "the responder"
+load_wait_for_port "$work/responder-port" "the responder"
 base="http://127.0.0.1:$(cat "$work/port")/dorvak"
 ceiling="http://127.0.0.1:$(cat "$work/responder-port")/dorvak/display.php?app=velora"
 
@@ -64,11 +46,7 @@ ceiling="http://127.0.0.1:$(cat "$work/responder-port")/dorvak/display.php?app=v
 python3 "$here/make_score_paths.py" "$work/data/signing-key" 20000 >"$work/paths.txt"
 
 # Fill the board so display.php sends a full one.
-head -n 150 "$work/paths.txt" | python3 -c '
-import sys, urllib.request
-for line in sys.stdin:
-    urllib.request.urlopen(sys.argv[1] + line.strip()).read()
-' "http://127.0.0.1:$(cat "$work/port")"
+load_fill_board "http://127.0.0.1:$(cat "$work/port")" "$work/paths.txt" 150
 
 wrk_threads=$(taskset -c "$wrk_cpus" nproc)
 run_wrk() {
