@@ -1,9 +1,82 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace velora::platform {
+namespace {
+
+// Length of the well-formed UTF-8 sequence at the start of `text`, or 0.
+std::size_t sequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) {
+        return 0;
+    }
+    unsigned code = lead & (0x3F >> (length - 1));
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (code < lowest || surrogate || code > 0x10FFFF) {
+        return 0;
+    }
+    return length;
+}
+
+void appendEscape(std::string& out, const char* form, unsigned value) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, form, value);
+    out += buffer;
+}
+
+}  // namespace
+
+std::string logSafe(std::string_view text) {
+    std::string out;
+    out.reserve(std::min(text.size(), kMaxLogLineBytes) + 32);
+    std::size_t i = 0;
+    while (i < text.size() && out.size() < kMaxLogLineBytes) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            appendEscape(out, "\\x%02x", byte);
+            ++i;
+        } else if (byte < 0x80) {
+            out.push_back(text[i]);
+            ++i;
+        } else if (const std::size_t length = sequenceLength(text.substr(i)); length == 0) {
+            appendEscape(out, "\\x%02x", byte);
+            ++i;
+        } else if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            appendEscape(out, "\\u%04x", static_cast<unsigned char>(text[i + 1]));
+            i += 2;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    if (i < text.size()) {
+        out += "... (" + std::to_string(text.size()) + " bytes in all)";
+    }
+    return out;
+}
 
 Log::Log() = default;
 
@@ -13,7 +86,8 @@ Log::~Log() {
     }
 }
 
-void Log::line(std::string_view text) {
+void Log::line(std::string_view raw) {
+    const std::string text = logSafe(raw);
     std::lock_guard lock(mutex_);
     if (stderr_) {
         std::fwrite(text.data(), 1, text.size(), stderr);

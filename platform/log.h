@@ -12,7 +12,7 @@ namespace velora::platform {
 
 // The platform log: one line per call, safe to call from any thread. Lines go
 // to standard error, to an optional file, and to any sinks attached (tests
-// attach one to read what was logged).
+// attach one to read what was logged), all in the form logSafe() gives them.
 class Log {
   public:
     using Sink = std::function<void(std::string_view line)>;
@@ -53,5 +53,13 @@ class LogCapture {
     };
     std::shared_ptr<Shared> shared_;
 };
+
+// A line as the log writes it. Lines carry replies from servers, so nothing in
+// one may act on a terminal or split the line: control characters (C0, DEL,
+// C1) and bytes that are not UTF-8 become escapes (\x1b, \u009b). A line
+// longer than kMaxLogLineBytes is cut at a character's
+// end and says how long it was.
+inline constexpr std::size_t kMaxLogLineBytes = 4096;
+std::string logSafe(std::string_view text);
 
 }  // namespace velora::platform

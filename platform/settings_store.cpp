@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,7 +49,50 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+// What save() names its temporary files: "." NAME "." and mkstemp's six
+// letters and digits.
+bool isOwnTemporary(const std::string& candidate, const std::string& storeName) {
+    const std::string prefix = "." + storeName + ".";
+    if (candidate.size() != prefix.size() + 6 || !candidate.starts_with(prefix)) {
+        return false;
+    }
+    for (const char c : std::string_view(candidate).substr(prefix.size())) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+class FileSettingsStore::FileLock {
+  public:
+    explicit FileLock(const std::filesystem::path& store) {
+        std::error_code ec;
+        std::filesystem::create_directories(folderOf(store), ec);
+        fd_ = ::open((store.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
 
 std::int32_t MemorySettingsStore::getInt(const std::string& key) const {
     auto it = values_.find(key);
@@ -61,6 +105,10 @@ void MemorySettingsStore::setInt(const std::string& key, std::int32_t value) {
 
 FileSettingsStore::FileSettingsStore(std::filesystem::path path, Log& log)
     : path_(std::move(path)), log_(log) {
+    const FileLock lock(path_);
+    // No other process saves while the lock is held, so a temporary file of
+    // ours seen now was left by a crash.
+    removeLeftovers();
     load();
 }
 
@@ -73,6 +121,14 @@ void FileSettingsStore::setInt(const std::string& key, std::int32_t value) {
     if (!validKey(key)) {
         log_.line("Settings store: key not stored, it is not a plain name");
         return;
+    }
+    const FileLock lock(path_);
+    // Another process may have written since: its values are taken, and only
+    // this one key changed. A file that cannot be read keeps what this
+    // process knows instead.
+    std::map<std::string, std::int32_t> current;
+    if (read(current, false)) {
+        values_ = std::move(current);
     }
     values_[key] = value;
     if (!save()) {
@@ -135,6 +191,14 @@ void FileSettingsStore::load() {
     if (!std::filesystem::exists(path_, ec)) {
         return;
     }
+    read(values_, true);
+}
+
+bool FileSettingsStore::read(std::map<std::string, std::int32_t>& out, bool logProblems) const {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec)) {
+        return false;
+    }
     std::ifstream in(path_, std::ios::binary);
     std::string text;
     bool readFailed = false;
@@ -148,19 +212,35 @@ void FileSettingsStore::load() {
         readFailed = true;
     }
     if (readFailed || (!in.good() && !in.eof())) {
-        log_.line("Settings store: could not read " + path_.string() + "; starting empty");
-        return;
+        if (logProblems) {
+            log_.line("Settings store: could not read " + path_.string() + "; starting empty");
+        }
+        return false;
     }
-    if (text.size() > kMaxFileBytes || !parse(text, values_)) {
-        values_.clear();
-        log_.line("Settings store: " + path_.string() + " is damaged; starting empty");
+    if (text.size() > kMaxFileBytes || !parse(text, out)) {
+        out.clear();
+        if (logProblems) {
+            log_.line("Settings store: " + path_.string() + " is damaged; starting empty");
+        }
+        return false;
+    }
+    return true;
+}
+
+void FileSettingsStore::removeLeftovers() const {
+    std::error_code ec;
+    const std::string storeName = path_.filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(folderOf(path_), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (isOwnTemporary(name, storeName) && entry.is_regular_file(ec)) {
+            std::filesystem::remove(entry.path(), ec);
+        }
     }
 }
 
 bool FileSettingsStore::save() const {
     std::error_code ec;
-    const auto folder =
-        path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path();
+    const auto folder = folderOf(path_);
     std::filesystem::create_directories(folder, ec);
     std::string name = ".";
     name += path_.filename().string();

@@ -30,6 +30,11 @@ class MemorySettingsStore final : public SettingsStore {
 // atomically (temporary file in the same folder, fsync, rename, fsync of the
 // folder), so a crash leaves the old or the new content, never a mix. A file
 // that cannot be read or parsed reads as empty, with one log line.
+//
+// Several game processes may share the file: each write holds an advisory
+// lock (flock on `FILE.lock` beside it) while it reads the file again, applies
+// its one change and replaces it, so no process loses another's writes.
+// Temporary files that a crash left behind are removed on start.
 class FileSettingsStore final : public SettingsStore {
   public:
     FileSettingsStore(std::filesystem::path path, Log& log);
@@ -45,7 +50,14 @@ class FileSettingsStore final : public SettingsStore {
     static std::string format(const std::map<std::string, std::int32_t>& values);
 
   private:
+    // Holds the lock file's exclusive lock for its lifetime; without a lock
+    // file (a read-only folder) it holds nothing and writing goes on unlocked.
+    class FileLock;
+
     void load();
+    // Reads the file into `out`; false when it is missing, unreadable or damaged.
+    bool read(std::map<std::string, std::int32_t>& out, bool logProblems) const;
+    void removeLeftovers() const;
     bool save() const;
 
     std::filesystem::path path_;

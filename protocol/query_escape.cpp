@@ -11,19 +11,6 @@ bool passesUnescaped(unsigned char byte) {
            byte == '-' || byte == '.' || byte == '_' || byte == '~';
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 }  // namespace
 
 std::string queryEscape(std::string_view text) {
@@ -49,6 +36,19 @@ std::string queryEscapeBytes(std::string_view bytes) {
     return out;
 }
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 std::optional<std::string> queryUnescape(std::string_view escaped) {
     std::string out;
     out.reserve(escaped.size());
@@ -60,8 +60,8 @@ std::optional<std::string> queryUnescape(std::string_view escaped) {
             if (i + 2 >= escaped.size()) {
                 return std::nullopt;
             }
-            const int hi = hexValue(escaped[i + 1]);
-            const int lo = hexValue(escaped[i + 2]);
+            const int hi = hexDigitValue(escaped[i + 1]);
+            const int lo = hexDigitValue(escaped[i + 2]);
             if (hi < 0 || lo < 0) {
                 return std::nullopt;
             }

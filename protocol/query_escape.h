@@ -19,4 +19,7 @@ std::string queryEscapeBytes(std::string_view bytes);
 // a "%" is not followed by two hex digits.
 std::optional<std::string> queryUnescape(std::string_view escaped);
 
+// The value of a hex digit in either case; -1 for any other character.
+int hexDigitValue(char c);
+
 }  // namespace velora::protocol

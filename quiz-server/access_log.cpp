@@ -10,6 +10,10 @@
 namespace velora::quiz_server {
 namespace {
 
+constexpr auto kWriteInterval = std::chrono::milliseconds(20);
+// Written out early past this, so a flood of requests cannot pile lines up.
+constexpr std::size_t kWriteAtBytes = 64 * 1024;
+
 // A decoded path may hold line ends or other control bytes; they must not be
 // able to forge a log line.
 std::string printable(std::string_view text) {
@@ -36,32 +40,71 @@ std::string utcTimestamp() {
     return buffer;
 }
 
-}  // namespace
-
-AccessLog::AccessLog(const std::filesystem::path& file) : owned_(true) {
+std::FILE* openAppending(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    stream_ = fd < 0 ? nullptr : ::fdopen(fd, "a");
-    if (!stream_) {
+    std::FILE* stream = fd < 0 ? nullptr : ::fdopen(fd, "a");
+    if (!stream) {
         throw std::runtime_error("cannot open access log " + file.string());
     }
+    return stream;
 }
 
-AccessLog::AccessLog(std::FILE* stream) : stream_(stream), owned_(false) {}
+}  // namespace
+
+AccessLog::AccessLog(const std::filesystem::path& file) : AccessLog(openAppending(file)) {
+    owned_ = true;
+}
+
+AccessLog::AccessLog(std::FILE* stream)
+    : stream_(stream), owned_(false), writer_([this] { writeOut(); }) {}
 
 AccessLog::~AccessLog() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
     if (owned_) {
         std::fclose(stream_);
     }
 }
 
-void AccessLog::write(const httplib::Request& req, const httplib::Response& res) {
-    const std::string line = utcTimestamp() + ' ' + printable(req.remote_addr) + ' ' +
+void AccessLog::writeOut() {
+    std::string lines;
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait_for(lock, kWriteInterval,
+                       [this] { return stopping_ || pending_.size() >= kWriteAtBytes; });
+        lines.swap(pending_);
+        const bool last = stopping_;
+        lock.unlock();
+        if (!lines.empty()) {
+            std::fwrite(lines.data(), 1, lines.size(), stream_);
+            std::fflush(stream_);
+            lines.clear();
+        }
+        if (last) {
+            return;
+        }
+        lock.lock();
+    }
+}
+
+void AccessLog::write(const HttpRequest& req, const HttpReply& res) {
+    const std::string line = utcTimestamp() + ' ' + printable(req.remoteAddress) + ' ' +
                              printable(req.method) + ' ' + printable(req.path) + ' ' +
                              std::to_string(res.status) + ' ' + std::to_string(res.body.size()) +
                              '\n';
-    std::lock_guard lock(mutex_);
-    std::fwrite(line.data(), 1, line.size(), stream_);
-    std::fflush(stream_);
+    bool full = false;
+    {
+        std::lock_guard lock(mutex_);
+        pending_ += line;
+        full = pending_.size() >= kWriteAtBytes;
+    }
+    if (full) {
+        wake_.notify_one();
+    }
 }
 
 }  // namespace velora::quiz_server

@@ -1,15 +1,22 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <string>
+#include <thread>
 
-#include <httplib.h>
+#include "quiz-server/http_message.h"
 
 namespace velora::quiz_server {
 
 // One line per request: UTC time, client address, method, path, status, body
 // size. The query is left out on purpose: it carries signatures and names.
+//
+// Lines are gathered in memory and written out by a thread of its own every
+// few milliseconds, so answering a request never waits for the file; a
+// process killed outright loses at most that last moment's lines.
 class AccessLog {
   public:
     // Appends to the file, creating it readable by the owner only.
@@ -20,12 +27,19 @@ class AccessLog {
     AccessLog(const AccessLog&) = delete;
     AccessLog& operator=(const AccessLog&) = delete;
 
-    void write(const httplib::Request& req, const httplib::Response& res);
+    // Never blocks on the file; safe from any thread.
+    void write(const HttpRequest& req, const HttpReply& res);
 
   private:
-    std::mutex mutex_;
+    void writeOut();
+
     std::FILE* stream_;
     bool owned_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string pending_;
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 }  // namespace velora::quiz_server

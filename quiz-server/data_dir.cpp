@@ -15,7 +15,7 @@ namespace velora::quiz_server {
 namespace {
 
 void writeNew(const std::filesystem::path& file, std::string_view content, mode_t mode) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) {
         throw std::runtime_error("cannot create " + file.string() + ": " + std::strerror(errno));
     }
@@ -65,19 +65,30 @@ std::string readSigningKey(const DataDir& dir) {
     if (!isValidSigningKey(key)) {
         throw std::runtime_error(file.string() + " does not hold 14 lowercase letters");
     }
+    warnIfReadableByOthers(file);
+    return key;
+}
+
+void warnIfReadableByOthers(const std::filesystem::path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
         std::fprintf(stderr, "quiz-server: warning: %s is readable by other users\n", file.c_str());
     }
-    return key;
 }
 
-void writeOwnerOnlyFile(const std::filesystem::path& file, std::string_view content) {
-    writeNew(file, content, 0600);
-}
-
-void writeNewFile(const std::filesystem::path& file, std::string_view content) {
-    writeNew(file, content, 0644);
+void replaceFile(const std::filesystem::path& file, std::string_view content, unsigned mode) {
+    const std::filesystem::path temporary = file.string() + ".tmp";
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    writeNew(temporary, content, static_cast<mode_t>(mode));
+    std::filesystem::rename(temporary, file);
+    // The rename itself is on disk only once the directory is synced.
+    const std::filesystem::path parent = file.has_parent_path() ? file.parent_path() : ".";
+    const int dir = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 }  // namespace velora::quiz_server

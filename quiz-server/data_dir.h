@@ -23,10 +23,12 @@ bool isValidSigningKey(std::string_view key);
 // Reads and checks the key; throws with a message that never holds the key.
 std::string readSigningKey(const DataDir& dir);
 
-// Creates a new file readable and writable by its owner only; fails if it exists.
-void writeOwnerOnlyFile(const std::filesystem::path& file, std::string_view content);
+// Writes the whole file under a temporary name beside it (`NAME.tmp`), syncs
+// it and renames it over `file`: a crash leaves the old file or the new one,
+// never part of one. `mode` is exact, whatever the umask.
+void replaceFile(const std::filesystem::path& file, std::string_view content, unsigned mode);
 
-// Creates a new file with the usual permissions; fails if it exists.
-void writeNewFile(const std::filesystem::path& file, std::string_view content);
+// Warns on stderr when users other than the owner may read the file.
+void warnIfReadableByOthers(const std::filesystem::path& file);
 
 }  // namespace velora::quiz_server

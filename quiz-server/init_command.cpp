@@ -32,6 +32,8 @@ std::string generateSigningKey() {
     return key;
 }
 
+// Each step can be repeated: `init` killed half way is finished by running it
+// again. Every file appears whole or not at all.
 void initDataDir(const std::filesystem::path& root) {
     namespace fs = std::filesystem;
     const DataDir dir{root};
@@ -40,12 +42,14 @@ void initDataDir(const std::filesystem::path& root) {
     }
     fs::create_directories(root);
     fs::permissions(root, fs::perms::owner_all);
-    const PemPair tls = makeSelfSignedCertificate(kCertificateDays);
-    writeOwnerOnlyFile(dir.tlsPrivateKey(), tls.privateKey);
-    writeNewFile(dir.tlsCertificate(), tls.certificate);
+    if (!isMatchingPemPair(dir.tlsCertificate(), dir.tlsPrivateKey())) {
+        const PemPair tls = makeSelfSignedCertificate(kCertificateDays);
+        replaceFile(dir.tlsPrivateKey(), tls.privateKey, 0600);
+        replaceFile(dir.tlsCertificate(), tls.certificate, 0644);
+    }
     { SqliteStorage storage(dir.database()); }
     // Written last: a directory with a key is a complete one.
-    writeOwnerOnlyFile(dir.signingKey(), generateSigningKey() + "\n");
+    replaceFile(dir.signingKey(), generateSigningKey() + "\n", 0600);
 }
 
 }  // namespace velora::quiz_server

@@ -10,7 +10,8 @@ std::string generateSigningKey();
 
 // Creates a data directory: the database, a signing key (owner-only), and a
 // self-signed certificate with its private key (owner-only) for local HTTPS.
-// Refuses a directory that already holds a signing key, so a key is never replaced.
+// Refuses a directory that already holds a signing key, so a key is never
+// replaced; finishes one that an interrupted run left without a key.
 void initDataDir(const std::filesystem::path& root);
 
 }  // namespace velora::quiz_server

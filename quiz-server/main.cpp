@@ -1,6 +1,8 @@
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -34,6 +36,29 @@ void writePortFile(const std::filesystem::path& file, int port) {
     std::filesystem::rename(temporary, file);
 }
 
+// Each connection is a descriptor, and the usual soft limit of 1024 would
+// refuse clients long before --max-connections does.
+void raiseDescriptorLimit(std::size_t connections) {
+    // The database, its WAL, the log and the listening socket, with room to spare.
+    constexpr rlim_t kOwnDescriptors = 64;
+    const rlim_t wanted = static_cast<rlim_t>(connections) + kOwnDescriptors;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return;
+    }
+    if (limit.rlim_cur < wanted) {
+        limit.rlim_cur = std::min(wanted, limit.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur < wanted) {
+        std::fprintf(stderr,
+                     "quiz-server: warning: %llu file descriptors allowed, fewer than "
+                     "--max-connections needs\n",
+                     static_cast<unsigned long long>(limit.rlim_cur));
+    }
+}
+
 std::unique_ptr<qs::AccessLog> openAccessLog(const qs::ServeCommand& cmd, const qs::DataDir& dir) {
     if (cmd.accessLog == "off") {
         return nullptr;
@@ -52,6 +77,10 @@ int serve(const qs::ServeCommand& cmd, const sigset_t& stopSignals) {
     if (cmd.dataDirTls) {
         config.tls = qs::TlsFiles{dir.tlsCertificate(), dir.tlsPrivateKey()};
     }
+    if (config.tls) {
+        qs::warnIfReadableByOthers(config.tls->privateKey);
+    }
+    raiseDescriptorLimit(config.limits.maxConnections);
     qs::SqliteStorage storage(dir.database());
     const auto log = openAccessLog(cmd, dir);
     qs::QuizServer server(config, storage, std::move(key), log.get());

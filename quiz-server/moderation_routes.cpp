@@ -42,7 +42,7 @@ std::optional<VoteEvent> voteEvent(std::string_view text) {
     return std::nullopt;
 }
 
-void fetch(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
+void fetch(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
     const auto devid = deviceId(req.query);
     if (!devid) {
         return replyText(res, 400, "bad devid");
@@ -63,8 +63,8 @@ void fetch(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
 
 // Every refusal below has a body that does not end in "ok!", which is how the
 // game tells a refused vote from an accepted one.
-void vote(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
-    if (!ctx.voteLimiter.allow(req.http.remote_addr)) {
+void vote(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
+    if (!ctx.voteLimiter.allow(req.http.remoteAddress)) {
         return replyText(res, 429, "too many requests");
     }
     const auto idText = req.query.get(protocol::kIdKey);
@@ -81,7 +81,10 @@ void vote(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
     if (!devid) {
         return replyText(res, 400, "bad devid");
     }
-    switch (ctx.storage.vote(req.app, *id, *devid, *event, ctx.settings.thresholds)) {
+    const Voter voter{*devid, ctx.settings.oneVotePerAddress
+                                  ? std::string_view(req.http.remoteAddress)
+                                  : std::string_view()};
+    switch (ctx.storage.vote(req.app, *id, voter, *event, ctx.settings.thresholds)) {
         case VoteOutcome::Recorded:
             return replyText(res, 200, protocol::kVoteAccepted);
         case VoteOutcome::UnknownSuggestion:
@@ -93,7 +96,7 @@ void vote(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
 
 }  // namespace
 
-void handleModeration(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
+void handleModeration(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
     const auto action = req.query.get(protocol::kActionKey);
     if (action == protocol::kFetchAction) {
         return fetch(ctx, req, res);

@@ -1,5 +1,9 @@
 #include "quiz-server/options.h"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "quiz-server/text_checks.h"
@@ -31,10 +35,28 @@ class Args {
         return static_cast<int>(*value);
     }
 
+    bool switchOf(const std::string& option) {
+        const std::string& text = valueOf(option);
+        if (text != "on" && text != "off") {
+            throw UsageError(option + " takes on or off");
+        }
+        return text == "on";
+    }
+
   private:
     const std::vector<std::string>& args_;
     std::size_t next_ = 0;
 };
+
+// The cores this process may run on (taskset, cgroups), not all the machine has.
+int allowedCores() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0) {
+        return static_cast<int>(std::thread::hardware_concurrency());
+    }
+    return CPU_COUNT(&cpus);
+}
 
 void requireDataDir(const std::filesystem::path& dir) {
     if (dir.empty()) {
@@ -44,12 +66,14 @@ void requireDataDir(const std::filesystem::path& dir) {
 
 ServeCommand parseServe(Args& args) {
     ServeCommand cmd;
-    cmd.config.threads = static_cast<int>(std::max(8u, std::thread::hardware_concurrency()));
+    cmd.config.threads = std::clamp(allowedCores(), 2, 16);
+    cmd.config.ioThreads = std::clamp(allowedCores(), 1, 4);
     std::optional<std::filesystem::path> cert;
     std::optional<std::filesystem::path> key;
     while (!args.done()) {
         const std::string option = args.take();
         auto& routes = cmd.config.routes;
+        auto& limits = cmd.config.limits;
         if (option == "--data") {
             cmd.dataDir = args.valueOf(option);
         } else if (option == "--bind") {
@@ -68,8 +92,27 @@ ServeCommand parseServe(Args& args) {
             key = args.valueOf(option);
         } else if (option == "--threads") {
             cmd.config.threads = args.numberOf(option, 1, 1024);
+        } else if (option == "--io-threads") {
+            cmd.config.ioThreads = args.numberOf(option, 1, 64);
         } else if (option == "--max-request-bytes") {
-            cmd.config.maxRequestBytes = static_cast<std::size_t>(args.numberOf(option, 256, 8192));
+            limits.maxTargetBytes = static_cast<std::size_t>(args.numberOf(option, 256, 8192));
+        } else if (option == "--max-header-bytes") {
+            limits.maxHeaderBytes = static_cast<std::size_t>(args.numberOf(option, 1024, 1 << 20));
+        } else if (option == "--max-headers") {
+            limits.maxHeaderCount = static_cast<std::size_t>(args.numberOf(option, 1, 1000));
+        } else if (option == "--request-timeout") {
+            limits.requestTimeout = std::chrono::seconds(args.numberOf(option, 1, 600));
+        } else if (option == "--idle-timeout") {
+            limits.idleTimeout = std::chrono::seconds(args.numberOf(option, 1, 3600));
+        } else if (option == "--max-connections") {
+            limits.maxConnections = static_cast<std::size_t>(args.numberOf(option, 1, 1000000));
+        } else if (option == "--max-connections-per-address") {
+            limits.maxConnectionsPerAddress =
+                static_cast<std::size_t>(args.numberOf(option, 1, 1000000));
+        } else if (option == "--shutdown-grace") {
+            limits.shutdownGrace = std::chrono::seconds(args.numberOf(option, 0, 60));
+        } else if (option == "--one-vote-per-address") {
+            routes.oneVotePerAddress = args.switchOf(option);
         } else if (option == "--board-length") {
             routes.boardLength = args.numberOf(option, 1, 100000);
         } else if (option == "--approve-votes") {
@@ -92,6 +135,11 @@ ServeCommand parseServe(Args& args) {
         }
     }
     requireDataDir(cmd.dataDir);
+    // The header cap counts the request line too: a target at its own cap must
+    // leave room for the usual headers.
+    if (cmd.config.limits.maxHeaderBytes < cmd.config.limits.maxTargetBytes + 1024) {
+        throw UsageError("--max-header-bytes must exceed --max-request-bytes by 1024 or more");
+    }
     if (cert.has_value() != key.has_value()) {
         throw UsageError("--cert and --key go together");
     }
@@ -179,14 +227,25 @@ std::string usageText() {
       --base-path PATH       directory of the scripts (default /dorvak/)
       --tls                  HTTPS with the certificate made by init
       --cert FILE --key FILE HTTPS with another certificate
-      --threads N            worker threads (default: cores, at least 8)
+      --threads N            storage threads (default: cores, 2 to 16)
+      --io-threads N         threads serving the sockets (default: cores, 1 to 4)
       --board-length N       entries on the board (default 100)
       --approve-votes N      approvals that accept a suggestion (default 3)
       --reject-votes N       wrong/already-asked votes that reject it (default 3)
+      --one-vote-per-address on|off
+                             count one approval or rejection per address and
+                             suggestion (default on)
       --rate-score N         addscore.php requests a minute per address (default 30)
       --rate-suggest N       oner.php requests a minute per address (default 10)
       --rate-vote N          votes a minute per address (default 60); 0 is no limit
       --max-request-bytes N  longest request path and query (default 8000)
+      --max-header-bytes N   request line and headers together (default 16384)
+      --max-headers N        header lines in a request (default 100)
+      --request-timeout S    seconds to send a whole request or take a reply (default 10)
+      --idle-timeout S       seconds a kept-alive connection may wait (default 5)
+      --max-connections N    open connections in all (default 4096)
+      --max-connections-per-address N  (default 64)
+      --shutdown-grace S     seconds answers in progress get at SIGTERM (default 2)
       --access-log FILE|-|off  (default DIR/access.log)
   quiz-server export-approved --data DIR [--app NAME]
   quiz-server hide-name --data DIR [--app NAME] NAME

@@ -40,4 +40,22 @@ std::optional<std::string_view> Query::get(std::string_view key) const {
     return it->second;
 }
 
+std::string decodedPath(std::string_view target) {
+    const std::string_view path = target.substr(0, target.find('?'));
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const int hi =
+            path[i] == '%' && i + 2 < path.size() ? protocol::hexDigitValue(path[i + 1]) : -1;
+        const int lo = hi >= 0 ? protocol::hexDigitValue(path[i + 2]) : -1;
+        if (lo >= 0) {
+            out.push_back(static_cast<char>(hi * 16 + lo));
+            i += 2;
+        } else {
+            out.push_back(path[i]);
+        }
+    }
+    return out;
+}
+
 }  // namespace velora::quiz_server

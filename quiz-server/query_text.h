@@ -24,4 +24,8 @@ class Query {
     std::map<std::string, std::string, std::less<>> values_;
 };
 
+// The path of a request target with each well-formed %xx decoded to its byte;
+// '+' and a malformed escape stay as they are.
+std::string decodedPath(std::string_view target);
+
 }  // namespace velora::quiz_server

@@ -1,10 +1,7 @@
 #include "quiz-server/quiz_server.h"
 
-#include <chrono>
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
-#include <thread>
 
 #include "protocol/endpoints.h"
 #include "quiz-server/moderation_routes.h"
@@ -16,7 +13,7 @@
 namespace velora::quiz_server {
 namespace {
 
-using Handler = void (*)(RouteContext&, const RouteRequest&, httplib::Response&);
+using Handler = void (*)(RouteContext&, const RouteRequest&, HttpReply&);
 
 struct Route {
     std::string_view script;
@@ -30,16 +27,9 @@ constexpr Route kRoutes[] = {
     {protocol::kModerationScript, handleModeration},
 };
 
-std::unique_ptr<httplib::Server> makeHttpServer(const ServerConfig& config) {
-    if (!config.tls) {
-        return std::make_unique<httplib::Server>();
-    }
-    auto server = std::make_unique<httplib::SSLServer>(config.tls->certificate.c_str(),
-                                                       config.tls->privateKey.c_str());
-    if (!server->is_valid()) {
-        throw std::runtime_error("cannot load the TLS certificate or its private key");
-    }
-    return server;
+EngineConfig engineConfig(const ServerConfig& config) {
+    return EngineConfig{config.host,      config.port,    config.tls,
+                        config.ioThreads, config.threads, config.limits};
 }
 
 }  // namespace
@@ -57,56 +47,15 @@ std::string normaliseBasePath(std::string_view path) {
 
 QuizServer::QuizServer(const ServerConfig& config, Storage& storage, std::string signingKey,
                        AccessLog* log)
-    : config_(config),
-      context_(storage, std::move(signingKey), config.routes),
-      log_(log),
-      http_(makeHttpServer(config)) {
+    : config_(config), context_(storage, std::move(signingKey), config.routes) {
     config_.basePath = normaliseBasePath(config_.basePath);
-    const int threads = config_.threads > 0 ? config_.threads : 1;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // Replies are a few bytes; without this, Nagle's algorithm and delayed ACKs
-    // hold each keep-alive reply back for tens of milliseconds.
-    http_->set_tcp_nodelay(true);
-    http_->set_keep_alive_max_count(1000);
-    http_->set_keep_alive_timeout(5);
-    http_->set_read_timeout(5);
-    http_->set_write_timeout(5);
-    // Every route is a GET; a body is never needed.
-    http_->set_payload_max_length(1024);
-
-    http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (req.target.size() > config_.maxRequestBytes) {
-            replyText(res, 414, shortBodyFor(414));
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    http_->Get(".*",
-               [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); });
-    http_->set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) {
-                return httplib::Server::HandlerResponse::Unhandled;
-            }
-            replyText(res, res.status, shortBodyFor(res.status));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    http_->set_exception_handler(
-        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-            try {
-                std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "quiz-server: %s failed: %s\n", req.path.c_str(), e.what());
-            } catch (...) {
-                std::fprintf(stderr, "quiz-server: %s failed\n", req.path.c_str());
-            }
-            replyText(res, 500, shortBodyFor(500));
-        });
-    if (log_) {
-        http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-            log_->write(req, res);
-        });
+    ReplyObserver observer;
+    if (log) {
+        observer = [log](const HttpRequest& req, const HttpReply& res) { log->write(req, res); };
     }
+    engine_ = std::make_unique<HttpEngine>(
+        engineConfig(config_), [this](const HttpRequest& req) { return dispatch(req); },
+        std::move(observer));
 }
 
 QuizServer::~QuizServer() {
@@ -114,12 +63,9 @@ QuizServer::~QuizServer() {
 }
 
 int QuizServer::bind() {
-    if (config_.port == 0) {
-        port_ = http_->bind_to_any_port(config_.host);
-    } else if (http_->bind_to_port(config_.host, config_.port)) {
-        port_ = config_.port;
-    }
-    if (port_ <= 0) {
+    try {
+        port_ = engine_->bind();
+    } catch (const std::exception&) {
         throw std::runtime_error("cannot listen on " + config_.host + ":" +
                                  std::to_string(config_.port));
     }
@@ -127,25 +73,11 @@ int QuizServer::bind() {
 }
 
 bool QuizServer::run() {
-    runCalled_ = true;
-    if (stopRequested_) {
-        return true;
-    }
-    const bool ok = http_->listen_after_bind();
-    runFinished_ = true;
-    return ok;
+    return engine_->run();
 }
 
 void QuizServer::stop() {
-    stopRequested_ = true;
-    if (!runCalled_) {
-        return;
-    }
-    // The library ignores stop() until its accept loop has started.
-    while (!http_->is_running() && !runFinished_) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    http_->stop();
+    engine_->stop();
 }
 
 std::string QuizServer::url() const {
@@ -153,7 +85,12 @@ std::string QuizServer::url() const {
            std::to_string(port_) + config_.basePath;
 }
 
-void QuizServer::dispatch(const httplib::Request& req, httplib::Response& res) {
+HttpReply QuizServer::dispatch(const HttpRequest& req) {
+    HttpReply res;
+    if (req.method != "GET" && req.method != "HEAD") {
+        replyText(res, 405, shortBodyFor(405));
+        return res;
+    }
     const Route* route = nullptr;
     if (req.path.starts_with(config_.basePath)) {
         const std::string_view script = std::string_view(req.path).substr(config_.basePath.size());
@@ -163,22 +100,21 @@ void QuizServer::dispatch(const httplib::Request& req, httplib::Response& res) {
             }
         }
     }
-    if (!route) {
-        return replyText(res, 404, shortBodyFor(404));
-    }
     const auto parsed = Query::fromTarget(req.target);
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        return replyText(res, 400, *error);
+    const Query* query = std::get_if<Query>(&parsed);
+    const auto app = query ? query->get(protocol::kAppKey) : std::nullopt;
+    if (!route) {
+        replyText(res, 404, shortBodyFor(404));
+    } else if (!query) {
+        replyText(res, 400, std::get<std::string>(parsed));
+    } else if (!app) {
+        replyText(res, 400, "missing app");
+    } else if (!isValidAppName(*app)) {
+        replyText(res, 400, "bad app");
+    } else {
+        route->handler(context_, RouteRequest{req, *query, *app}, res);
     }
-    const Query& query = std::get<Query>(parsed);
-    const auto app = query.get(protocol::kAppKey);
-    if (!app) {
-        return replyText(res, 400, "missing app");
-    }
-    if (!isValidAppName(*app)) {
-        return replyText(res, 400, "bad app");
-    }
-    route->handler(context_, RouteRequest{req, query, *app}, res);
+    return res;
 }
 
 }  // namespace velora::quiz_server

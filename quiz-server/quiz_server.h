@@ -1,38 +1,32 @@
 #pragma once
 
-#include <atomic>
-#include <cstddef>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-
-#include <httplib.h>
+#include <string_view>
 
 #include "quiz-server/access_log.h"
+#include "quiz-server/http_engine.h"
 #include "quiz-server/route_context.h"
+#include "quiz-server/server_limits.h"
 #include "quiz-server/storage.h"
 
 namespace velora::quiz_server {
-
-struct TlsFiles {
-    std::filesystem::path certificate;
-    std::filesystem::path privateKey;
-};
 
 struct ServerConfig {
     std::string host = "127.0.0.1";
     int port = 8080;  // 0 picks a free port
     std::string basePath = "/dorvak/";
     std::optional<TlsFiles> tls;
-    int threads = 8;
-    // Longest request target (path and query) accepted; a suggestion with every
-    // text at its cap, escaped, stays well below it.
-    std::size_t maxRequestBytes = 8000;
+    // Storage threads; the sockets are served by `ioThreads` others, each
+    // with an event loop of its own.
+    int threads = 4;
+    int ioThreads = 1;
+    ServerLimits limits;
     RouteSettings routes;
 };
 
-// The HTTP(S) front: routes under the base path, limits, the access log.
+// The quiz routes under the base path, behind the HTTP(S) engine, with the
+// access log.
 class QuizServer {
   public:
     // `log` may be null for no access log; storage and log must outlive the server.
@@ -50,18 +44,15 @@ class QuizServer {
     void stop();
 
     std::string url() const;
+    std::size_t openConnections() const { return engine_->openConnections(); }
 
   private:
-    void dispatch(const httplib::Request& req, httplib::Response& res);
+    HttpReply dispatch(const HttpRequest& req);
 
     ServerConfig config_;
     RouteContext context_;
-    AccessLog* log_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpEngine> engine_;
     int port_ = -1;
-    std::atomic<bool> runCalled_{false};
-    std::atomic<bool> runFinished_{false};
-    std::atomic<bool> stopRequested_{false};
 };
 
 // "/dorvak" and "dorvak/" both become "/dorvak/".

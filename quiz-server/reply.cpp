@@ -2,14 +2,16 @@
 
 namespace velora::quiz_server {
 
-void replyText(httplib::Response& res, int status, std::string_view body) {
+void replyText(HttpReply& res, int status, std::string_view body) {
     res.status = status;
-    res.set_content(std::string(body), "text/plain; charset=utf-8");
+    res.contentType = "text/plain; charset=utf-8";
+    res.body = body;
 }
 
-void replyJson(httplib::Response& res, std::string body) {
+void replyJson(HttpReply& res, std::string body) {
     res.status = 200;
-    res.set_content(std::move(body), "application/json; charset=utf-8");
+    res.contentType = "application/json; charset=utf-8";
+    res.body = std::move(body);
 }
 
 std::string_view shortBodyFor(int status) {
@@ -18,6 +20,8 @@ std::string_view shortBodyFor(int status) {
             return "bad request";
         case 404:
             return "not found";
+        case 408:
+            return "request timeout";
         case 405:
             return "method not allowed";
         case 413:
@@ -26,6 +30,10 @@ std::string_view shortBodyFor(int status) {
             return "request too long";
         case 429:
             return "too many requests";
+        case 431:
+            return "request header too large";
+        case 503:
+            return "server busy";
         default:
             return status >= 500 ? "server error" : "error";
     }

@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include <httplib.h>
+#include "quiz-server/http_message.h"
 
 namespace velora::quiz_server {
 
 // Every reply body is UTF-8 and says so, so the game never has to guess.
-void replyText(httplib::Response& res, int status, std::string_view body);
-void replyJson(httplib::Response& res, std::string body);
+void replyText(HttpReply& res, int status, std::string_view body);
+void replyJson(HttpReply& res, std::string body);
 
 // Short body for an error that no route answered (unknown path, oversized request).
 std::string_view shortBodyFor(int status);

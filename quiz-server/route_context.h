@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include <httplib.h>
+#include "quiz-server/board_cache.h"
+#include "quiz-server/http_message.h"
 
 #include "quiz-server/query_text.h"
 #include "quiz-server/rate_limiter.h"
@@ -21,6 +22,9 @@ struct RateLimits {
 struct RouteSettings {
     int boardLength = 100;
     VoteThresholds thresholds;
+    // Votes carry no signature, so one client could invent device ids and
+    // decide any suggestion; with this, one address counts once per suggestion.
+    bool oneVotePerAddress = true;
     RateLimits rates;
 };
 
@@ -41,11 +45,12 @@ struct RouteContext {
     RateLimiter scoreLimiter;
     RateLimiter suggestLimiter;
     RateLimiter voteLimiter;
+    BoardCache boards;
 };
 
 // One request as a handler sees it: the query is decoded and `app` checked.
 struct RouteRequest {
-    const httplib::Request& http;
+    const HttpRequest& http;
     const Query& query;
     std::string_view app;
 };

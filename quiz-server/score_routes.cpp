@@ -13,8 +13,8 @@
 
 namespace velora::quiz_server {
 
-void handleAddScore(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
-    if (!ctx.scoreLimiter.allow(req.http.remote_addr)) {
+void handleAddScore(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
+    if (!ctx.scoreLimiter.allow(req.http.remoteAddress)) {
         return replyText(res, 429, "too many requests");
     }
     const auto name = req.query.get(protocol::kNameKey);
@@ -51,9 +51,11 @@ void handleAddScore(RouteContext& ctx, const RouteRequest& req, httplib::Respons
     replyText(res, 200, protocol::placeReply(place));
 }
 
-void handleDisplay(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
-    replyText(res, 200,
-              protocol::formatBoard(ctx.storage.board(req.app, ctx.settings.boardLength)));
+void handleDisplay(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
+    const std::uint64_t generation = ctx.storage.boardsGeneration();
+    replyText(res, 200, ctx.boards.get(req.app, generation, [&] {
+        return protocol::formatBoard(ctx.storage.board(req.app, ctx.settings.boardLength));
+    }));
 }
 
 }  // namespace velora::quiz_server

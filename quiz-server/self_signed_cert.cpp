@@ -94,4 +94,16 @@ PemPair makeSelfSignedCertificate(int validDays) {
     return pair;
 }
 
+bool isMatchingPemPair(const std::filesystem::path& certificate,
+                       const std::filesystem::path& privateKey) {
+    const Bio certFile(BIO_new_file(certificate.c_str(), "r"));
+    const Bio keyFile(BIO_new_file(privateKey.c_str(), "r"));
+    if (!certFile || !keyFile) {
+        return false;
+    }
+    const Cert cert(PEM_read_bio_X509(certFile.get(), nullptr, nullptr, nullptr));
+    const Key key(PEM_read_bio_PrivateKey(keyFile.get(), nullptr, nullptr, nullptr));
+    return cert && key && X509_check_private_key(cert.get(), key.get()) == 1;
+}
+
 }  // namespace velora::quiz_server

@@ -45,6 +45,11 @@ CREATE TABLE IF NOT EXISTS votes(
     created_at INTEGER NOT NULL DEFAULT (unixepoch()),
     PRIMARY KEY(suggestion_id, devid)
 ) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS counted_addresses(
+    suggestion_id INTEGER NOT NULL REFERENCES suggestions(id),
+    address TEXT NOT NULL,
+    PRIMARY KEY(suggestion_id, address)
+) WITHOUT ROWID;
 )sql";
 
 // WAL with FULL sync: each commit is on disk before the reply goes out.
@@ -104,6 +109,7 @@ SqliteStorage::SqliteStorage(std::filesystem::path file) : file_(std::move(file)
     writer_ = openConnection();
     writer_->exec("PRAGMA journal_mode = WAL;");
     writer_->exec(kSchema);
+    versionReader_ = openConnection();
 }
 
 SqliteStorage::~SqliteStorage() = default;
@@ -157,7 +163,29 @@ int SqliteStorage::addScore(std::string_view app, std::string_view name, int sco
         }
     }
     tx.commit();
+    boardsChanged();
     return place;
+}
+
+std::uint64_t SqliteStorage::boardsGeneration() {
+    std::lock_guard lock(generationMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - versionChecked_ >= kVersionCheckInterval) {
+        versionChecked_ = now;
+        // Changes whenever any connection, in this process or another, commits.
+        auto version = versionReader_->prepare("PRAGMA data_version");
+        version->step();
+        if (version->integer(0) != dataVersion_) {
+            dataVersion_ = version->integer(0);
+            ++boardsGeneration_;
+        }
+    }
+    return boardsGeneration_;
+}
+
+void SqliteStorage::boardsChanged() {
+    std::lock_guard lock(generationMutex_);
+    ++boardsGeneration_;
 }
 
 std::vector<BoardEntry> SqliteStorage::board(std::string_view app, int length) {
@@ -209,7 +237,7 @@ std::optional<PendingSuggestion> SqliteStorage::nextPending(std::string_view app
     return PendingSuggestion{static_cast<int>(row->integer(0)), readText(*row, 1)};
 }
 
-VoteOutcome SqliteStorage::vote(std::string_view app, int id, std::int64_t devid, VoteEvent event,
+VoteOutcome SqliteStorage::vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
                                 const VoteThresholds& thresholds) {
     std::lock_guard lock(writeMutex_);
     Database& db = *writer_;
@@ -228,13 +256,21 @@ VoteOutcome SqliteStorage::vote(std::string_view app, int id, std::int64_t devid
         auto insert = db.prepare(
             "INSERT INTO votes(suggestion_id, devid, event) VALUES(?1, ?2, ?3) "
             "ON CONFLICT(suggestion_id, devid) DO NOTHING");
-        insert->bind(1, std::int64_t{id}).bind(2, devid).bind(3, eventName(event)).step();
+        insert->bind(1, std::int64_t{id}).bind(2, voter.devid).bind(3, eventName(event)).step();
     }
     if (db.changes() == 0) {
         return VoteOutcome::AlreadyVoted;
     }
     // A vote on a suggestion that has already left the queue is kept but decides nothing.
-    if (pending && event != VoteEvent::Skip) {
+    bool counts = pending && event != VoteEvent::Skip;
+    if (counts && !voter.countedAddress.empty()) {
+        auto claim = db.prepare(
+            "INSERT INTO counted_addresses(suggestion_id, address) VALUES(?1, ?2) "
+            "ON CONFLICT DO NOTHING");
+        claim->bind(1, std::int64_t{id}).bind(2, voter.countedAddress).step();
+        counts = db.changes() > 0;
+    }
+    if (counts) {
         auto tally = db.prepare(
             "UPDATE suggestions SET approvals = approvals + ?2, rejections = rejections + ?3, "
             "state = CASE WHEN approvals + ?2 >= ?4 THEN 'approved' "
@@ -276,6 +312,7 @@ bool SqliteStorage::hideName(std::string_view app, std::string_view name) {
     }
     const bool added = db.changes() > 0;
     tx.commit();
+    boardsChanged();
     return added;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -21,9 +23,10 @@ class SqliteStorage final : public Storage {
 
     int addScore(std::string_view app, std::string_view name, int score, int boardLength) override;
     std::vector<BoardEntry> board(std::string_view app, int length) override;
+    std::uint64_t boardsGeneration() override;
     int addSuggestion(std::string_view app, const SuggestionText& text) override;
     std::optional<PendingSuggestion> nextPending(std::string_view app, std::int64_t devid) override;
-    VoteOutcome vote(std::string_view app, int id, std::int64_t devid, VoteEvent event,
+    VoteOutcome vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
                      const VoteThresholds& thresholds) override;
     std::vector<ApprovedSuggestion> approved(std::string_view app) override;
     bool hideName(std::string_view app, std::string_view name) override;
@@ -33,12 +36,24 @@ class SqliteStorage final : public Storage {
     class Reader;
 
     std::unique_ptr<Database> openConnection() const;
+    // Moves the boards' generation on after a write of this process has committed.
+    void boardsChanged();
+
+    // Looking at the database's version costs a few system calls, too many
+    // to spend on every board; a maintainer's hide-name from another process
+    // shows within this time.
+    static constexpr std::chrono::milliseconds kVersionCheckInterval{100};
 
     std::filesystem::path file_;
     std::mutex writeMutex_;
     std::unique_ptr<Database> writer_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Database>> idleReaders_;
+    std::mutex generationMutex_;
+    std::unique_ptr<Database> versionReader_;
+    std::int64_t dataVersion_ = -1;
+    std::chrono::steady_clock::time_point versionChecked_;
+    std::uint64_t boardsGeneration_ = 0;
 };
 
 }  // namespace velora::quiz_server

@@ -37,6 +37,14 @@ enum class VoteEvent { Approve, Wrong, AlreadyAsked, Skip };
 
 enum class VoteOutcome { Recorded, UnknownSuggestion, AlreadyVoted };
 
+// Who votes. With an address, only that address's first approval or rejection
+// of a suggestion counts towards the thresholds; later ones are kept but decide
+// nothing. Without one, every device counts.
+struct Voter {
+    std::int64_t devid = 0;
+    std::string_view countedAddress;
+};
+
 // A suggestion leaves the queue approved once `approve` devices approved it, or
 // rejected once `reject` devices called it wrong or already asked.
 struct VoteThresholds {
@@ -68,13 +76,18 @@ class Storage {
     // Best score per visible name, highest first; equal scores by earlier submission.
     virtual std::vector<BoardEntry> board(std::string_view app, int length) = 0;
 
+    // Moves on whenever a board may have changed, so a board read while it
+    // stays the same may be kept. A change made by another process (a
+    // maintainer command) may take a fraction of a second to move it.
+    virtual std::uint64_t boardsGeneration() = 0;
+
     virtual int addSuggestion(std::string_view app, const SuggestionText& text) = 0;
 
     // The oldest pending suggestion this device has not voted on or skipped.
     virtual std::optional<PendingSuggestion> nextPending(std::string_view app,
                                                          std::int64_t devid) = 0;
 
-    virtual VoteOutcome vote(std::string_view app, int id, std::int64_t devid, VoteEvent event,
+    virtual VoteOutcome vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
                              const VoteThresholds& thresholds) = 0;
 
     virtual std::vector<ApprovedSuggestion> approved(std::string_view app) = 0;

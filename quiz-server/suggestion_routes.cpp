@@ -29,8 +29,8 @@ constexpr Field kFields[] = {
 
 }  // namespace
 
-void handleSuggestion(RouteContext& ctx, const RouteRequest& req, httplib::Response& res) {
-    if (!ctx.suggestLimiter.allow(req.http.remote_addr)) {
+void handleSuggestion(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
+    if (!ctx.suggestLimiter.allow(req.http.remoteAddress)) {
         return replyText(res, 429, "too many requests");
     }
     SuggestionText suggestion;

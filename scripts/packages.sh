@@ -6,11 +6,12 @@ VELORA_PACKAGES=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
     libfontconfig-dev fonts-dejavu-core
     libcurl4-openssl-dev libssl-dev
-    nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev
+    nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libboost1.81-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     default-jdk-headless
     clang libclang-rt-14-dev
     xdg-utils
+    wrk
 )
 
 # Installs whatever of VELORA_PACKAGES is missing: as root with apt-get,

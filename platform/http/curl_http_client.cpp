@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -46,15 +47,18 @@ class CurlHttpClient::Worker {
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
-    void submit(std::string url, std::function<void(HttpOutcome)> complete);
+    CancelTransfer submit(std::string url, std::function<void(HttpOutcome)> complete);
 
   private:
     struct Transfer {
+        std::uint64_t id = 0;
+        std::size_t maxBodyBytes = 0;
         std::string url;
         std::function<void(HttpOutcome)> complete;
         CURL* easy = nullptr;
         std::string statusLine;
         std::string body;
+        bool bodyTooLong = false;
         char error[CURL_ERROR_SIZE] = {};
 
         ~Transfer() {
@@ -67,7 +71,21 @@ class CurlHttpClient::Worker {
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user);
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user);
 
+    // What the main thread hands the worker. Shared with the cancellers,
+    // which may outlive the worker: once `stopping` is set nothing else is
+    // read from it.
+    struct Inbox {
+        std::mutex mutex;
+        CURLM* multi = nullptr;
+        bool stopping = false;
+        std::uint64_t lastId = 0;
+        std::vector<std::unique_ptr<Transfer>> queued;
+        std::vector<std::uint64_t> cancelled;
+    };
+
     void run();
+    void drop(const std::vector<std::uint64_t>& cancelled,
+              std::vector<std::unique_ptr<Transfer>>& fresh);
     void begin(std::unique_ptr<Transfer> transfer);
     CURLcode configure(Transfer& transfer);
     void collectFinished();
@@ -80,10 +98,7 @@ class CurlHttpClient::Worker {
     const CurlHttpOptions options_;
     const bool curlReady_;
     CURLM* multi_ = nullptr;
-
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<Transfer>> queued_;
-    bool stopping_ = false;
+    const std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
 
     // Touched by the worker thread only.
     std::vector<std::unique_ptr<Transfer>> active_;
@@ -103,6 +118,7 @@ CurlHttpClient::Worker::Worker(MainThreadQueue& mainThread, Log& log, CurlHttpOp
         log_.line("HTTP: libcurl could not be started; every request fails");
         return;
     }
+    inbox_->multi = multi_;
     thread_ = std::thread([this] { run(); });
 }
 
@@ -110,9 +126,9 @@ CurlHttpClient::Worker::~Worker() {
     if (thread_.joinable()) {
         {
             // The wake-up happens under the lock, so the worker cannot have
-            // seen `stopping_` and freed the multi handle before it.
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
+            // seen `stopping` and freed the multi handle before it.
+            std::lock_guard lock(inbox_->mutex);
+            inbox_->stopping = true;
             curl_multi_wakeup(multi_);
         }
         thread_.join();
@@ -122,32 +138,50 @@ CurlHttpClient::Worker::~Worker() {
     }
 }
 
-void CurlHttpClient::Worker::submit(std::string url, std::function<void(HttpOutcome)> complete) {
+HttpClient::CancelTransfer CurlHttpClient::Worker::submit(
+    std::string url, std::function<void(HttpOutcome)> complete) {
     if (multi_ == nullptr) {
         mainThread_.post([complete = std::move(complete)] {
             complete({"HTTP client unavailable: libcurl could not be started", {}});
         });
-        return;
+        return {};
     }
     auto transfer = std::make_unique<Transfer>();
     transfer->url = std::move(url);
     transfer->complete = std::move(complete);
-    std::lock_guard lock(mutex_);
-    queued_.push_back(std::move(transfer));
+    transfer->maxBodyBytes = options_.maxBodyBytes;
+    std::lock_guard lock(inbox_->mutex);
+    const std::uint64_t id = ++inbox_->lastId;
+    transfer->id = id;
+    inbox_->queued.push_back(std::move(transfer));
     curl_multi_wakeup(multi_);
+    return [weak = std::weak_ptr(inbox_), id] {
+        const auto inbox = weak.lock();
+        if (!inbox) {
+            return;
+        }
+        std::lock_guard lock(inbox->mutex);
+        if (!inbox->stopping) {
+            inbox->cancelled.push_back(id);
+            curl_multi_wakeup(inbox->multi);
+        }
+    };
 }
 
 void CurlHttpClient::Worker::run() {
     blockSigpipeOnThisThread();
     while (true) {
         std::vector<std::unique_ptr<Transfer>> fresh;
+        std::vector<std::uint64_t> cancelled;
         {
-            std::lock_guard lock(mutex_);
-            if (stopping_) {
+            std::lock_guard lock(inbox_->mutex);
+            if (inbox_->stopping) {
                 break;
             }
-            fresh.swap(queued_);
+            fresh.swap(inbox_->queued);
+            cancelled.swap(inbox_->cancelled);
         }
+        drop(cancelled, fresh);
         for (auto& transfer : fresh) {
             begin(std::move(transfer));
         }
@@ -158,6 +192,23 @@ void CurlHttpClient::Worker::run() {
     }
     abandonAll();
     curl_multi_cleanup(multi_);
+}
+
+// A cancelled transfer's handle leaves the multi handle, so nothing more of it
+// is downloaded; one not begun yet is never begun.
+void CurlHttpClient::Worker::drop(const std::vector<std::uint64_t>& cancelled,
+                                  std::vector<std::unique_ptr<Transfer>>& fresh) {
+    for (const std::uint64_t id : cancelled) {
+        const auto isIt = [id](const auto& t) { return t->id == id; };
+        std::erase_if(fresh, isIt);
+        const auto found = std::find_if(active_.begin(), active_.end(), isIt);
+        if (found != active_.end()) {
+            // As in abandonAll: a lookup still running must not hold the worker.
+            curl_easy_setopt((*found)->easy, CURLOPT_QUICK_EXIT, 1L);
+            curl_multi_remove_handle(multi_, (*found)->easy);
+            active_.erase(found);
+        }
+    }
 }
 
 CURLcode CurlHttpClient::Worker::configure(Transfer& transfer) {
@@ -183,6 +234,8 @@ CURLcode CurlHttpClient::Worker::configure(Transfer& transfer) {
     }
     set(CURLOPT_HEADERFUNCTION, &Worker::onHeader);
     set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+    // A reply that announces a longer body is refused before it is read.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBodyBytes));
     set(CURLOPT_WRITEFUNCTION, &Worker::onBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
     return result;
@@ -226,6 +279,10 @@ std::size_t CurlHttpClient::Worker::onHeader(char* data, std::size_t size, std::
 std::size_t CurlHttpClient::Worker::onBody(char* data, std::size_t size, std::size_t count,
                                            void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
+    if (transfer.body.size() + size * count > transfer.maxBodyBytes) {
+        transfer.bodyTooLong = true;
+        return 0;
+    }
     try {
         transfer.body.append(data, size * count);
     } catch (...) {
@@ -257,6 +314,11 @@ void CurlHttpClient::Worker::collectFinished() {
 }
 
 HttpOutcome CurlHttpClient::Worker::outcomeOf(const Transfer& transfer, CURLcode result) {
+    if (transfer.bodyTooLong || result == CURLE_FILESIZE_EXCEEDED) {
+        return {
+            "Reply too large: the body is over " + std::to_string(transfer.maxBodyBytes) + " bytes",
+            {}};
+    }
     if (result != CURLE_OK) {
         // No complete answer: curl's own words, the detailed ones when it left any.
         const char* description =
@@ -295,8 +357,9 @@ CurlHttpClient::CurlHttpClient(MainThreadQueue& mainThread, Log& log, CurlHttpOp
 
 CurlHttpClient::~CurlHttpClient() = default;
 
-void CurlHttpClient::startGet(std::string url, std::function<void(HttpOutcome)> complete) {
-    worker_->submit(std::move(url), std::move(complete));
+HttpClient::CancelTransfer CurlHttpClient::startGet(std::string url,
+                                                    std::function<void(HttpOutcome)> complete) {
+    return worker_->submit(std::move(url), std::move(complete));
 }
 
 }  // namespace velora::platform

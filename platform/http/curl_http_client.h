@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,11 @@ struct CurlHttpOptions {
     // so a redirect never drops to plain text; tests against a plain-text
     // loopback server allow "http" as well.
     std::string redirectSchemes = "https";
+    // The longest reply body taken; a longer one fails the request as a lost
+    // connection does. A board of 1,000 entries is at most about 100 kB (24
+    // four-byte characters a name); the leaderboard takes about 8 ms of one
+    // frame to show a reply this long.
+    std::size_t maxBodyBytes = 512 * 1024;
 };
 
 // HTTP GET over libcurl. One worker thread owns all of curl: it adds each
@@ -28,8 +34,8 @@ struct CurlHttpOptions {
 // it makes no network call and never waits on one.
 //
 // Certificates and host names are verified. A request has no time limit and
-// is never retried or cancelled; one whose awaiting sequence died finishes in
-// the background and its outcome is dropped unread.
+// is never retried; one whose awaiting sequence died is removed from the
+// transfers at once, and a reply body over the cap ends it with an error.
 //
 // The queue must outlive the client. Destroying the client stops the worker
 // at once, also with transfers in flight (a server that never answers does
@@ -42,7 +48,7 @@ class CurlHttpClient final : public HttpClient {
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
   protected:
-    void startGet(std::string url, std::function<void(HttpOutcome)> complete) override;
+    CancelTransfer startGet(std::string url, std::function<void(HttpOutcome)> complete) override;
 
   private:
     class Worker;

@@ -19,14 +19,25 @@ struct HttpOutcome {
 
 namespace detail {
 struct HttpRequestState {
+    HttpRequestState() = default;
+    // Nobody is left to read the outcome: the transfer is stopped.
+    ~HttpRequestState() {
+        if (!done && cancel) {
+            cancel();
+        }
+    }
+    HttpRequestState(const HttpRequestState&) = delete;
+    HttpRequestState& operator=(const HttpRequestState&) = delete;
+
     bool done = false;
     HttpOutcome outcome;
+    std::function<void()> cancel;
 };
 }  // namespace detail
 
 // A GET in flight. It starts when HttpClient::get returns; a sequence waits
 // for it with `co_await`. Dropping it (for instance when the sequence dies)
-// leaves the transfer to finish in the background; its outcome is discarded.
+// cancels the transfer; its outcome is never delivered.
 class [[nodiscard]] HttpRequest {
   public:
     explicit HttpRequest(std::shared_ptr<detail::HttpRequestState> state)
@@ -52,9 +63,14 @@ class HttpClient {
     std::uint64_t started() const { return started_; }
 
   protected:
+    // Stops a started transfer; called on the main thread, at most once, and
+    // only before its completion has run.
+    using CancelTransfer = std::function<void()>;
+
     // Implementations transfer in the background and call `complete` on the
-    // main thread, exactly once, unless the client is destroyed first.
-    virtual void startGet(std::string url, std::function<void(HttpOutcome)> complete) = 0;
+    // main thread, exactly once, unless the client is destroyed first or the
+    // transfer is cancelled. The canceller may outlive the client.
+    virtual CancelTransfer startGet(std::string url, std::function<void(HttpOutcome)> complete) = 0;
 
   private:
     // Shared with completions, which may outlive a client being torn down.
@@ -76,7 +92,7 @@ class OfflineHttpClient final : public HttpClient {
     explicit OfflineHttpClient(MainThreadQueue& mainThread) : mainThread_(mainThread) {}
 
   protected:
-    void startGet(std::string url, std::function<void(HttpOutcome)> complete) override;
+    CancelTransfer startGet(std::string url, std::function<void(HttpOutcome)> complete) override;
 
   private:
     MainThreadQueue& mainThread_;

@@ -11,7 +11,9 @@ home=$(mktemp -d)
 trap 'velora_stop_server; rm -rf "$home"' EXIT
 
 data=$home/server
-velora_start_server "$quiz_server" "$data" --access-log off
+# The three devices share one address here, as players behind one router do:
+# counted per device, not once per address.
+velora_start_server "$quiz_server" "$data" --access-log off --one-vote-per-address off
 export XDG_CONFIG_HOME=$home/config
 mkdir -p "$XDG_CONFIG_HOME/velora"
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -12,11 +13,11 @@
 #include <thread>
 
 #include "platform/color.h"
-#include "text/utf8.h"
 #include "tests/faults/scripted_game.h"
 #include "tests/support/quiz_server_double.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_engine.h"
+#include "text/utf8.h"
 
 namespace velora::faults {
 namespace {
@@ -38,16 +39,22 @@ std::string randomBytes(std::size_t size) {
     return out;
 }
 
-// Entries "Oyuncu N,N|..." until the reply is ten mebibytes; `names` gets
+// The longest reply body the game takes.
+const std::size_t kBodyCap = platform::CurlHttpOptions{}.maxBodyBytes;
+
+// Entries "Oyuncu N,N|..." while the reply stays within `bytes`; `names` gets
 // the name column the leaderboard shows for it.
-std::string tenMiBBoard(std::string& names) {
+std::string boardOf(std::size_t bytes, std::string& names) {
     std::string board;
-    for (int i = 0; board.size() < kTenMiB; ++i) {
+    for (int i = 0;; ++i) {
         const std::string name = "Oyuncu " + std::to_string(i);
-        board += name + "," + std::to_string(i) + "|";
+        const std::string entry = name + "," + std::to_string(i) + "|";
+        if (board.size() + entry.size() > bytes) {
+            return board;
+        }
+        board += entry;
         names += name + "\n";
     }
-    return board;
 }
 
 std::size_t lines(const std::string& text) {
@@ -74,8 +81,10 @@ struct BoardCase {
 };
 
 TEST_F(QuizServerFaults, TheLeaderboardShowsTheRightStatusAndTheBackKeyWorks) {
+    std::string largestNames;
+    const std::string largestBoard = boardOf(kBodyCap, largestNames);
     std::string hugeNames;
-    const std::string hugeBoard = tenMiBBoard(hugeNames);
+    const std::string hugeBoard = boardOf(kTenMiB, hugeNames);
     const BoardCase cases[] = {
         {"board", BoardCase::Answering, 200, "Ada,120|Kaan,95", "Bağlandı!", platform::kGreen,
          "Ada\nKaan\n"},
@@ -87,8 +96,11 @@ TEST_F(QuizServerFaults, TheLeaderboardShowsTheRightStatusAndTheBackKeyWorks) {
          platform::kGreen, std::nullopt},
         {"invalid UTF-8", BoardCase::Answering, 200, "Ada\xff,1|K\xc3,2\xed\xa0\x80", "Bağlandı!",
          platform::kGreen, "Ada\xEF\xBF\xBD\nK\xEF\xBF\xBD\n"},
-        {"ten mebibytes", BoardCase::Answering, 200, hugeBoard, "Bağlandı!", platform::kGreen,
-         hugeNames},
+        {"the longest reply taken", BoardCase::Answering, 200, largestBoard, "Bağlandı!",
+         platform::kGreen, largestNames},
+        // Over the cap the reply is dropped as a lost connection would be.
+        {"ten mebibytes", BoardCase::Answering, 200, hugeBoard, "Bağlantı Hatası!", platform::kRed,
+         ""},
     };
     for (const BoardCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,10 +194,11 @@ TEST_F(QuizServerFaults, AScoreSentWhileTheServerIsDownCanBeSentAgainOnceItIsBac
         << server.targets()[0];
 }
 
-// Whatever a successful reply holds is the player's place, shown after the
-// fixed words; the text shown is always valid UTF-8 and the send is done.
+// Whatever a successful reply within the cap holds is the player's place,
+// shown after the fixed words; the text shown is always valid UTF-8 and the
+// send is done. A longer one is a failed send.
 TEST_F(QuizServerFaults, AGarbageScoreReplyIsShownAsThePlaceAndEndsTheSend) {
-    const std::string bodies[] = {randomBytes(4096), "7\xff\xc3", std::string(kTenMiB, '9')};
+    const std::string bodies[] = {randomBytes(4096), "7\xff\xc3", std::string(kBodyCap, '9')};
     for (const std::string& body : bodies) {
         SCOPED_TRACE(body.size());
         server.setStanding(Script::AddScore, {200, body});
@@ -196,6 +209,58 @@ TEST_F(QuizServerFaults, AGarbageScoreReplyIsShownAsThePlaceAndEndsTheSend) {
         EXPECT_EQ(game.label("durum").text(), toValidUtf8(body) + ". Oldunuz Tebrikler!");
         EXPECT_EQ(game.play("back\nexpect-screen 0"), "");
     }
+    server.setStanding(Script::AddScore, {200, std::string(kTenMiB, '9')});
+    ScriptedGame game(server.baseUrl(), storeFile());
+    ASSERT_EQ(game.play(kLostGame), "");
+    EXPECT_EQ(game.play("press gonder\nwait-requests 30\n"
+                        "expect durum text \"İnternet Bağlantınızı Kontrol Edin!\"\n"
+                        "expect gonder interactable true"),
+              "");
+}
+
+using velora::testing::TempDir;
+
+// A board that never ends: `slice` bytes at a time with a pause between,
+// for as long as the client reads.
+void serveEndlessBoard(QuizServerDouble& server, std::size_t slice,
+                       std::chrono::milliseconds pause) {
+    server.setStanding(
+        Script::Display,
+        {.body = std::string(slice, 'a'), .slice = slice, .pause = pause, .endless = true});
+}
+
+// An endless reply as fast as the network goes: the game takes it up to the
+// cap, then shows the connection failure, and the back key works.
+TEST(HostileReplies, AnEndlessBoardEndsAtTheCapAsAFailure) {
+    TempDir temp;
+    QuizServerDouble server{velora::testing::kTestSecretKey};
+    serveEndlessBoard(server, 64 * 1024, 0ms);
+    ScriptedGame game(server.baseUrl(), temp.path() / "store");
+    ASSERT_EQ(game.play("load 2\nwait-requests 30"), "");
+    EXPECT_EQ(game.label("durum").text(), "Bağlantı Hatası!");
+    EXPECT_EQ(game.label("nicklertxt").text(), "");
+    EXPECT_TRUE(server.cutByClient());
+    EXPECT_EQ(game.play("back\nexpect-screen 0"), "");
+}
+
+// A reply that trickles in: the game waits without holding a frame, the back
+// key leaves at once, and leaving stops the download.
+TEST(HostileReplies, LeavingTheScreenStopsATricklingReply) {
+    TempDir temp;
+    QuizServerDouble server{velora::testing::kTestSecretKey};
+    serveEndlessBoard(server, 1, 5ms);
+    ScriptedGame game(server.baseUrl(), temp.path() / "store");
+    ASSERT_EQ(game.play("load 2"), "");
+    const auto guard = std::chrono::steady_clock::now() + 30s;
+    while (server.slicedBytesSent() < 10 && std::chrono::steady_clock::now() < guard) {
+        ASSERT_EQ(game.play("frames 1"), "");
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(game.play("expect durum text \"Bağlanıyor...\""), "");
+    EXPECT_EQ(game.engine().http().inFlight(), 1u);
+    EXPECT_EQ(game.play("back\nexpect-screen 0"), "");
+    EXPECT_EQ(game.engine().http().inFlight(), 0u);
+    EXPECT_TRUE(server.cutByClient());
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(LeaderboardScreen, ShowsTheColumnsAndTheConnectedStatus) {
         EXPECT_EQ(label("durum").text(), "Bağlandı!");
         EXPECT_EQ(label("durum").color(), platform::kGreen);
         EXPECT_TRUE(label("durum").drawn());
-        EXPECT_TRUE(t.logged.contains(c.body));
+        EXPECT_TRUE(t.logged.contains(platform::logSafe(c.body)));
 
         t.advance(2.9);
         EXPECT_TRUE(label("durum").drawn());

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
 
 #include "platform/log.h"
 #include "tests/support/temp_dir.h"
@@ -74,6 +76,49 @@ TEST_F(SettingsFile, ATornWriteLeavesTheOldContent) {
     std::ofstream(dir_ / ".store.ABC123") << "# velora store 1\nDevID=222";
     FileSettingsStore store(path(), log_);
     EXPECT_EQ(store.getInt("DevID"), 11111111);
+}
+
+TEST_F(SettingsFile, LeftoversOfACrashedSaveAreRemovedOnStartAndNothingElse) {
+    const char* ours[] = {".store.ABC123", ".store.x9y8z7"};
+    const char* others[] = {".store.ABC12", ".store.ABC1234", ".stores.ABC123",
+                            "store.ABC123", ".other.ABC123",  ".store.lock"};
+    for (const char* name : ours) {
+        std::ofstream(dir_ / name) << "# velora store 1\nDevID=2";
+    }
+    for (const char* name : others) {
+        std::ofstream(dir_ / name) << "kept";
+    }
+    FileSettingsStore store(path(), log_);
+    for (const char* name : ours) {
+        EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+    }
+    for (const char* name : others) {
+        EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+    }
+}
+
+// Two game processes on one file, here two stores on two threads: each write
+// takes the other's in, so none is lost.
+TEST_F(SettingsFile, TwoStoresOnOneFileKeepEachOthersWrites) {
+    constexpr int kKeys = 200;
+    const auto writer = [&](const std::string& prefix) {
+        FileSettingsStore store(path(), log_);
+        for (int i = 0; i < kKeys; ++i) {
+            store.setInt(prefix + std::to_string(i), i + 1);
+        }
+    };
+    std::thread a(writer, "a");
+    std::thread b(writer, "b");
+    a.join();
+    b.join();
+    FileSettingsStore merged(path(), log_);
+    int lost = 0;
+    for (int i = 0; i < kKeys; ++i) {
+        lost += merged.getInt("a" + std::to_string(i)) == i + 1 ? 0 : 1;
+        lost += merged.getInt("b" + std::to_string(i)) == i + 1 ? 0 : 1;
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_TRUE(logged_.lines().empty());
 }
 
 TEST_F(SettingsFile, AnUnwritableFolderKeepsTheValueForThisRunOnly) {

@@ -1,13 +1,20 @@
+#include <openssl/ssl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include "quiz-server/data_dir.h"
 #include "quiz-server/init_command.h"
+#include "quiz-server/self_signed_cert.h"
+#include "tests/quiz-server/raw_connection.h"
 #include "tests/quiz-server/test_server.h"
 
 namespace velora::quiz_server::testing {
@@ -46,6 +53,63 @@ TEST(Init, NeverReplacesAKey) {
     EXPECT_EQ(readSigningKey(dir), key);
 }
 
+// What a run killed at each step leaves behind; running init again finishes it.
+TEST(Init, FinishesADirectoryThatAnInterruptedRunLeft) {
+    struct Case {
+        const char* what;
+        void (*leave)(const DataDir&);
+        bool keepsCertificate;
+    };
+    const Case cases[] = {
+        {"an empty directory", [](const DataDir&) {}, false},
+        {"a half-written key file under its temporary name",
+         [](const DataDir& d) {
+             replaceFile(d.tlsPrivateKey().string() + ".tmp", "-----BEGIN", 0600);
+         },
+         false},
+        {"a key without its certificate",
+         [](const DataDir& d) {
+             replaceFile(d.tlsPrivateKey(), "-----BEGIN PRIVATE KEY-----\n", 0600);
+         },
+         false},
+        {"certificate and key but no database or signing key",
+         [](const DataDir& d) {
+             const DataDir whole{d.root.parent_path() / "whole"};
+             initDataDir(whole.root);
+             std::filesystem::copy_file(whole.tlsPrivateKey(), d.tlsPrivateKey());
+             std::filesystem::copy_file(whole.tlsCertificate(), d.tlsCertificate());
+         },
+         true},
+        {"everything but the signing key",
+         [](const DataDir& d) {
+             const DataDir whole{d.root.parent_path() / "whole"};
+             initDataDir(whole.root);
+             for (const auto& file :
+                  {whole.tlsPrivateKey(), whole.tlsCertificate(), whole.database()}) {
+                 std::filesystem::copy_file(file, d.root / file.filename());
+             }
+             replaceFile(d.signingKey().string() + ".tmp", "abc", 0600);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        TempDir temp;
+        const DataDir dir{temp.path() / "data"};
+        std::filesystem::create_directories(dir.root);
+        c.leave(dir);
+        const std::string certificateBefore = contents(dir.tlsCertificate());
+        ASSERT_NO_THROW(initDataDir(dir.root)) << c.what;
+        EXPECT_TRUE(isValidSigningKey(readSigningKey(dir))) << c.what;
+        EXPECT_TRUE(isMatchingPemPair(dir.tlsCertificate(), dir.tlsPrivateKey())) << c.what;
+        EXPECT_EQ(modeOf(dir.tlsPrivateKey()), 0600u) << c.what;
+        EXPECT_EQ(modeOf(dir.root), 0700u) << c.what;
+        EXPECT_EQ(contents(dir.tlsCertificate()) == certificateBefore, c.keepsCertificate)
+            << c.what;
+        SqliteStorage storage(dir.database());
+        EXPECT_TRUE(storage.counts().empty()) << c.what;
+    }
+}
+
 TEST(SigningKey, IsFourteenRandomLowercaseLetters) {
     const std::string a = generateSigningKey();
     const std::string b = generateSigningKey();
@@ -61,7 +125,7 @@ TEST(SigningKey, AMalformedKeyFileIsRefused) {
     TempDir temp;
     const DataDir dir{temp.path()};
     EXPECT_THROW(readSigningKey(dir), std::runtime_error);
-    writeOwnerOnlyFile(dir.signingKey(), "short\n");
+    replaceFile(dir.signingKey(), "short\n", 0600);
     EXPECT_THROW(readSigningKey(dir), std::runtime_error);
 }
 
@@ -71,6 +135,7 @@ class Https : public ::testing::Test {
         initDataDir(dir.root);
         ServerConfig config = testConfig();
         config.tls = TlsFiles{dir.tlsCertificate(), dir.tlsPrivateKey()};
+        config.limits.requestTimeout = std::chrono::seconds(1);
         storage = std::make_unique<SqliteStorage>(dir.database());
         server = std::make_unique<QuizServer>(config, *storage, kKey, nullptr);
         port = server->bind();
@@ -108,6 +173,37 @@ TEST_F(Https, TheSelfSignedCertificateVerifiesForLocalhostAndLoopback) {
 
 TEST_F(Https, AClientThatDoesNotTrustItIsTurnedAway) {
     EXPECT_FALSE(fetchBoard("localhost", false));
+}
+
+// The handshake counts towards the time a request may take, so a client that
+// connects and never speaks TLS is cut like one that never ends its head.
+TEST_F(Https, AClientThatNeverHandshakesIsCutAndOthersAreServed) {
+    RawConnection silent(port);
+    RawConnection halfHello(port);
+    halfHello.send(std::string("\x16\x03\x01\x00\xff", 5));
+    EXPECT_TRUE(fetchBoard("localhost", true));
+    EXPECT_TRUE(silent.closedByServer());
+    EXPECT_TRUE(halfHello.closedByServer());
+}
+
+TEST_F(Https, AHeadThatNeverEndsIsAnsweredWithATimeout) {
+    RawConnection connection(port);
+    timeval guard{20, 0};
+    ::setsockopt(connection.fd(), SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> context(SSL_CTX_new(TLS_client_method()),
+                                                         SSL_CTX_free);
+    std::unique_ptr<SSL, void (*)(SSL*)> tls(SSL_new(context.get()), SSL_free);
+    SSL_set_fd(tls.get(), connection.fd());
+    ASSERT_EQ(SSL_connect(tls.get()), 1);
+    const std::string head = "GET /dorvak/display.php?app=velora HTTP/1.1\r\nHost: x\r\n";
+    ASSERT_GT(SSL_write(tls.get(), head.data(), static_cast<int>(head.size())), 0);
+    std::string reply;
+    char buffer[1024];
+    for (int n; (n = SSL_read(tls.get(), buffer, sizeof buffer)) > 0;) {
+        reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(statusOf(reply), 408) << reply;
+    EXPECT_TRUE(fetchBoard("localhost", true));
 }
 
 TEST(HttpsSetup, AMissingCertificateFailsAtStart) {

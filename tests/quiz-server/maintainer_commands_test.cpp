@@ -15,7 +15,7 @@ class Maintenance : public ::testing::Test {
 
     void approveAll(std::string_view app, int id) {
         for (int dev = 1; dev <= 3; ++dev) {
-            storage.vote(app, id, dev, VoteEvent::Approve, VoteThresholds{});
+            storage.vote(app, id, {dev, {}}, VoteEvent::Approve, VoteThresholds{});
         }
     }
 
@@ -30,7 +30,7 @@ TEST_F(Maintenance, ExportsApprovedSuggestionsOfOneApp) {
     const int elsewhere = storage.addSuggestion("other", {"Ba\xc5\x9fka", "y", "", "", ""});
     approveAll("velora", kept);
     approveAll("other", elsewhere);
-    storage.vote("velora", pending, 1, VoteEvent::Approve, VoteThresholds{});
+    storage.vote("velora", pending, {1, {}}, VoteEvent::Approve, VoteThresholds{});
 
     const auto list = nlohmann::json::parse(exportApproved(storage, "velora"));
     ASSERT_TRUE(list.is_array());
@@ -51,7 +51,7 @@ TEST_F(Maintenance, CountsEveryAppOnItsOwnLine) {
     storage.addScore("velora", "Ece", 5, 100);
     storage.hideName("velora", "Ece");
     const int id = storage.addSuggestion("velora", {"s", "d", "", "", ""});
-    storage.vote("velora", id, 1, VoteEvent::Wrong, VoteThresholds{});
+    storage.vote("velora", id, {1, {}}, VoteEvent::Wrong, VoteThresholds{});
     storage.addScore("other", "X", 1, 100);
     EXPECT_EQ(formatCounts(storage),
               "other: submissions=1 names=1 hidden=0 pending=0 approved=0 rejected=0 votes=0\n"

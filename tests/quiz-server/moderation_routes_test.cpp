@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/quiz-server/raw_connection.h"
 #include "tests/quiz-server/test_server.h"
 
 namespace velora::quiz_server::testing {
@@ -186,6 +187,49 @@ TEST_F(LowThresholds, FollowTheConfiguredCounts) {
     EXPECT_EQ(vote(rejectMe, "soruldu", kDevC), "ok!");
     EXPECT_EQ(fetchBody(kDevD), "");
     EXPECT_EQ(server.storage().counts().at("velora").rejected, 1);
+}
+
+// Votes carry no signature: without this rule one client with invented device
+// ids would decide any suggestion.
+TEST(VotesPerAddress, OneAddressCountsOnceForEachSuggestion) {
+    ServerConfig config = testConfig();
+    config.routes.oneVotePerAddress = true;
+    config.routes.thresholds = VoteThresholds{2, 2};
+    TestServer server(config);
+    const int first = server.storage().addSuggestion("velora", {"q1", "d", "", "", ""});
+    const int second = server.storage().addSuggestion("velora", {"q2", "d", "", "", ""});
+    const auto voteFrom = [&](const char* address, int id, const char* olay, long long devid) {
+        RawConnection client(server.port(), address);
+        client.send("GET " + voteTarget(id, olay, devid) +
+                    " HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+        return std::string(bodyOf(client.readUntilClosed()));
+    };
+    struct Case {
+        const char* address;
+        int id;
+        const char* olay;
+        long long devid;
+    };
+    const Case cases[] = {
+        {"127.0.0.2", first, "onayla", kDevA},
+        // Kept and answered like any vote, so the player's queue goes on, but
+        // the address has already counted for this suggestion.
+        {"127.0.0.2", first, "onayla", kDevB},
+        {"127.0.0.2", first, "yanlis", kDevC},
+        {"127.0.0.2", second, "onayla", kDevA},
+        {"127.0.0.3", first, "yanlis", kDevD},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(voteFrom(c.address, c.id, c.olay, c.devid), "ok!") << c.address << " " << c.id;
+    }
+    const auto counts = server.storage().counts().at("velora");
+    EXPECT_EQ(counts.pending, 2);
+    EXPECT_EQ(counts.votes, 5);
+    EXPECT_EQ(voteFrom("127.0.0.3", second, "onayla", kDevB), "ok!");
+    const auto approved = server.storage().approved("velora");
+    ASSERT_EQ(approved.size(), 1u);
+    EXPECT_EQ(approved[0].id, second);
+    EXPECT_EQ(approved[0].approvals, 2);
 }
 
 }  // namespace

@@ -6,21 +6,54 @@ namespace velora::quiz_server {
 namespace {
 
 TEST(CommandLine, ServeTakesEveryOption) {
-    const auto command = parseCommandLine({"serve",   "--data",
-                                           "d",       "--bind",
-                                           "0.0.0.0", "--port",
-                                           "0",       "--port-file",
-                                           "p",       "--base-path",
-                                           "quiz",    "--threads",
-                                           "3",       "--board-length",
-                                           "10",      "--approve-votes",
-                                           "5",       "--reject-votes",
-                                           "2",       "--rate-score",
-                                           "0",       "--rate-suggest",
-                                           "4",       "--rate-vote",
-                                           "6",       "--max-request-bytes",
-                                           "4096",    "--access-log",
-                                           "off",     "--tls"});
+    const auto command = parseCommandLine({"serve",
+                                           "--data",
+                                           "d",
+                                           "--bind",
+                                           "0.0.0.0",
+                                           "--port",
+                                           "0",
+                                           "--port-file",
+                                           "p",
+                                           "--base-path",
+                                           "quiz",
+                                           "--threads",
+                                           "3",
+                                           "--board-length",
+                                           "10",
+                                           "--approve-votes",
+                                           "5",
+                                           "--reject-votes",
+                                           "2",
+                                           "--rate-score",
+                                           "0",
+                                           "--rate-suggest",
+                                           "4",
+                                           "--rate-vote",
+                                           "6",
+                                           "--max-request-bytes",
+                                           "4096",
+                                           "--access-log",
+                                           "off",
+                                           "--tls",
+                                           "--io-threads",
+                                           "2",
+                                           "--max-header-bytes",
+                                           "9000",
+                                           "--max-headers",
+                                           "30",
+                                           "--request-timeout",
+                                           "7",
+                                           "--idle-timeout",
+                                           "3",
+                                           "--max-connections",
+                                           "500",
+                                           "--max-connections-per-address",
+                                           "9",
+                                           "--shutdown-grace",
+                                           "0",
+                                           "--one-vote-per-address",
+                                           "off"});
     const auto& serve = std::get<ServeCommand>(command);
     EXPECT_EQ(serve.dataDir, "d");
     EXPECT_EQ(serve.config.host, "0.0.0.0");
@@ -34,9 +67,19 @@ TEST(CommandLine, ServeTakesEveryOption) {
     EXPECT_EQ(serve.config.routes.rates.scorePerMinute, 0);
     EXPECT_EQ(serve.config.routes.rates.suggestPerMinute, 4);
     EXPECT_EQ(serve.config.routes.rates.votePerMinute, 6);
-    EXPECT_EQ(serve.config.maxRequestBytes, 4096u);
+    EXPECT_EQ(serve.config.limits.maxTargetBytes, 4096u);
     EXPECT_EQ(serve.accessLog, "off");
     EXPECT_TRUE(serve.dataDirTls);
+    const ServerLimits& limits = serve.config.limits;
+    EXPECT_EQ(serve.config.ioThreads, 2);
+    EXPECT_EQ(limits.maxHeaderBytes, 9000u);
+    EXPECT_EQ(limits.maxHeaderCount, 30u);
+    EXPECT_EQ(limits.requestTimeout, std::chrono::seconds(7));
+    EXPECT_EQ(limits.idleTimeout, std::chrono::seconds(3));
+    EXPECT_EQ(limits.maxConnections, 500u);
+    EXPECT_EQ(limits.maxConnectionsPerAddress, 9u);
+    EXPECT_EQ(limits.shutdownGrace, std::chrono::seconds(0));
+    EXPECT_FALSE(serve.config.routes.oneVotePerAddress);
 }
 
 TEST(CommandLine, ServeDefaultsAreTheDocumentedOnes) {
@@ -51,7 +94,18 @@ TEST(CommandLine, ServeDefaultsAreTheDocumentedOnes) {
     EXPECT_EQ(serve.config.routes.rates.scorePerMinute, 30);
     EXPECT_EQ(serve.config.routes.rates.suggestPerMinute, 10);
     EXPECT_EQ(serve.config.routes.rates.votePerMinute, 60);
-    EXPECT_EQ(serve.config.maxRequestBytes, 8000u);
+    EXPECT_EQ(serve.config.limits.maxTargetBytes, 8000u);
+    const ServerLimits& limits = serve.config.limits;
+    EXPECT_GE(serve.config.ioThreads, 1);
+    EXPECT_LE(serve.config.ioThreads, 4);
+    EXPECT_EQ(limits.maxHeaderBytes, 16384u);
+    EXPECT_EQ(limits.maxHeaderCount, 100u);
+    EXPECT_EQ(limits.requestTimeout, std::chrono::seconds(10));
+    EXPECT_EQ(limits.idleTimeout, std::chrono::seconds(5));
+    EXPECT_EQ(limits.maxConnections, 4096u);
+    EXPECT_EQ(limits.maxConnectionsPerAddress, 64u);
+    EXPECT_EQ(limits.shutdownGrace, std::chrono::seconds(2));
+    EXPECT_TRUE(serve.config.routes.oneVotePerAddress);
 }
 
 TEST(CommandLine, MaintenanceCommands) {
@@ -78,6 +132,16 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"serve", "--data", "d", "--cert", "c"},
         {"serve", "--data", "d", "--cert", "c", "--key", "k", "--tls"},
         {"serve", "--data", "d", "--max-request-bytes", "9000"},
+        {"serve", "--data", "d", "--max-header-bytes", "8192"},
+        {"serve", "--data", "d", "--max-request-bytes", "8000", "--max-header-bytes", "9000"},
+        {"serve", "--data", "d", "--max-headers", "0"},
+        {"serve", "--data", "d", "--request-timeout", "0"},
+        {"serve", "--data", "d", "--idle-timeout", "0"},
+        {"serve", "--data", "d", "--max-connections", "0"},
+        {"serve", "--data", "d", "--max-connections-per-address", "0"},
+        {"serve", "--data", "d", "--shutdown-grace", "61"},
+        {"serve", "--data", "d", "--io-threads", "0"},
+        {"serve", "--data", "d", "--one-vote-per-address", "yes"},
         {"serve", "--data", "d", "--verbose"},
         {"init"},
         {"init", "a", "b"},

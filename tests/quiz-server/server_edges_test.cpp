@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -77,7 +78,7 @@ TEST(Routing, AnswersOnlyTheFourScriptsUnderTheBasePath) {
 
 TEST(RequestSize, AnOverlongTargetIsRefusedBeforeAnyRoute) {
     ServerConfig config = testConfig();
-    config.maxRequestBytes = 300;
+    config.limits.maxTargetBytes = 300;
     TestServer server(config);
     const std::string longName(300, 'a');
     const auto res = server.get(scoreTarget(longName, "1"));
@@ -85,6 +86,26 @@ TEST(RequestSize, AnOverlongTargetIsRefusedBeforeAnyRoute) {
     EXPECT_EQ(res->status, 414);
     EXPECT_EQ(res->body, "request too long");
     EXPECT_TRUE(server.storage().counts().empty());
+}
+
+// The board is kept between requests; a write through the server shows at
+// once, and one made by another process (the maintainer's hide-name) soon.
+TEST(BoardCache, ShowsEveryChangeOfTheBoard) {
+    TestServer server;
+    const auto board = [&] { return server.get("/dorvak/display.php?app=velora")->body; };
+    ASSERT_EQ(server.get(scoreTarget("Ada", "10"))->status, 200);
+    EXPECT_EQ(board(), "Ada,10");
+    ASSERT_EQ(server.get(scoreTarget("Bora", "20"))->status, 200);
+    EXPECT_EQ(board(), "Bora,20|Ada,10");
+    SqliteStorage maintainer(server.databaseFile());
+    ASSERT_TRUE(maintainer.hideName("velora", "Bora"));
+    std::string shown = board();
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (shown != "Ada,10" && std::chrono::steady_clock::now() < guard) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        shown = board();
+    }
+    EXPECT_EQ(shown, "Ada,10");
 }
 
 TEST(AccessLog, RecordsRequestsWithoutQueryKeyOrSignature) {
@@ -124,15 +145,16 @@ TEST(AccessLog, RecordsRequestsWithoutQueryKeyOrSignature) {
 }
 
 // Stands in for a database that has failed (a full or broken disk).
-class FailingStorage final : public Storage {
+class FailingStorage : public Storage {
   public:
     int addScore(std::string_view, std::string_view, int, int) override { fail(); }
     std::vector<BoardEntry> board(std::string_view, int) override { fail(); }
+    std::uint64_t boardsGeneration() override { return 0; }
     int addSuggestion(std::string_view, const SuggestionText&) override { fail(); }
     std::optional<PendingSuggestion> nextPending(std::string_view, std::int64_t) override {
         fail();
     }
-    VoteOutcome vote(std::string_view, int, std::int64_t, VoteEvent,
+    VoteOutcome vote(std::string_view, int, const Voter&, VoteEvent,
                      const VoteThresholds&) override {
         fail();
     }
@@ -143,6 +165,42 @@ class FailingStorage final : public Storage {
   private:
     [[noreturn]] static void fail() { throw SqliteError("step: disk I/O error"); }
 };
+
+// A board read that does not return until the test lets it go: storage that
+// hangs, as a locked or dying disk can.
+class StuckStorage final : public FailingStorage {
+  public:
+    std::vector<BoardEntry> board(std::string_view, int) override {
+        entered_.set_value();
+        released_.wait();
+        return {};
+    }
+    void waitUntilEntered() { entered_.get_future().wait(); }
+    void release() { release_.set_value(); }
+
+  private:
+    std::promise<void> entered_;
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+};
+
+TEST(Shutdown, EndsAfterTheGraceEvenWhenAnAnswerIsStuck) {
+    StuckStorage storage;
+    ServerConfig config = testConfig();
+    config.limits.shutdownGrace = std::chrono::milliseconds(100);
+    QuizServer server(config, storage, kKey, nullptr);
+    const int port = server.bind();
+    std::thread serving([&] { server.run(); });
+    std::thread asking([&] {
+        httplib::Client client("127.0.0.1", port);
+        client.Get("/dorvak/display.php?app=velora");
+    });
+    storage.waitUntilEntered();
+    server.stop();
+    serving.join();
+    storage.release();
+    asking.join();
+}
 
 TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServing) {
     FailingStorage storage;

@@ -11,12 +11,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "quiz-server/data_dir.h"
 #include "quiz-server/init_command.h"
+#include "tests/quiz-server/raw_connection.h"
 #include "tests/quiz-server/test_server.h"
 
 extern char** environ;
@@ -139,6 +141,44 @@ TEST_F(Executable, ServesHttpsWithTheDataDirectoryCertificate) {
     EXPECT_EQ(res->status, 200);
     server.signal(SIGINT);
     EXPECT_EQ(server.wait(), 0);
+}
+
+// Clients that never finish their request and silent ones: SIGTERM ends the
+// server anyway, with status 0.
+TEST_F(Executable, StopsOnSigtermWhateverTheClientsDo) {
+    ServerProcess server(
+        serveArgs({"--request-timeout", "600", "--idle-timeout", "600", "--shutdown-grace", "1"}),
+        temp.path());
+    const int port = waitForPort(portFile);
+    ASSERT_GT(port, 0) << server.err();
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    for (int i = 0; i < 30; ++i) {
+        clients.push_back(std::make_unique<RawConnection>(port));
+        if (i % 2 == 0) {
+            clients.back()->send("GET /dorvak/display.php?app=velora HTTP/1.1\r\nX: ");
+        }
+    }
+    RawConnection kept(port);
+    kept.send("GET /dorvak/display.php?app=velora HTTP/1.1\r\n\r\n");
+    ASSERT_EQ(statusOf(kept.readReply()), 200);
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0) << server.err();
+    for (auto& client : clients) {
+        EXPECT_TRUE(client->closedByServer());
+    }
+}
+
+TEST_F(Executable, WarnsWhenTheTlsPrivateKeyIsReadableByOthers) {
+    std::filesystem::permissions(data.tlsPrivateKey(), std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::add);
+    ServerProcess server(serveArgs({"--tls"}), temp.path());
+    ASSERT_GT(waitForPort(portFile), 0) << server.err();
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0);
+    EXPECT_NE(server.err().find("warning: " + data.tlsPrivateKey().string() +
+                                " is readable by other users"),
+              std::string::npos)
+        << server.err();
 }
 
 TEST_F(Executable, CommandsExitWithAClearStatus) {

@@ -32,7 +32,8 @@ std::string fetchTarget(long long devid, std::string_view app = "velora");
 std::string voteTarget(long long id, std::string_view olay, long long devid,
                        std::string_view app = "velora");
 
-// Limits off, a port picked by the system, the key above.
+// Rate limits and the one-vote-per-address rule off, a port picked by the
+// system, the key above.
 ServerConfig testConfig();
 
 // The real server on a loopback port in this process, with its own database and
@@ -47,7 +48,9 @@ class TestServer {
     httplib::Result get(const std::string& target);
     SqliteStorage& storage() { return *storage_; }
     std::filesystem::path accessLogFile() const { return dir_.path() / "access.log"; }
+    std::filesystem::path databaseFile() const { return dir_.path() / "quiz.db"; }
     int port() const { return port_; }
+    std::size_t openConnections() const { return server_->openConnections(); }
 
   private:
     TempDir dir_;

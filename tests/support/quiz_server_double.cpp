@@ -166,7 +166,45 @@ void QuizServerDouble::serve(const httplib::Request& request, httplib::Response&
     lock.unlock();
     std::this_thread::sleep_for(reply.delay);
     response.status = reply.status;
-    response.set_content(reply.body, reply.contentType.c_str());
+    if (reply.slice > 0 && !reply.body.empty()) {
+        sendSliced(reply, response);
+    } else {
+        response.set_content(reply.body, reply.contentType.c_str());
+    }
+}
+
+void QuizServerDouble::sendSliced(const Reply& reply, httplib::Response& response) {
+    const auto send = [this, reply](std::size_t offset, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(reply.pause);
+        const std::string& body = reply.body;
+        const std::size_t at = reply.endless ? offset % body.size() : offset;
+        const std::size_t n = std::min(reply.slice, body.size() - at);
+        if (!sink.write(body.data() + at, n)) {
+            cut_ = true;
+            return false;
+        }
+        slicedSent_ += n;
+        return true;
+    };
+    if (reply.endless) {
+        response.set_chunked_content_provider(
+            reply.contentType,
+            [send](std::size_t offset, httplib::DataSink& sink) { return send(offset, sink); });
+    } else {
+        response.set_content_provider(
+            reply.body.size(), reply.contentType,
+            [send](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                return send(offset, sink);
+            });
+    }
+}
+
+bool QuizServerDouble::cutByClient() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!cut_ && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return cut_;
 }
 
 Reply QuizServerDouble::replyTo(const SeenRequest& request, std::unique_lock<std::mutex>& lock) {

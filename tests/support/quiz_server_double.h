@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -36,6 +37,11 @@ struct Reply {
     std::string contentType = "text/plain; charset=utf-8";
     // How long the server takes over it, each reply on its own thread.
     std::chrono::milliseconds delay{0};
+    // Sent in pieces of this many bytes with `pause` before each (0: at once),
+    // and without end when `endless` (the body over and over, no length).
+    std::size_t slice = 0;
+    std::chrono::milliseconds pause{0};
+    bool endless = false;
 };
 
 // A stand-in for the quiz server on a loopback port under "/dorvak/", for
@@ -77,10 +83,17 @@ class QuizServerDouble {
     // The targets of every request received, in order.
     std::vector<std::string> targets() const;
 
+    // Body bytes of sliced replies sent so far.
+    std::size_t slicedBytesSent() const { return slicedSent_; }
+    // Waits (a guard of 30 s) until a client closed a sliced reply before it
+    // was all sent; false if none did.
+    bool cutByClient() const;
+
   private:
     void serve(const httplib::Request& request, httplib::Response& response);
     Reply replyTo(const SeenRequest& request, std::unique_lock<std::mutex>& lock);
     bool signatureHolds(const SeenRequest& request) const;
+    void sendSliced(const Reply& reply, httplib::Response& response);
 
     const std::string secretKey_;
     LoopbackServer server_{LoopbackServer::Tls::Off, LoopbackServer::KeepAlive::Off};
@@ -94,6 +107,8 @@ class QuizServerDouble {
     bool stopping_ = false;
     int held_ = 0;
     std::vector<SeenRequest> seen_;
+    std::atomic<std::size_t> slicedSent_{0};
+    std::atomic<bool> cut_{false};
 };
 
 }  // namespace velora::testing

@@ -3,9 +3,8 @@
 // nothing else. One thread per allowed core, each with its own listening
 // socket on the same port (SO_REUSEPORT) and its own epoll set.
 //
-//   epoll_responder PORT-FILE     listens on 127.0.0.1, a free port, written to PORT-FILE
+//   epoll_responder PORT-FILE   listens on 127.0.0.1, a free port written to PORT-FILE
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sched.h>
@@ -13,9 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -52,7 +52,8 @@ int portOf(int fd) {
     return ntohs(address.sin_port);
 }
 
-// Answers each complete request head in what a connection has sent so far.
+// Answers each complete request head that has arrived; false once the
+// connection is over.
 bool answer(int fd, std::string& pending) {
     char buffer[16384];
     while (true) {
@@ -64,9 +65,9 @@ bool answer(int fd, std::string& pending) {
             return errno == EAGAIN || errno == EINTR;
         }
         pending.append(buffer, static_cast<std::size_t>(n));
-        std::size_t end;
         std::string replies;
-        while ((end = pending.find("\r\n\r\n")) != std::string::npos) {
+        for (auto end = pending.find("\r\n\r\n"); end != std::string::npos;
+             end = pending.find("\r\n\r\n")) {
             pending.erase(0, end + 4);
             replies.append(kReply);
         }
@@ -88,21 +89,21 @@ void serve(int listener) {
         const int count = ::epoll_wait(poller, ready, 256, -1);
         for (int i = 0; i < count; ++i) {
             const int fd = ready[i].data.fd;
-            if (fd == listener) {
-                int client;
-                while ((client = ::accept4(listener, nullptr, nullptr,
-                                           SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0) {
-                    const int on = 1;
-                    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                    epoll_event added{};
-                    added.events = EPOLLIN;
-                    added.data.fd = client;
-                    ::epoll_ctl(poller, EPOLL_CTL_ADD, client, &added);
-                    pending[client];
+            if (fd != listener) {
+                if (!answer(fd, pending[fd])) {
+                    pending.erase(fd);
+                    ::close(fd);
                 }
-            } else if (!answer(fd, pending[fd])) {
-                pending.erase(fd);
-                ::close(fd);
+                continue;
+            }
+            for (int client; (client = ::accept4(listener, nullptr, nullptr,
+                                                 SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+                const int on = 1;
+                ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                epoll_event added{};
+                added.events = EPOLLIN;
+                added.data.fd = client;
+                ::epoll_ctl(poller, EPOLL_CTL_ADD, client, &added);
             }
         }
     }
@@ -124,14 +125,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < threads; ++i) {
         listeners.push_back(listenOn(port));
     }
-    {
-        std::ofstream out(std::string(argv[1]) + ".tmp");
-        out << port << '\n';
-    }
-    std::rename((std::string(argv[1]) + ".tmp").c_str(), argv[1]);
-    std::vector<std::thread> workers;
+    const std::string portFile = argv[1];
+    std::ofstream(portFile + ".tmp") << port << '\n';
+    std::rename((portFile + ".tmp").c_str(), portFile.c_str());
+    std::vector<std::thread> others;
     for (int i = 1; i < threads; ++i) {
-        workers.emplace_back(serve, listeners[i]);
+        others.emplace_back(serve, listeners[i]);
     }
     serve(listeners[0]);
 }

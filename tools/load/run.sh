@@ -1,57 +1,52 @@
 #!/usr/bin/env bash
-# Load test of the quiz server on loopback with wrk: display.php, then addscore.php.
+# Load test of the quiz server on loopback with wrk, beside the ceiling: a bare
+# epoll responder that answers a fixed 200 and nothing else.
 #
-#   tools/load/run.sh BUILD_DIR/quiz-server/quiz-server [SECONDS] [CONNECTIONS]
+#   tools/load/run.sh BUILD_DIR [SECONDS] [CONNECTIONS]
 #
-# The server runs on its own cores and wrk on others (SERVER_CPUS, WRK_CPUS, as
-# taskset lists), on a fresh data directory with rate limits off, and is stopped
-# at the end. Each wrk run lasts SECONDS (default 10).
+# BUILD_DIR is a build tree (build/release) holding quiz-server/quiz-server and
+# tools/load/epoll_responder. The server and the responder run on the same
+# cores (SERVER_CPUS, default 0-1) and wrk on others (WRK_CPUS, default 2-5), as
+# taskset lists. display.php and the responder are measured in turn ROUNDS times
+# (default 3), so a machine that is busy for a moment spoils both alike; then
+# addscore.php once, with 20,000 distinct signed submissions. Each wrk run lasts
+# SECONDS (default 10). The server runs with its defaults (the access log
+# included) but with rate limits off.
 set -euo pipefail
 
-server_bin=${1:?usage: run.sh PATH/TO/quiz-server [SECONDS] [CONNECTIONS]}
+build=${1:?usage: run.sh BUILD_DIR [SECONDS] [CONNECTIONS]}
 seconds=${2:-10}
 connections=${3:-32}
-server_cpus=${SERVER_CPUS:-0-3}
-wrk_cpus=${WRK_CPUS:-4-7}
+rounds=${ROUNDS:-3}
+server_cpus=${SERVER_CPUS:-0-1}
+wrk_cpus=${WRK_CPUS:-2-5}
 here=$(cd "$(dirname "$0")" && pwd)
+server_bin=$build/quiz-server/quiz-server
+responder_bin=$build/tools/load/epoll_responder
 
 for tool in wrk taskset python3; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed (apt-get install wrk)" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-server_pid=
-cleanup() {
-    if [[ -n $server_pid ]]; then
-        kill -TERM "$server_pid" 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/common.sh"
 
 "$server_bin" init "$work/data" >/dev/null
-server_threads=$(taskset -c "$server_cpus" nproc)
 taskset -c "$server_cpus" "$server_bin" serve --data "$work/data" --bind 127.0.0.1 --port 0 \
-    --port-file "$work/port" --threads "$((connections + 4))" \
-    --rate-score 0 --rate-suggest 0 --rate-vote 0 >"$work/server.out" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/port ]] && break
-    sleep 0.1
-done
-[[ -s $work/port ]] || { echo "run.sh: server did not start" >&2; cat "$work/server.out" >&2; exit 1; }
+    --port-file "$work/port" --rate-score 0 --rate-suggest 0 --rate-vote 0 \
+    >"$work/server.out" 2>&1 &
+pids+=($!)
+load_wait_for_port "$work/port" "the server"
+taskset -c "$server_cpus" "$responder_bin" "$work/responder-port" &
+pids+=($!)
+load_wait_for_port "$work/responder-port" "the responder"
 base="http://127.0.0.1:$(cat "$work/port")/dorvak"
+ceiling="http://127.0.0.1:$(cat "$work/responder-port")/dorvak/display.php?app=velora"
 
 # Signed submissions for many names; the key stays inside the temporary directory.
 python3 "$here/make_score_paths.py" "$work/data/signing-key" 20000 >"$work/paths.txt"
 
 # Fill the board so display.php sends a full one.
-head -n 150 "$work/paths.txt" | python3 -c '
-import sys, urllib.request
-for line in sys.stdin:
-    urllib.request.urlopen(sys.argv[1] + line.strip()).read()
-' "http://127.0.0.1:$(cat "$work/port")"
+load_fill_board "http://127.0.0.1:$(cat "$work/port")" "$work/paths.txt" 150
 
 wrk_threads=$(taskset -c "$wrk_cpus" nproc)
 run_wrk() {
@@ -59,11 +54,17 @@ run_wrk() {
         --timeout 5s "$@"
 }
 
-echo "== cores: server on $server_cpus ($server_threads), wrk on $wrk_cpus ($wrk_threads);" \
+echo "== cores: server and responder on $server_cpus, wrk on $wrk_cpus ($wrk_threads threads);" \
     "$connections connections, ${seconds}s each"
-echo "== display.php"
-run_wrk "$base/display.php?app=velora"
+for round in $(seq "$rounds"); do
+    echo "== round $round: responder (fixed 200)"
+    run_wrk "$ceiling"
+    echo "== round $round: display.php"
+    run_wrk "$base/display.php?app=velora"
+done
 echo "== addscore.php"
 run_wrk -s "$here/addscore.lua" "$base/addscore.php" -- "$work/paths.txt"
+echo "== server's memory"
+grep -E 'VmHWM|VmRSS' "/proc/${pids[0]}/status"
 echo "== stored"
 "$server_bin" counts --data "$work/data"

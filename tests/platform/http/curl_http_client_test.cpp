@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -227,7 +228,7 @@ TEST_F(PlainServerTest, ReusesTheConnection) {
     EXPECT_EQ(first, second);
 }
 
-TEST_F(PlainServerTest, DroppedRequestFinishesUnreadAndTheClientGoesOn) {
+TEST_F(PlainServerTest, ADroppedRequestIsForgottenAndTheClientGoesOn) {
     CurlHttpClient client(mainThread, log);
     std::optional<HttpRequest> dropped = client.get(server.url("/held"));
     while (server.gate().waiting() == 0) {
@@ -250,6 +251,80 @@ TEST_F(PlainServerTest, DestroyingTheClientDoesNotWaitForAReplyThatNeverComes) {
     }
     mainThread.drain();
     EXPECT_FALSE(pending->await_ready());
+}
+
+// Replies longer than the client takes: exactly at a small cap, one byte over
+// it with its length announced, and one that never ends.
+class ReplyCapTest : public CurlHttpClientTest {
+  protected:
+    static constexpr std::size_t kCap = 64 * 1024;
+
+    void SetUp() override {
+        auto& routes = server.routes();
+        routes.Get("/at-cap", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(kCap, 'a'), "text/plain");
+        });
+        routes.Get("/over-cap", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(kCap + 1, 'a'), "text/plain");
+        });
+        routes.Get("/endless", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("text/plain",
+                                                  [this](std::size_t, httplib::DataSink& sink) {
+                                                      const std::string chunk(16 * 1024, 'e');
+                                                      if (!sink.write(chunk.data(), chunk.size())) {
+                                                          endlessCut = true;
+                                                          return false;
+                                                      }
+                                                      ++endlessChunks;
+                                                      return true;
+                                                  });
+        });
+        server.start();
+    }
+
+    // The server side's view: the client closed the endless reply.
+    bool waitUntilEndlessIsCut() {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!endlessCut && std::chrono::steady_clock::now() < deadline) {
+            mainThread.drain();
+            std::this_thread::sleep_for(1ms);
+        }
+        return endlessCut;
+    }
+
+    LoopbackServer server;
+    std::atomic<bool> endlessCut{false};
+    std::atomic<int> endlessChunks{0};
+};
+
+TEST_F(ReplyCapTest, AReplyOverTheCapFailsAsALostConnectionDoes) {
+    CurlHttpOptions options;
+    options.maxBodyBytes = kCap;
+    CurlHttpClient client(mainThread, log, options);
+    const HttpOutcome atCap = fetch(client, server.url("/at-cap"));
+    EXPECT_EQ(atCap.error, "");
+    EXPECT_EQ(atCap.body.size(), kCap);
+    const std::string tooLarge = "Reply too large: the body is over 65536 bytes";
+    for (const char* path : {"/over-cap", "/endless"}) {
+        const HttpOutcome outcome = fetch(client, server.url(path));
+        EXPECT_EQ(outcome.error, tooLarge) << path;
+        EXPECT_EQ(outcome.body, "") << path;
+    }
+    EXPECT_TRUE(waitUntilEndlessIsCut());
+    EXPECT_EQ(fetch(client, server.url("/at-cap")).error, "");
+}
+
+TEST_F(ReplyCapTest, ARequestNobodyAwaitsIsStoppedAtOnce) {
+    CurlHttpClient client(mainThread, log);
+    std::optional<HttpRequest> dropped = client.get(server.url("/endless"));
+    while (endlessChunks == 0) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(client.inFlight(), 1u);
+    dropped.reset();
+    EXPECT_EQ(client.inFlight(), 0u);
+    EXPECT_TRUE(waitUntilEndlessIsCut());
+    EXPECT_EQ(fetch(client, server.url("/at-cap")).error, "");
 }
 
 class TlsServerTest : public CurlHttpClientTest {

@@ -1,0 +1,41 @@
+#include "quiz-server/connection_admission.h"
+
+namespace velora::quiz_server {
+
+ConnectionAdmission::Ticket::~Ticket() {
+    if (owner_) {
+        owner_->release(address_);
+    }
+}
+
+std::optional<ConnectionAdmission::Ticket> ConnectionAdmission::admit(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    if (total_ >= maxTotal_) {
+        return std::nullopt;
+    }
+    // maxPerAddress_ is at least 1, so an address seen here for the first time
+    // is always admitted and no empty entry is left behind.
+    std::size_t& mine = perAddress_[address];
+    if (mine >= maxPerAddress_) {
+        return std::nullopt;
+    }
+    ++mine;
+    ++total_;
+    return std::optional<Ticket>(std::in_place, *this, address);
+}
+
+std::size_t ConnectionAdmission::open() const {
+    std::lock_guard lock(mutex_);
+    return total_;
+}
+
+void ConnectionAdmission::release(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    --total_;
+    const auto it = perAddress_.find(address);
+    if (--it->second == 0) {
+        perAddress_.erase(it);
+    }
+}
+
+}  // namespace velora::quiz_server

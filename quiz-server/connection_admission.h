@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace velora::quiz_server {
+
+// Counts open connections, in all and per client address, and admits a new
+// one only while both stay within their limits. Safe from any thread.
+class ConnectionAdmission {
+  public:
+    // Held by an admitted connection; gives its place back when destroyed.
+    class Ticket {
+      public:
+        Ticket(ConnectionAdmission& owner, std::string address)
+            : owner_(&owner), address_(std::move(address)) {}
+        ~Ticket();
+        Ticket(Ticket&& other) noexcept
+            : owner_(std::exchange(other.owner_, nullptr)), address_(std::move(other.address_)) {}
+        Ticket(const Ticket&) = delete;
+        Ticket& operator=(const Ticket&) = delete;
+        Ticket& operator=(Ticket&&) = delete;
+
+        const std::string& address() const { return address_; }
+
+      private:
+        ConnectionAdmission* owner_;
+        std::string address_;
+    };
+
+    // Both limits are at least 1.
+    ConnectionAdmission(std::size_t maxTotal, std::size_t maxPerAddress)
+        : maxTotal_(maxTotal), maxPerAddress_(maxPerAddress) {}
+
+    std::optional<Ticket> admit(const std::string& address);
+
+    std::size_t open() const;
+
+  private:
+    void release(const std::string& address);
+
+    const std::size_t maxTotal_;
+    const std::size_t maxPerAddress_;
+    mutable std::mutex mutex_;
+    std::size_t total_ = 0;
+    // Only addresses with an open connection are kept, so the table stays as
+    // small as the number of connections.
+    std::unordered_map<std::string, std::size_t> perAddress_;
+};
+
+}  // namespace velora::quiz_server

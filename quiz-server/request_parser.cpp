@@ -1,0 +1,36 @@
+#include "quiz-server/request_parser.h"
+
+#include <boost/beast/http/error.hpp>
+
+namespace velora::quiz_server {
+namespace http = boost::beast::http;
+
+// Every route is a GET; a body is never needed.
+constexpr std::uint64_t kMaxBodyBytes = 1024;
+
+RequestParser::RequestParser(const ServerLimits& limits)
+    : maxTargetBytes_(limits.maxTargetBytes), maxHeaderCount_(limits.maxHeaderCount) {
+    header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
+    body_limit(kMaxBodyBytes);
+}
+
+void RequestParser::on_request_impl(http::verb, string_view methodText, string_view target,
+                                    int version, error_code& ec) {
+    method_.assign(methodText.data(), methodText.size());
+    version_ = version;
+    if (target.size() > maxTargetBytes_) {
+        refusal_ = RequestRefusal::TargetTooLong;
+        ec = http::error::bad_target;
+        return;
+    }
+    target_.assign(target.data(), target.size());
+}
+
+void RequestParser::on_field_impl(http::field, string_view, string_view, error_code& ec) {
+    if (++headerCount_ > maxHeaderCount_) {
+        refusal_ = RequestRefusal::TooManyHeaders;
+        ec = http::error::header_limit;
+    }
+}
+
+}  // namespace velora::quiz_server
