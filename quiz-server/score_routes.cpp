@@ -35,6 +35,9 @@ void handleAddScore(RouteContext& ctx, const RouteRequest& req, HttpReply& res) 
     if (!text::isValidUtf8(*name)) {
         return replyText(res, 400, "name is not UTF-8");
     }
+    if (text::containsControlCharacter(*name)) {
+        return replyText(res, 400, "name has a control character");
+    }
     if (text::codePointCount(*name) > protocol::kMaxNameLength) {
         return replyText(res, 400, "name too long");
     }

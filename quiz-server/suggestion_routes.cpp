@@ -45,6 +45,9 @@ void handleSuggestion(RouteContext& ctx, const RouteRequest& req, HttpReply& res
         if (!text::isValidUtf8(*value)) {
             return replyText(res, 400, std::string(field.key) + " is not UTF-8");
         }
+        if (text::containsControlCharacter(*value)) {
+            return replyText(res, 400, std::string(field.key) + " has a control character");
+        }
         if (text::codePointCount(*value) > field.maxLength) {
             return replyText(res, 400, std::string(field.key) + " too long");
         }

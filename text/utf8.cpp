@@ -148,4 +148,14 @@ char32_t codePointAt(std::string_view utf8, std::size_t at) {
     return value;
 }
 
+bool containsControlCharacter(std::string_view utf8) {
+    for (std::size_t at = 0; at < utf8.size(); at = nextBoundary(utf8, at)) {
+        const char32_t c = codePointAt(utf8, at);
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace velora::text

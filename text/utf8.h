@@ -41,4 +41,9 @@ std::size_t boundaryAtOrBefore(std::string_view utf8, std::size_t at);
 // The code point that starts at `at`; U+FFFD when no valid sequence does.
 char32_t codePointAt(std::string_view utf8, std::size_t at);
 
+// True when the text holds a control character: C0 (U+0000 to U+001F), DEL
+// or C1 (U+0080 to U+009F), which could carry terminal escapes into the
+// screens and logs of whoever is shown the text.
+bool containsControlCharacter(std::string_view utf8);
+
 }  // namespace velora::text

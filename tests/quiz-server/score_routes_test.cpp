@@ -45,6 +45,13 @@ TEST(AddScore, RefusesBadSubmissionsAndStoresNothing) {
         {scoreTarget("", "12"), 400, "empty name"},
         {scoreTarget(turkishName(protocol::kMaxNameLength + 1), "12"), 400, "name too long"},
         {scoreTarget("\xff\xfe", "12"), 400, "name is not UTF-8"},
+        {scoreTarget("Deniz\x1b[2J", "12"), 400, "name has a control character"},
+        {scoreTarget("Den\tiz", "12"), 400, "name has a control character"},
+        {scoreTarget("Deniz\x7f", "12"), 400, "name has a control character"},
+        {scoreTarget("Deniz\xc2\x9b"
+                     "2J",
+                     "12"),
+         400, "name has a control character"},
         {scoreTarget("Deniz", "-1"), 400, "bad score"},
         {scoreTarget("Deniz", "3526"), 400, "bad score"},
         {scoreTarget("Deniz", "12.0"), 400, "bad score"},

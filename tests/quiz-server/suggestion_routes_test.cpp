@@ -63,6 +63,8 @@ TEST(Suggestion, RefusesBadSuggestionsAndStoresNothing) {
         {suggestionTarget({"S", "D", "", repeat("\xc3\xbc", protocol::kMaxAnswerLength + 1), ""}),
          400, "y2 too long"},
         {suggestionTarget({"S", "D", "\xc3(", "", ""}), 400, "y1 is not UTF-8"},
+        {suggestionTarget({"S\nS", "D", "", "", ""}), 400, "soru has a control character"},
+        {suggestionTarget({"S", "D", "", "", "\x1b]0;x\x07"}), 400, "y3 has a control character"},
         {suggestionTarget({"S", "D", "", "", ""}, "zzzzzzzzzzzzzz"), 403, "bad signature"},
         {base + "&soru=S&dogru=a+b&y1=&y2=&y3=&hash=" + md5("a+b" + std::string(kKey)), 403,
          "bad signature"},

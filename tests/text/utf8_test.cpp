@@ -152,5 +152,25 @@ TEST(Utf8, ReadsTheCodePointAtABoundary) {
     }
 }
 
+TEST(Utf8, FindsControlCharacters) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"", false},
+        {"Ayşe Işık İğdır", false},
+        {"\xc2\xa0 no-break space", false},
+        {"\x1b[31m", true},
+        {std::string_view("a\0b", 3), true},
+        {"tab\t", true},
+        {"line\n", true},
+        {"\x7f", true},
+        {"\xc2\x80", true},
+        {"\xc2\x9f", true},
+        // A broken byte reads as U+FFFD, which is no control character.
+        {"\xff", false},
+    };
+    for (const auto& [text, control] : cases) {
+        EXPECT_EQ(containsControlCharacter(text), control) << ::testing::PrintToString(text);
+    }
+}
+
 }  // namespace
 }  // namespace velora::text
