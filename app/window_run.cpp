@@ -12,6 +12,7 @@
 #include "platform/sdl/frame_driver.h"
 #include "platform/sdl/front_end.h"
 #include "platform/sdl/sdl_audio.h"
+#include "scene/names.h"
 #include "shell/vibrator.h"
 
 namespace velora::app {
@@ -20,11 +21,11 @@ namespace {
 // 1-4 and A-D answer; Enter sends whichever form is showing.
 std::vector<platform::sdl::KeyBinding> keyBindings() {
     return {
-        {"1", {"buta"}},        {"2", {"butb"}},
-        {"3", {"butc"}},        {"4", {"butd"}},
-        {"A", {"buta"}},        {"B", {"butb"}},
-        {"C", {"butc"}},        {"D", {"butd"}},
-        {"Return", {"gonder"}}, {"Keypad Enter", {"gonder"}},
+        {"1", {scene::kAnswerButtons[0]}}, {"2", {scene::kAnswerButtons[1]}},
+        {"3", {scene::kAnswerButtons[2]}}, {"4", {scene::kAnswerButtons[3]}},
+        {"A", {scene::kAnswerButtons[0]}}, {"B", {scene::kAnswerButtons[1]}},
+        {"C", {scene::kAnswerButtons[2]}}, {"D", {scene::kAnswerButtons[3]}},
+        {"Return", {scene::kSendButton}},  {"Keypad Enter", {scene::kSendButton}},
     };
 }
 

@@ -87,6 +87,13 @@ class Engine {
     void destroy(Object& object);
     void markPersistent(Object& object);
     Object* findActive(std::string_view name) const;
+    // The T on the first active object of that name; null when there is no
+    // such object or it carries no T.
+    template <typename T>
+    T* findActive(std::string_view name) const {
+        Object* object = findActive(name);
+        return object == nullptr ? nullptr : object->template get<T>();
+    }
     // Any object with the name, active or not (for the scenario runner).
     Object* find(std::string_view name) const;
     template <typename T>

@@ -5,13 +5,13 @@
 #include "platform/http/http_client.h"
 #include "platform/log.h"
 #include "platform/widgets.h"
+#include "scene/names.h"
 #include "server/leaderboard_reply.h"
 #include "server/request_conventions.h"
 
 namespace velora::server {
 namespace {
 
-constexpr int kMenuScreen = 0;
 constexpr double kStatusSeconds = 3;
 
 }  // namespace
@@ -24,7 +24,7 @@ void hs::start() {
 
 void hs::update() {
     if (engine().backKeyDown()) {
-        engine().requestLoad(kMenuScreen);
+        engine().requestLoad(scene::kMenuScreen);
     }
 }
 

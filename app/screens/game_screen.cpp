@@ -3,6 +3,7 @@
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
 #include "game/oyun.h"
+#include "scene/names.h"
 #include "shell/butonlar.h"
 #include "shell/geri.h"
 
@@ -26,10 +27,10 @@ struct AnswerSlot {
 };
 
 constexpr std::array<AnswerSlot, 4> kAnswers = {{
-    {"buta", "a", "A", &game::oyun::asikki},
-    {"butb", "b", "B", &game::oyun::bsikki},
-    {"butc", "c", "C", &game::oyun::csikki},
-    {"butd", "d", "D", &game::oyun::dsikki},
+    {scene::kAnswerButtons[0], "a", "A", &game::oyun::asikki},
+    {scene::kAnswerButtons[1], "b", "B", &game::oyun::bsikki},
+    {scene::kAnswerButtons[2], "c", "C", &game::oyun::csikki},
+    {scene::kAnswerButtons[3], "d", "D", &game::oyun::dsikki},
 }};
 
 void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
@@ -48,7 +49,7 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
                                 theme::kText, {.size = 72, .bold = true});
     game.nick =
         &ui::input(engine, end, "nick", {kMargin + 30, 380, kWidth - 60, 60}, "Adını yaz", 20);
-    game.gonder = &ui::button(engine, end, "gonder", {kMargin + 30, 455, kWidth - 60, 64},
+    game.gonder = &ui::button(engine, end, scene::kSendButton, {kMargin + 30, 455, kWidth - 60, 64},
                               "Puanımı Gönder", [&game] { game.puangonder(); })
                        .button;
     game.durum = &ui::label(engine, end, "durum", {kMargin + 10, 530, kWidth - 20, 80},
@@ -72,7 +73,7 @@ void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::
 }  // namespace
 
 void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
-    platform::Object& canvas = ui::screenRoot(engine, "Canvas");
+    platform::Object& canvas = ui::screenRoot(engine, scene::kCanvas);
     auto& game = canvas.add<game::oyun>(context.server);
     auto& navigation = canvas.add<shell::butonlar>(context.storeLink);
     canvas.add<shell::geri>();

@@ -3,6 +3,7 @@
 
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
+#include "scene/names.h"
 #include "shell/ad_manager.h"
 #include "shell/butonlar.h"
 #include "shell/do_not_destroy.h"
@@ -23,13 +24,13 @@ constexpr float kButtonGap = 18;
 // advertising manager must be there when a game ends, and the tap must be
 // heard across the screen change that its own button asked for.
 void buildPersistentObjects(platform::Engine& engine, const ScreenContext& context) {
-    platform::Object& manager = engine.create("ADManager");
+    platform::Object& manager = engine.create(scene::kAdManager);
     if (context.ads != nullptr) {
         manager.add<shell::ADManager>(*context.ads, context.adAppKey);
     }
     manager.add<shell::DoNotDestroy>();
 
-    platform::Object& tap = engine.create("Tap");
+    platform::Object& tap = engine.create(scene::kTap);
     tap.add<platform::Sound>(platform::SoundClip::Tap);
     tap.add<shell::DoNotDestroy>();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "scene/names.h"
 #include "server/server_settings.h"
 
 namespace velora::platform {
@@ -13,11 +14,11 @@ class AdSdk;
 
 namespace velora::app {
 
-// Screen indices; 3 is never loaded.
-inline constexpr int kMenuScreen = 0;
-inline constexpr int kGameScreen = 1;
-inline constexpr int kLeaderboardScreen = 2;
-inline constexpr int kSuggestionScreen = 4;
+// The screens under the indices the controllers know them by.
+using scene::kGameScreen;
+using scene::kLeaderboardScreen;
+using scene::kMenuScreen;
+using scene::kSuggestionScreen;
 
 // What screen data needs from the app's settings.
 struct ScreenContext {

@@ -2,6 +2,7 @@
 
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
+#include "scene/names.h"
 #include "shell/butonlar.h"
 #include "shell/geri.h"
 #include "suggest/oner.h"
@@ -97,7 +98,7 @@ void buildForm(platform::Engine& engine, platform::Object& root, suggest::oner& 
         controller.*pair.form = &fieldRow(engine, &root, pair.formRow, y);
         y += kRowHeight;
     }
-    controller.gonder = &ui::button(engine, &root, "gonder", {kMargin, y, kWidth, 64},
+    controller.gonder = &ui::button(engine, &root, scene::kSendButton, {kMargin, y, kWidth, 64},
                                     "Soruyu Gönder", [&controller] { controller.sorugonder(); })
                              .button;
     controller.durum = &ui::label(engine, &root, "durum", {kMargin, y + 70, kWidth, 60},

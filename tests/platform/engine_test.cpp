@@ -118,6 +118,10 @@ TEST(Engine, FindsOnlyActiveObjectsAndCountsComponents) {
     t.engine.loadNow(0);
     EXPECT_EQ(t.engine.findActive("hidden"), nullptr);
     EXPECT_NE(t.engine.find("hidden"), nullptr);
+    EXPECT_EQ(t.engine.findActive<Image>("shown"), t.engine.find("shown")->get<Image>());
+    EXPECT_EQ(t.engine.findActive<Button>("shown"), nullptr) << "no such component";
+    EXPECT_EQ(t.engine.findActive<Image>("hidden"), nullptr) << "under an inactive parent";
+    EXPECT_EQ(t.engine.findActive<Image>("nobody"), nullptr);
     EXPECT_EQ(t.engine.countActiveWith<Image>(), 2);
     t.engine.find("parent")->setActive(true);
     EXPECT_EQ(t.engine.countActiveWith<Image>(), 3);
