@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/headless_driver.h"
+#include "app/house_ads.h"
 #include "app/http_options.h"
 #include "app/scenario_file.h"
 #include "app/screens/screens.h"
@@ -85,6 +86,7 @@ platform::ads::LocalAdSettings adSettings(const Config& config, std::uint64_t se
     settings.loadDelay = config.adLoadSeconds;
     settings.showFailureRate = config.adShowFailure;
     settings.seed = seed;
+    settings.houseAds = houseAds();
     return settings;
 }
 
@@ -112,8 +114,12 @@ int runGame(const Options& options) {
         adSettings(config, seed),
         // A script decides when advertisements load, finish and close.
         scripted ? platform::ads::AdClock::Manual : platform::ads::AdClock::RealTime, log);
-    const ScreenContext context{
-        {config.serverUrl, config.secretKey}, &ads, config.adAppKey, config.storeLink, kVersion};
+    const ScreenContext context{{config.serverUrl, config.secretKey},
+                                &ads,
+                                config.adAppKey,
+                                config.storeLink,
+                                kVersion,
+                                &ads};
 
     if (headless) {
         if (options.scenario.empty()) {

@@ -5,6 +5,7 @@
 #include "app/headless_driver.h"
 #include "app/http_options.h"
 #include "app/scenario_file.h"
+#include "app/screens/ui.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/engine.h"
 #include "platform/http/curl_http_client.h"
@@ -52,7 +53,8 @@ int runInWindow(const Options& options, const Config& config, const ScreenContex
         {.title = "Velora",
          .mode = config.fullscreen ? platform::sdl::WindowMode::Fullscreen
                                    : platform::sdl::WindowMode::Windowed,
-         .keys = keyBindings()},
+         .keys = keyBindings(),
+         .theme = ui::theme::kFrontEnd},
         error);
     if (!frontEnd) {
         std::cerr << "velora: cannot open the window: " << error
@@ -60,9 +62,6 @@ int runInWindow(const Options& options, const Config& config, const ScreenContex
         return 1;
     }
     platform::ads::LocalAdNetwork& ads = services.ads;
-    frontEnd->setAdOverlay({.state = [&ads] { return ads.overlay(); },
-                            .close = [&ads] { return ads.pressClose(); },
-                            .click = [&ads] { return ads.pressOverlay(); }});
 
     if (!options.scenario.empty()) {
         RecordingVibration vibration;

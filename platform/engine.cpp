@@ -87,9 +87,11 @@ Object* Engine::find(std::string_view name) const {
 std::vector<const Object*> Engine::objects() const {
     std::vector<const Object*> live;
     live.reserve(objects_.size());
-    for (const auto& object : objects_) {
-        if (!object->destroyed()) {
-            live.push_back(object.get());
+    for (const Layer layer : {Layer::Scene, Layer::Overlay}) {
+        for (const auto& object : objects_) {
+            if (!object->destroyed() && object->layer() == layer) {
+                live.push_back(object.get());
+            }
         }
     }
     return live;
@@ -131,22 +133,10 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     backKeyDown_ = input.backKeyDown;
 
     clock_.advance(dt);
-
-    // Components added by an update run from the next frame on.
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Object& object = *objects_[i];
-        if (!object.activeInHierarchy()) {
-            continue;
-        }
-        const std::size_t components = object.components().size();
-        for (std::size_t c = 0; c < components && !object.destroyed(); ++c) {
-            object.components()[c]->update();
-        }
-    }
-
+    runActive(&Component::update);
     sequences_.resumeDue();
     mainThread_.drain();
+    runActive(&Component::lateUpdate);
     if (pendingLoad_) {
         const int index = *pendingLoad_;
         pendingLoad_.reset();
@@ -157,6 +147,20 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
         presenter_->present(*this);
     }
     return results;
+}
+
+void Engine::runActive(void (Component::*step)()) {
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Object& object = *objects_[i];
+        if (!object.activeInHierarchy()) {
+            continue;
+        }
+        const std::size_t components = object.components().size();
+        for (std::size_t c = 0; c < components && !object.destroyed(); ++c) {
+            (object.components()[c].get()->*step)();
+        }
+    }
 }
 
 void Engine::applyLoad(int index) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/audio_out.h"
@@ -106,7 +107,8 @@ class Engine {
         }
         return count;
     }
-    // Live objects in creation order, which is also drawing order.
+    // Live objects in drawing order: those of the scene layer in creation
+    // order, then those of the overlay layer in creation order.
     std::vector<const Object*> objects() const;
 
     // --- the frame ---
@@ -117,8 +119,9 @@ class Engine {
     //   4. update() of every component of an active object;
     //   5. sequences whose wait is over (time, or a completed request) resume;
     //   6. work posted from other threads runs;
-    //   7. a requested screen load is applied;
-    //   8. the presenter draws.
+    //   7. lateUpdate() of every component of an active object;
+    //   8. a requested screen load is applied;
+    //   9. the presenter draws.
     std::vector<PressResult> runFrame(double dt, const FrameInput& input);
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
     std::uint64_t frameCount() const { return frames_; }
@@ -126,6 +129,11 @@ class Engine {
     // --- per-frame state and services ---
     const GameClock& clock() const { return clock_; }
     bool backKeyDown() const { return backKeyDown_; }
+    // Whether the back key went down in this frame; components that ask
+    // after this one see it up. An overlay takes it for its own close
+    // control: persistent objects update first, so it does so before any
+    // screen's controller looks.
+    bool takeBackKey() { return std::exchange(backKeyDown_, false); }
     SequenceRunner& sequences() { return sequences_; }
     MainThreadQueue& mainThread() { return mainThread_; }
     Log& log() const { return *services_.log; }
@@ -140,6 +148,9 @@ class Engine {
 
   private:
     PressResult press(Object* object);
+    // Runs the step of every component of an active object, in creation
+    // order; components added meanwhile run from the next frame on.
+    void runActive(void (Component::*step)());
     void applyLoad(int index);
     void releaseDestroyed();
 

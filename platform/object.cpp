@@ -40,6 +40,15 @@ bool Object::persistent() const {
     return root->persistent_;
 }
 
+Layer Object::layer() const {
+    for (const Object* o = this; o != nullptr; o = o->parent_) {
+        if (o->layer_ == Layer::Overlay) {
+            return Layer::Overlay;
+        }
+    }
+    return Layer::Scene;
+}
+
 void Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     components_.push_back(std::move(component));

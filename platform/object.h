@@ -25,6 +25,11 @@ struct Rect {
     }
 };
 
+// Objects of the overlay layer are drawn above all the others, whenever they
+// were made, and so also take presses first: what must cover the whole
+// screen, made early by a persistent root (an advertisement), goes there.
+enum class Layer { Scene, Overlay };
+
 // A named node of a screen's object tree. It owns its components and the
 // sequences it hosts; the engine owns the object.
 class Object {
@@ -47,6 +52,11 @@ class Object {
     bool destroyed() const { return destroyed_; }
     // Survives screen loads; set on a root object (children go with it).
     bool persistent() const;
+
+    // Set on an object, the layer holds for its children too.
+    void setLayer(Layer layer) { layer_ = layer; }
+    // Overlay when this object or one above it is in the overlay layer.
+    Layer layer() const;
 
     Rect rect;
 
@@ -89,6 +99,7 @@ class Object {
     bool active_ = true;
     bool destroyed_ = false;
     bool persistent_ = false;
+    Layer layer_ = Layer::Scene;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::shared_ptr<SequenceSlot>> sequences_;
 };

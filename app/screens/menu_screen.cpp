@@ -21,14 +21,18 @@ constexpr float kButtonHeight = 78;
 constexpr float kButtonGap = 18;
 
 // Root objects, so that marking them persistent keeps only them: the
-// advertising manager must be there when a game ends, and the tap must be
-// heard across the screen change that its own button asked for.
+// advertising manager must be there when a game ends, with the overlay its
+// advertisements show on, and the tap must be heard across the screen change
+// that its own button asked for.
 void buildPersistentObjects(platform::Engine& engine, const ScreenContext& context) {
     platform::Object& manager = engine.create(scene::kAdManager);
     if (context.ads != nullptr) {
         manager.add<shell::ADManager>(*context.ads, context.adAppKey);
     }
     manager.add<shell::DoNotDestroy>();
+    if (context.adDisplay != nullptr) {
+        buildAdOverlay(engine, manager, *context.adDisplay);
+    }
 
     platform::Object& tap = engine.create(scene::kTap);
     tap.add<platform::Sound>(platform::SoundClip::Tap);

@@ -7,9 +7,11 @@
 
 namespace velora::platform {
 class Engine;
+class Object;
 namespace ads {
+class AdDisplay;
 class AdSdk;
-}
+}  // namespace ads
 }  // namespace velora::platform
 
 namespace velora::app {
@@ -27,9 +29,15 @@ struct ScreenContext {
     std::string adAppKey;
     std::string storeLink;
     std::string version;
+    // The ad network whose advertisements the game draws itself, if any.
+    platform::ads::AdDisplay* adDisplay = nullptr;
 };
 
 void buildMenuScreen(platform::Engine& engine, const ScreenContext& context);
+// The advertisement overlay, below the advertising manager's persistent
+// object, so that it persists and goes with it.
+void buildAdOverlay(platform::Engine& engine, platform::Object& manager,
+                    platform::ads::AdDisplay& display);
 void buildGameScreen(platform::Engine& engine, const ScreenContext& context);
 void buildLeaderboardScreen(platform::Engine& engine, const ScreenContext& context);
 void buildSuggestionScreen(platform::Engine& engine, const ScreenContext& context);

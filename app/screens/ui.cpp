@@ -48,10 +48,10 @@ platform::Panel& panel(Engine& engine, Object* parent, std::string name, Rect re
 }
 
 platform::Image& image(Engine& engine, Object* parent, std::string name, Rect rect,
-                       platform::Color color, float cornerRadius) {
+                       platform::Color color, float cornerRadius, platform::Shadow shadow) {
     Object& object = engine.create(std::move(name), parent);
     object.rect = rect;
-    return object.add<platform::Image>(color, cornerRadius);
+    return object.add<platform::Image>(color, cornerRadius, shadow);
 }
 
 platform::FillImage& bar(Engine& engine, Object* parent, std::string name, Rect rect,

@@ -21,6 +21,7 @@ class Recorder : public Component {
     void awake() override { journal_.push_back(tag_ + ".awake"); }
     void start() override { journal_.push_back(tag_ + ".start"); }
     void update() override { journal_.push_back(tag_ + ".update"); }
+    void lateUpdate() override { journal_.push_back(tag_ + ".lateUpdate"); }
 
   private:
     std::vector<std::string>& journal_;
@@ -56,8 +57,9 @@ TEST(Engine, RunsAFrameInItsDocumentedOrder) {
 
     // The load requested in the handler happens after updates, sequences and
     // posted work; the new screen's components wake and start at once.
-    EXPECT_EQ(journal, (std::vector<std::string>{"press", "seq.step1", "o.update", "seq.step2",
-                                                 "posted", "next.awake", "next.start"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"press", "seq.step1", "o.update", "seq.step2", "posted",
+                                        "o.lateUpdate", "next.awake", "next.start"}));
     EXPECT_EQ(t.engine.currentScreen(), 1);
     EXPECT_EQ(t.engine.find("o"), nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/scene_renderer.h"
@@ -25,7 +26,7 @@ class TextCacheTest : public ::testing::Test {
         std::string error;
         fonts_ = FontLibrary::load(error);
         ASSERT_NE(fonts_, nullptr) << error;
-        scene_ = std::make_unique<SceneRenderer>(renderer_, *fonts_);
+        scene_ = std::make_unique<SceneRenderer>(renderer_, *fonts_, Theme{});
     }
     void TearDown() override {
         scene_.reset();
@@ -115,15 +116,16 @@ TEST_F(TextCacheTest, AWidgetAtAReusedAddressGetsItsOwnTexture) {
     look.boxWidth = 300;
     look.boxHeight = 60;
     look.pixelSize = 24;
-    int slot = 0;
-    auto first = std::make_shared<const int>(1);
-    cache.get(&slot, first, 0, "ilk", look);
-    cache.get(&slot, first, 0, "ilk", look);
+    // Both labels are at their first revision, in the same place.
+    std::optional<TextLabel> slot;
+    slot.emplace("ilk");
+    cache.get(*slot, slot->text(), look);
+    cache.get(*slot, slot->text(), look);
     EXPECT_EQ(cache.builds(), 1u);
 
-    first.reset();
-    auto second = std::make_shared<const int>(2);
-    const RenderedText& rendered = cache.get(&slot, second, 0, "ikinci", look);
+    slot.reset();
+    slot.emplace("ikinci");
+    const RenderedText& rendered = cache.get(*slot, slot->text(), look);
     EXPECT_EQ(cache.builds(), 2u);
     EXPECT_EQ(rendered.block.lines, std::vector<std::string>{"ikinci"});
 }
