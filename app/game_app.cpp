@@ -134,7 +134,7 @@ int runGame(const Options& options) {
         engine.setHttp(&http);
         registerScreens(engine, context);
         engine.loadNow(kMenuScreen);
-        platform::headless::HeadlessDriver frames(engine);
+        platform::scenario::HeadlessDriver frames(engine);
         ScriptedDriver driver(frames, ads, vibration);
         const int result = runScenarioFile(options.scenario, engine, driver);
         shell::Vibrator::install(nullptr);

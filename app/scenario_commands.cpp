@@ -12,10 +12,10 @@
 namespace velora::app {
 namespace {
 
-using platform::headless::CommandResult;
-using platform::headless::ScenarioCommand;
-using platform::headless::ScenarioContext;
-using platform::headless::ScenarioLine;
+using platform::scenario::CommandResult;
+using platform::scenario::ScenarioCommand;
+using platform::scenario::ScenarioContext;
+using platform::scenario::ScenarioLine;
 
 game::oyun* findGame(const platform::Engine& engine) {
     return engine.findActive<game::oyun>(scene::kCanvas);
@@ -103,7 +103,7 @@ CommandResult expectGame(ScenarioContext& context, const ScenarioLine& line) {
 }
 
 CommandResult dump(ScenarioContext& context, const ScenarioLine&) {
-    platform::headless::dumpObjects(context.engine, context.out);
+    platform::scenario::dumpObjects(context.engine, context.out);
     if (game::oyun* game = findGame(context.engine)) {
         context.out << "{\"controller\":\"oyun\",\"puan\":" << game->puan
                     << ",\"aynapuan\":" << game->aynapuan << ",\"scount\":" << game->scountValue()
@@ -195,7 +195,7 @@ CommandResult expectVibrations(ScenarioContext& context, const ScenarioLine& lin
 }  // namespace
 
 std::vector<ScenarioCommand> scenarioCommands() {
-    std::vector<ScenarioCommand> commands = platform::headless::engineCommands();
+    std::vector<ScenarioCommand> commands = platform::scenario::engineCommands();
     for (auto& command : commands) {
         if (command.name == "dump") {
             command.run = dump;

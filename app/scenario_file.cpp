@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "app/scenario_commands.h"
-#include "platform/headless/scenario_runner.h"
+#include "platform/scenario/scenario_runner.h"
 
 namespace velora::app {
 
 int runScenarioFile(const std::string& path, platform::Engine& engine,
-                    platform::headless::FrameDriver& driver) {
+                    platform::scenario::FrameDriver& driver) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream script;
     script << in.rdbuf();
@@ -18,7 +18,7 @@ int runScenarioFile(const std::string& path, platform::Engine& engine,
         std::cerr << "velora: cannot read the scenario " << path << '\n';
         return 2;
     }
-    platform::headless::ScenarioRunner runner(engine, driver, std::cout, scenarioCommands());
+    platform::scenario::ScenarioRunner runner(engine, driver, std::cout, scenarioCommands());
     return runner.run(script.str(), path);
 }
 

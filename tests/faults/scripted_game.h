@@ -10,8 +10,8 @@
 #include "app/screens/screens.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/engine.h"
-#include "platform/headless/frame_driver.h"
-#include "platform/headless/scenario_runner.h"
+#include "platform/scenario/frame_driver.h"
+#include "platform/scenario/scenario_runner.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/link_opener.h"
 #include "platform/log.h"
@@ -56,11 +56,11 @@ class ScriptedGame {
     app::ScreenContext context_;
     platform::Engine engine_;
     platform::CurlHttpClient http_;
-    platform::headless::HeadlessDriver frames_{engine_};
+    platform::scenario::HeadlessDriver frames_{engine_};
     app::RecordingVibration vibration_;
     app::ScriptedDriver driver_{frames_, localAds_, vibration_};
     std::ostringstream out_;
-    platform::headless::ScenarioRunner runner_;
+    platform::scenario::ScenarioRunner runner_;
 };
 
 }  // namespace velora::faults

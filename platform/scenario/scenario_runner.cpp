@@ -1,4 +1,4 @@
-#include "platform/headless/scenario_runner.h"
+#include "platform/scenario/scenario_runner.h"
 
 #include <charconv>
 #include <chrono>
@@ -11,7 +11,7 @@
 #include "platform/http/http_client.h"
 #include "platform/widgets.h"
 
-namespace velora::platform::headless {
+namespace velora::platform::scenario {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -484,4 +484,4 @@ int ScenarioRunner::run(std::string_view script, std::string_view scriptName) {
     return 0;
 }
 
-}  // namespace velora::platform::headless
+}  // namespace velora::platform::scenario
