@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/scenario/frame_driver.h"
 #include "platform/scenario/scenario_script.h"
-#include "platform/log.h"
 
 namespace velora::platform::scenario {
 
