@@ -118,7 +118,6 @@ PressResult Engine::press(Object* object) {
 }
 
 std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
-    ++frames_;
     for (const auto& edit : input.edits) {
         edit.field->setText(edit.text);
     }
@@ -144,7 +143,7 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     }
     releaseDestroyed();
     if (presenter_ != nullptr) {
-        presenter_->present(*this);
+        presenter_->present();
     }
     return results;
 }

@@ -56,11 +56,12 @@ enum class PressResult { Pressed, NotInteractable, Hidden, NotAButton, Gone };
 
 const char* pressResultName(PressResult result);
 
-// Draws a frame; called last in every frame. The headless front end has none.
+// Draws the engine it was made for; called last in every frame. The
+// headless front end has none.
 class Presenter {
   public:
     virtual ~Presenter() = default;
-    virtual void present(const class Engine& engine) = 0;
+    virtual void present() = 0;
 };
 
 class Engine {
@@ -124,7 +125,6 @@ class Engine {
     //   9. the presenter draws.
     std::vector<PressResult> runFrame(double dt, const FrameInput& input);
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
-    std::uint64_t frameCount() const { return frames_; }
 
     // --- per-frame state and services ---
     const GameClock& clock() const { return clock_; }
@@ -164,7 +164,6 @@ class Engine {
     std::optional<int> pendingLoad_;
     int currentScreen_ = -1;
     bool backKeyDown_ = false;
-    std::uint64_t frames_ = 0;
     Presenter* presenter_ = nullptr;
 };
 

@@ -210,9 +210,13 @@ class ScrollView : public Widget {
 
 enum class SoundClip { Tick, Correct, Wrong, Tap };
 
+// Once: a clip plays to its end. Loop: it starts over until stopped.
+enum class Playback { Once, Loop };
+
 class Sound : public Widget {
   public:
-    explicit Sound(SoundClip clip, bool loop = false) : clip_(clip), loop_(loop) {}
+    explicit Sound(SoundClip clip, Playback playback = Playback::Once)
+        : clip_(clip), loop_(playback == Playback::Loop) {}
     ~Sound() override;
     void play();
     void stop();

@@ -60,7 +60,7 @@ void buildAdOverlay(platform::Engine& engine, platform::Object& manager,
                     platform::ads::AdDisplay& display) {
     auto& overlay = manager.add<shell::AdOverlayPanel>(display);
     overlay.panel = &ui::panel(engine, &manager, "reklamEkran",
-                               {0, 0, ui::kCanvasWidth, ui::kCanvasHeight}, kScrim, false);
+                               {0, 0, ui::kCanvasWidth, ui::kCanvasHeight}, kScrim);
     platform::Object* panel = &overlay.panel->object();
     panel->setLayer(platform::Layer::Overlay);
 

@@ -38,7 +38,7 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
     // The end panel covers the whole game; its card leaves room below for the
     // reward offer, which is a panel of its own drawn above it.
     game.bitti = &ui::panel(engine, &canvas, "bitti", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight},
-                            {0.08f, 0.02f, 0.05f, 1}, false);
+                            {0.08f, 0.02f, 0.05f, 1});
     platform::Object* end = &game.bitti->object();
     ui::image(engine, end, "bittiKart", {kMargin, 150, kWidth, 560}, theme::kPanel, 18);
     ui::label(engine, end, "bittiBaslik", {kMargin, 175, kWidth, 50}, "Oyun Bitti", theme::kAccent,
@@ -61,8 +61,8 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
 
 void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
                       shell::butonlar& navigation) {
-    game.odulEkran = &ui::panel(engine, &canvas, "odulEkran", {kMargin, 730, kWidth, 200},
-                                theme::kSurface, false);
+    game.odulEkran =
+        &ui::panel(engine, &canvas, "odulEkran", {kMargin, 730, kWidth, 200}, theme::kSurface);
     platform::Object* offer = &game.odulEkran->object();
     ui::label(engine, offer, "odulYazisi", {kMargin + 10, 745, kWidth - 20, 70},
               "Bir video izle, kaldığın yerden devam et!", theme::kText, {.size = 24});
@@ -128,7 +128,8 @@ void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
     buildEndPanel(engine, canvas, game, navigation);
     buildRewardPanel(engine, canvas, game, navigation);
 
-    game.tick = &ui::sound(engine, &canvas, "tick", platform::SoundClip::Tick, true);
+    game.tick =
+        &ui::sound(engine, &canvas, "tick", platform::SoundClip::Tick, platform::Playback::Loop);
     game.dogru = &ui::sound(engine, &canvas, "dogru", platform::SoundClip::Correct);
     game.yanlis = &ui::sound(engine, &canvas, "yanlis", platform::SoundClip::Wrong);
 }

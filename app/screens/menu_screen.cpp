@@ -63,9 +63,8 @@ void buildAboutPanel(platform::Engine& engine, platform::Object& root, const Scr
                      shell::butonlar& navigation, const std::shared_ptr<About>& about) {
     constexpr float kLeft = 40;
     constexpr float kInner = ui::kCanvasWidth - 2 * (kLeft + 20);
-    about->panel =
-        &ui::panel(engine, &root, "hakkindaPanel", {kLeft, 250, ui::kCanvasWidth - 2 * kLeft, 480},
-                   theme::kPanel, false);
+    about->panel = &ui::panel(engine, &root, "hakkindaPanel",
+                              {kLeft, 250, ui::kCanvasWidth - 2 * kLeft, 480}, theme::kPanel);
     platform::Object* panel = &about->panel->object();
     ui::label(engine, panel, "hakkindaBaslik", {kLeft + 20, 280, kInner, 50}, "Hakkında",
               theme::kAccent, {.size = 36, .bold = true});

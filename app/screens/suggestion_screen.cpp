@@ -114,9 +114,8 @@ void buildForm(platform::Engine& engine, platform::Object& root, suggest::oner& 
 // The review panel covers the form; it starts hidden and the form's
 // kontrolbuton opens it.
 void buildReviewPanel(platform::Engine& engine, platform::Object& root, suggest::oner& controller) {
-    controller.kontrolpanel =
-        &ui::panel(engine, &root, "kontrolpanel", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight},
-                   theme::kPanel, false);
+    controller.kontrolpanel = &ui::panel(
+        engine, &root, "kontrolpanel", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight}, theme::kPanel);
     platform::Object* panel = &controller.kontrolpanel->object();
     ui::label(engine, panel, "kontrolBaslik", {kMargin, 20, kWidth, 50}, "Soru Denetimi",
               theme::kAccent, {.size = 36, .bold = true});

@@ -63,8 +63,9 @@ ButtonParts button(platform::Engine& engine, platform::Object* parent, std::stri
 platform::TextInput& input(platform::Engine& engine, platform::Object* parent, std::string name,
                            platform::Rect rect, std::string placeholder, std::size_t maxLength);
 
+// Starts hidden; the code that owns it shows it.
 platform::Panel& panel(platform::Engine& engine, platform::Object* parent, std::string name,
-                       platform::Rect rect, platform::Color background, bool active);
+                       platform::Rect rect, platform::Color background);
 
 platform::Image& image(platform::Engine& engine, platform::Object* parent, std::string name,
                        platform::Rect rect, platform::Color color, float cornerRadius = 0,
@@ -74,6 +75,7 @@ platform::FillImage& bar(platform::Engine& engine, platform::Object* parent, std
                          platform::Rect rect, platform::Color fill, platform::Color track);
 
 platform::Sound& sound(platform::Engine& engine, platform::Object* parent, std::string name,
-                       platform::SoundClip clip, bool loop = false);
+                       platform::SoundClip clip,
+                       platform::Playback playback = platform::Playback::Once);
 
 }  // namespace velora::app::ui

@@ -156,7 +156,7 @@ AdOverlay LocalAdNetwork::overlay() const {
 
 bool LocalAdNetwork::pressClose() {
     std::unique_lock lock(mutex_);
-    const bool closed = closeShowing(false);
+    const bool closed = closeShowing(Closing::IfOffered);
     settle(lock);
     return closed;
 }
@@ -202,14 +202,14 @@ bool LocalAdNetwork::finish() {
         rewardEarned_ = true;
         raiseNow(finishedEvent());
     }
-    const bool closed = closeShowing(true);
+    const bool closed = closeShowing(Closing::Always);
     settle(lock);
     return closed;
 }
 
 bool LocalAdNetwork::closeEarly() {
     std::unique_lock lock(mutex_);
-    const bool closed = closeShowing(true);
+    const bool closed = closeShowing(Closing::Always);
     settle(lock);
     return closed;
 }
@@ -311,12 +311,13 @@ void LocalAdNetwork::completeLoad(KindSlot& slot, std::vector<Event>& events) {
     }
 }
 
-bool LocalAdNetwork::closeShowing(bool force) {
+bool LocalAdNetwork::closeShowing(Closing closing) {
     switch (showing_) {
         case AdShowing::Nothing:
             return false;
         case AdShowing::Interstitial:
-            if (!force && nowLocked() - shownAt_ < settings_.interstitialCloseDelay) {
+            if (closing == Closing::IfOffered &&
+                nowLocked() - shownAt_ < settings_.interstitialCloseDelay) {
                 return false;
             }
             raiseNow(closedEvent(kInterstitial, true));

@@ -144,7 +144,10 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     void raiseNow(Event event);
     void startLoad(KindSlot& slot, double delay);
     void completeLoad(KindSlot& slot, std::vector<Event>& events);
-    bool closeShowing(bool force);
+    // IfOffered: as the player's close control, which an interstitial offers
+    // only after its delay. Always: as a script or the video's end closes it.
+    enum class Closing { IfOffered, Always };
+    bool closeShowing(Closing closing);
     Event loadedEvent(int kind);
     Event failedToLoadEvent(int kind);
     Event showFailedEvent(int kind);

@@ -258,7 +258,7 @@ std::uint64_t SdlFrontEnd::textBuilds() const {
     return parts_->scene->textCache().builds();
 }
 
-void SdlFrontEnd::present(const Engine&) {
+void SdlFrontEnd::present() {
     SDL_SetRenderTarget(parts_->renderer, nullptr);
     float scale = 1;
     SDL_RenderGetScale(parts_->renderer, &scale, nullptr);

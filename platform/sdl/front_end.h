@@ -55,7 +55,7 @@ class SdlFrontEnd final : public Presenter {
     // is skipped.
     std::uint64_t framesDrawn() const;
 
-    void present(const Engine& engine) override;
+    void present() override;
 
   private:
     struct Parts;

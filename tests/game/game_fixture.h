@@ -61,7 +61,8 @@ struct GameFixture {
         game->odulEkran = &offer.add<platform::Panel>();
         offer.setActive(false);
         game->tick =
-            &e.create("tick", &canvas).add<platform::Sound>(platform::SoundClip::Tick, true);
+            &e.create("tick", &canvas)
+                 .add<platform::Sound>(platform::SoundClip::Tick, platform::Playback::Loop);
         game->dogru =
             &e.create("dogru", &canvas).add<platform::Sound>(platform::SoundClip::Correct);
         game->yanlis =

@@ -55,9 +55,9 @@ class SdlAudioTest : public ::testing::Test {
                                                        .http = nullptr,
                                                        .audio = audio.get()});
             Object& object = engine->create("sounds");
-            tick = &object.add<Sound>(SoundClip::Tick, true);
+            tick = &object.add<Sound>(SoundClip::Tick, Playback::Loop);
             // Looped too, so that no clip ends by itself while a test counts.
-            buzz = &object.add<Sound>(SoundClip::Wrong, true);
+            buzz = &object.add<Sound>(SoundClip::Wrong, Playback::Loop);
         }
         ~Rig() {
             engine.reset();
