@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 
 #include "platform/widgets.h"
+#include "tests/support/reused_slot.h"
 #include "tests/support/test_engine.h"
 
 namespace velora::platform {
@@ -75,13 +75,13 @@ TEST(Handle, ReadsNullFromTheMomentItsObjectIsDestroyed) {
 }
 
 TEST(Handle, ANewComponentAtTheOldAddressIsNotTheOneHeld) {
-    std::optional<TextLabel> slot;
-    slot.emplace("ilk");
-    const Handle<TextLabel> first = &*slot;
-    slot.reset();
-    slot.emplace("ikinci");
+    velora::testing::ReusedSlot<TextLabel> slot;
+    TextLabel* address = &slot.make("ilk");
+    const Handle<TextLabel> first = address;
+    TextLabel& second = slot.make("ikinci");
+    ASSERT_EQ(&second, address);
     EXPECT_EQ(first.get(), nullptr);
-    EXPECT_EQ(Handle<TextLabel>(&*slot).get(), &*slot);
+    EXPECT_EQ(Handle<TextLabel>(&second).get(), &second);
 }
 
 TEST(Handle, AnEmptyOrResetHandleReadsNull) {

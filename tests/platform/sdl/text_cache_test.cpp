@@ -4,12 +4,12 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/widgets.h"
 #include "tests/platform/sdl/sdl_test_support.h"
+#include "tests/support/reused_slot.h"
 #include "tests/support/test_engine.h"
 
 namespace velora::platform::sdl {
@@ -117,15 +117,14 @@ TEST_F(TextCacheTest, AWidgetAtAReusedAddressGetsItsOwnTexture) {
     look.boxHeight = 60;
     look.pixelSize = 24;
     // Both labels are at their first revision, in the same place.
-    std::optional<TextLabel> slot;
-    slot.emplace("ilk");
-    cache.get(*slot, slot->text(), look);
-    cache.get(*slot, slot->text(), look);
+    velora::testing::ReusedSlot<TextLabel> slot;
+    const TextLabel& first = slot.make("ilk");
+    cache.get(first, first.text(), look);
+    cache.get(first, first.text(), look);
     EXPECT_EQ(cache.builds(), 1u);
 
-    slot.reset();
-    slot.emplace("ikinci");
-    const RenderedText& rendered = cache.get(*slot, slot->text(), look);
+    const TextLabel& second = slot.make("ikinci");
+    const RenderedText& rendered = cache.get(second, second.text(), look);
     EXPECT_EQ(cache.builds(), 2u);
     EXPECT_EQ(rendered.block.lines, std::vector<std::string>{"ikinci"});
 }
