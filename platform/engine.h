@@ -131,8 +131,8 @@ class Engine {
     bool backKeyDown() const { return backKeyDown_; }
     // Whether the back key went down in this frame; components that ask
     // after this one see it up. An overlay takes it for its own close
-    // control: persistent objects update first, so it does so before any
-    // screen's controller looks.
+    // control: objects update in creation order and the persistent roots are
+    // made first, so it does so before any screen's controller looks.
     bool takeBackKey() { return std::exchange(backKeyDown_, false); }
     SequenceRunner& sequences() { return sequences_; }
     MainThreadQueue& mainThread() { return mainThread_; }
