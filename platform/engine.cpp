@@ -87,13 +87,13 @@ Object* Engine::find(std::string_view name) const {
 std::vector<const Object*> Engine::objects() const {
     std::vector<const Object*> live;
     live.reserve(objects_.size());
-    for (const Layer layer : {Layer::Scene, Layer::Overlay}) {
-        for (const auto& object : objects_) {
-            if (!object->destroyed() && object->layer() == layer) {
-                live.push_back(object.get());
-            }
+    std::vector<const Object*> overlay;
+    for (const auto& object : objects_) {
+        if (!object->destroyed()) {
+            (object->layer() == Layer::Overlay ? overlay : live).push_back(object.get());
         }
     }
+    live.insert(live.end(), overlay.begin(), overlay.end());
     return live;
 }
 
@@ -132,10 +132,10 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     backKeyDown_ = input.backKeyDown;
 
     clock_.advance(dt);
-    runActive(&Component::update);
+    runActive(Step::Update);
     sequences_.resumeDue();
     mainThread_.drain();
-    runActive(&Component::lateUpdate);
+    runActive(Step::LateUpdate);
     if (pendingLoad_) {
         const int index = *pendingLoad_;
         pendingLoad_.reset();
@@ -148,16 +148,21 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     return results;
 }
 
-void Engine::runActive(void (Component::*step)()) {
+void Engine::runActive(Step step) {
     const std::size_t count = objects_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Object& object = *objects_[i];
-        if (!object.activeInHierarchy()) {
+        if ((step == Step::LateUpdate && !object.updatesLate()) || !object.activeInHierarchy()) {
             continue;
         }
         const std::size_t components = object.components().size();
         for (std::size_t c = 0; c < components && !object.destroyed(); ++c) {
-            (object.components()[c].get()->*step)();
+            Component& component = *object.components()[c];
+            if (step == Step::Update) {
+                component.update();
+            } else {
+                component.lateUpdate();
+            }
         }
     }
 }

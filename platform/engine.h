@@ -148,9 +148,11 @@ class Engine {
 
   private:
     PressResult press(Object* object);
+    enum class Step { Update, LateUpdate };
     // Runs the step of every component of an active object, in creation
-    // order; components added meanwhile run from the next frame on.
-    void runActive(void (Component::*step)());
+    // order; components added meanwhile run from the next frame on. Only
+    // objects with a component that updates late take the late step.
+    void runActive(Step step);
     void applyLoad(int index);
     void releaseDestroyed();
 

@@ -14,6 +14,7 @@ Object::Object(Engine& engine, std::string name, Object* parent)
     : engine_(engine), name_(std::move(name)), parent_(parent) {
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
+        layer_ = parent_->layer_;
     }
 }
 
@@ -40,13 +41,11 @@ bool Object::persistent() const {
     return root->persistent_;
 }
 
-Layer Object::layer() const {
-    for (const Object* o = this; o != nullptr; o = o->parent_) {
-        if (o->layer_ == Layer::Overlay) {
-            return Layer::Overlay;
-        }
+void Object::setLayer(Layer layer) {
+    layer_ = layer;
+    for (Object* child : children_) {
+        child->setLayer(layer);
     }
-    return Layer::Scene;
 }
 
 void Object::attach(std::unique_ptr<Component> component) {

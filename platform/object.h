@@ -53,16 +53,22 @@ class Object {
     // Survives screen loads; set on a root object (children go with it).
     bool persistent() const;
 
-    // Set on an object, the layer holds for its children too.
-    void setLayer(Layer layer) { layer_ = layer; }
-    // Overlay when this object or one above it is in the overlay layer.
-    Layer layer() const;
+    // An object is in its parent's layer when made; setting the layer sets
+    // it for the object and everything below it.
+    void setLayer(Layer layer);
+    Layer layer() const { return layer_; }
+    // Whether a component of this object has a late update.
+    bool updatesLate() const { return updatesLate_; }
 
     Rect rect;
 
     template <typename T, typename... Args>
     T& add(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
+        // Few components update late: the late step skips the other objects.
+        if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) {
+            updatesLate_ = true;
+        }
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         attach(std::move(component));
@@ -100,6 +106,7 @@ class Object {
     bool destroyed_ = false;
     bool persistent_ = false;
     Layer layer_ = Layer::Scene;
+    bool updatesLate_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::shared_ptr<SequenceSlot>> sequences_;
 };

@@ -129,6 +129,25 @@ TEST(Engine, FindsOnlyActiveObjectsAndCountsComponents) {
     EXPECT_EQ(t.engine.countActiveWith<Image>(), 3);
 }
 
+TEST(Engine, TheOverlayLayerComesLastInDrawingOrderWhenEverItWasMade) {
+    TestEngine t;
+    t.engine.registerScreen(0, [](Engine& e) {
+        Object& cover = e.create("cover");
+        e.create("coverBefore", &cover);
+        cover.setLayer(Layer::Overlay);
+        e.create("coverAfter", &cover);
+        Object& screen = e.create("screen");
+        e.create("screenChild", &screen);
+    });
+    t.engine.loadNow(0);
+    std::vector<std::string> order;
+    for (const Object* o : t.engine.objects()) {
+        order.push_back(o->name());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"screen", "screenChild", "cover", "coverBefore",
+                                               "coverAfter"}));
+}
+
 TEST(Engine, PressesReportWhyNothingHappened) {
     TestEngine t;
     int presses = 0;
