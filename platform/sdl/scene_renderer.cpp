@@ -20,8 +20,6 @@ constexpr float kPressDepth = 3;
 constexpr float kFocusRing = 3;
 constexpr float kLeastContrast = 2.0f;
 
-constexpr Color kBlackInk{0, 0, 0, 1};
-constexpr Color kWhiteInk{1, 1, 1, 1};
 constexpr Color kDropShadow{0, 0, 0, 0.28f};
 
 Color mix(Color from, Color to, float amount) {
@@ -101,7 +99,7 @@ void SceneRenderer::draw(const Engine& engine, const PointerState& pointer, cons
                          float scale) {
     scale_ = scale > 0 ? scale : 1;
     backdrops_.clear();
-    backdrops_.push_back({{-1e6f, -1e6f, 2e6f, 2e6f}, kBlackInk});
+    backdrops_.push_back({{-1e6f, -1e6f, 2e6f, 2e6f}, kBlack});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     const Object* hovered = nullptr;
@@ -281,12 +279,12 @@ void SceneRenderer::drawButton(const Button& button, const Rect& rect, bool hove
         return;
     }
     if (hovered) {
-        face = mix(face, kWhiteInk, 0.14f);
+        face = mix(face, kWhite, 0.14f);
     } else if (pressed) {
-        face = mix(face, kBlackInk, 0.12f);
+        face = mix(face, kBlack, 0.12f);
     }
     face.a = button.face().a;
-    Color edge = mix(button.face(), kBlackInk, 0.42f);
+    Color edge = mix(button.face(), kBlack, 0.42f);
     edge.a = button.face().a;
     fill(shifted(rect, pressed ? kDepth - kPressDepth : kDepth), edge, radius);
     fill(rect, face, radius);
@@ -439,7 +437,7 @@ Color SceneRenderer::backdropAt(float x, float y) const {
             return it->color;
         }
     }
-    return kBlackInk;
+    return kBlack;
 }
 
 std::optional<Color> SceneRenderer::rimFor(Color ink, const Rect& box) const {
