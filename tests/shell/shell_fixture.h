@@ -137,10 +137,7 @@ struct ShellEngine {
         frame(0, input);
     }
 
-    shell::ADManager* manager() const {
-        platform::Object* object = engine.findActive("ADManager");
-        return object == nullptr ? nullptr : object->get<shell::ADManager>();
-    }
+    shell::ADManager* manager() const { return engine.findActive<shell::ADManager>("ADManager"); }
     int countWith(const char* name) const {
         int count = 0;
         for (const platform::Object* object : engine.objects()) {
