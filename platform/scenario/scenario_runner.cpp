@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -14,8 +13,6 @@
 
 namespace velora::platform::scenario {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Seconds of real time wait-requests gives the requests without a limit of its own.
 constexpr double kRequestWait = 10;
@@ -182,16 +179,11 @@ CommandResult waitRequests(ScenarioContext& context, const ScenarioLine& line) {
         return CommandResult::badLine("wait-requests takes a positive number of seconds");
     }
     // Zero-length frames: waiting on the network does not move the game clock.
-    const auto deadline = Clock::now() + std::chrono::duration<double>(limit);
-    while (context.engine.http().inFlight() > 0) {
-        if (Clock::now() > deadline) {
-            return CommandResult::failed("requests still running after " + describe(limit) + " s");
-        }
-        context.driver.frame(0, {});
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!settleRequests(
+            context.engine.http(), [&context] { context.driver.frame(0, {}); },
+            std::chrono::duration<double>(limit))) {
+        return CommandResult::failed("requests still running after " + describe(limit) + " s");
     }
-    // The completions arrived in the last frame; their sequences go on in this one.
-    context.driver.frame(0, {});
     return CommandResult::ok();
 }
 
