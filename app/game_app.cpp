@@ -3,11 +3,12 @@
 #include <iostream>
 #include <random>
 
+#include "app/ad_settings.h"
 #include "app/game_host.h"
 #include "app/http_options.h"
 #include "app/scenario_file.h"
-#include "platform/scenario/frame_driver.h"
 #include "platform/log.h"
+#include "platform/scenario/frame_driver.h"
 #include "text/file_text.h"
 
 #ifdef VELORA_WITH_SDL
@@ -58,16 +59,6 @@ Config loadConfig(const Options& options, platform::Log& log) {
         log.line("No secret_key is set: the quiz server will refuse scores and suggestions");
     }
     return config;
-}
-
-platform::ads::LocalAdSettings adSettings(const Config& config, std::uint64_t seed) {
-    platform::ads::LocalAdSettings settings;
-    settings.fill = config.adFill > 0;
-    settings.loadFailureRate = 1 - config.adFill;
-    settings.loadDelay = config.adLoadSeconds;
-    settings.showFailureRate = config.adShowFailure;
-    settings.seed = seed;
-    return settings;
 }
 
 HostOptions hostOptions(const Options& options, const Config& config, std::uint64_t seed) {

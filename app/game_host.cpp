@@ -1,7 +1,7 @@
 #include "app/game_host.h"
 
+#include "app/device_services.h"
 #include "app/house_ads.h"
-#include "platform/desktop/xdg_link_opener.h"
 
 namespace velora::app {
 namespace {
@@ -10,24 +10,23 @@ std::unique_ptr<platform::SettingsStore> makeStore(const HostOptions& options, p
     if (options.store == StoreKind::Memory) {
         return std::make_unique<platform::MemorySettingsStore>();
     }
-    return std::make_unique<platform::FileSettingsStore>(
-        options.storeFile.empty() ? platform::defaultSettingsStorePath() : options.storeFile, log);
+    return makeDeviceStore(options, log);
 }
 
 std::unique_ptr<platform::LinkOpener> makeLinks(LinkKind kind, platform::Log& log) {
-    if (kind == LinkKind::Desktop) {
-        return std::make_unique<platform::desktop::XdgLinkOpener>(log);
+    if (kind == LinkKind::Logged) {
+        return std::make_unique<platform::LoggedLinkOpener>(log);
     }
-    return std::make_unique<platform::LoggedLinkOpener>(log);
+    return makeDeviceLinks(kind, log);
 }
 
 std::unique_ptr<platform::HttpClient> makeHttp(const HostOptions& options,
                                                platform::MainThreadQueue& mainThread,
                                                platform::Log& log) {
-    if (options.http == HttpKind::Curl) {
-        return std::make_unique<platform::CurlHttpClient>(mainThread, log, options.curl);
+    if (options.http == HttpKind::Offline) {
+        return std::make_unique<platform::OfflineHttpClient>(mainThread);
     }
-    return std::make_unique<platform::OfflineHttpClient>(mainThread);
+    return makeDeviceHttp(options, mainThread, log);
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ GameHost::GameHost(HostOptions options)
         recordedVibration_ = recording.get();
         vibrationHost_ = std::move(recording);
     } else {
-        vibrationHost_ = std::make_unique<platform::DesktopVibrationHost>();
+        vibrationHost_ = makeDeviceVibration(options.vibration);
     }
     vibrationScope_ = std::make_unique<platform::VibrationHostScope>(*vibrationHost_);
 

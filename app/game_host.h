@@ -23,15 +23,19 @@
 namespace velora::app {
 
 enum class LogEcho { On, Off };
-enum class StoreKind { File, Memory };
-enum class HttpKind { Curl, Offline };
+// Browser: the browser's local storage (platform/web).
+enum class StoreKind { File, Memory, Browser };
+// Browser: the browser's fetch.
+enum class HttpKind { Curl, Offline, Browser };
 // The local ad network on its own real-time thread (a played game), on the
 // clock of a script (scenarios, tests), or an SDK the caller brings.
 enum class AdKind { LocalRealTime, LocalManual, Sdk };
-// Where a link goes: the desktop's handler, or a log line (automation).
-enum class LinkKind { Desktop, Logged };
-// A desktop has no vibration service; scripted runs record the requests.
-enum class VibrationKind { None, Recorded };
+// Where a link goes: the desktop's handler, a new tab of the browser, or a
+// log line (automation).
+enum class LinkKind { Desktop, Logged, Browser };
+// A desktop has no vibration service; scripted runs record the requests;
+// the browser hands them to the phone.
+enum class VibrationKind { None, Recorded, Browser };
 
 struct HostOptions {
     LogEcho logEcho = LogEcho::On;
@@ -41,7 +45,8 @@ struct HostOptions {
     std::vector<platform::Log::Sink> logSinks;
 
     StoreKind store = StoreKind::Memory;
-    // With StoreKind::File; empty for the user's default store.
+    // With StoreKind::File; empty for the user's default store. With
+    // StoreKind::Browser, the storage entry's name.
     std::filesystem::path storeFile;
 
     HttpKind http = HttpKind::Offline;

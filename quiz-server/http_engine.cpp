@@ -230,7 +230,7 @@ class HttpEngine::Impl {
                 if (tls_) {
                     reply.body.clear();
                 }
-                shared_.observer(HttpRequest{"-", "", "-", address}, reply);
+                shared_.observer(HttpRequest{"-", "", "-", address, "", ""}, reply);
             });
         }
     }

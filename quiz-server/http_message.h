@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velora::quiz_server {
 
@@ -13,12 +15,17 @@ struct HttpRequest {
     std::string path;
     // The socket's peer address; forwarding headers are never trusted.
     std::string remoteAddress;
+    // The two headers the web page's files are answered by; empty when absent.
+    std::string acceptEncoding;
+    std::string ifNoneMatch;
 };
 
 struct HttpReply {
     int status = 200;
     std::string contentType;
     std::string body;
+    // Sent as they are, after Content-Type.
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 }  // namespace velora::quiz_server

@@ -226,8 +226,9 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
                      !shared_.stopping;
         headOnly_ = parser.method() == "HEAD";
         version_ = parser.version();
-        HttpRequest request{parser.method(), parser.target(), decodedPath(parser.target()),
-                            ticket_.address()};
+        HttpRequest request{
+            parser.method(),   parser.target(),         decodedPath(parser.target()),
+            ticket_.address(), parser.acceptEncoding(), parser.ifNoneMatch()};
         ++shared_.answering;
         asio::post(shared_.workers, [self = this->shared_from_this(),
                                      request = std::move(request)]() mutable {
@@ -250,9 +251,12 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         HttpReply reply;
         replyText(reply, status, shortBodyFor(status));
         if (shared_.observer) {
-            HttpRequest request{parser.method().empty() ? "-" : parser.method(), parser.target(),
+            HttpRequest request{parser.method().empty() ? "-" : parser.method(),
+                                parser.target(),
                                 parser.target().empty() ? "-" : decodedPath(parser.target()),
-                                ticket_.address()};
+                                ticket_.address(),
+                                "",
+                                ""};
             asio::post(shared_.workers, [&shared = shared_, request = std::move(request), reply] {
                 shared.observer(request, reply);
             });
@@ -266,6 +270,9 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         response.version(version_);
         response.result(static_cast<unsigned>(reply.status));
         response.set(http::field::content_type, reply.contentType);
+        for (const auto& [name, value] : reply.headers) {
+            response.set(name, value);
+        }
         response.keep_alive(keepAlive_);
         if (headOnly_) {
             response.content_length(reply.body.size());

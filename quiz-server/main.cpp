@@ -81,6 +81,11 @@ int serve(const qs::ServeCommand& cmd, const sigset_t& stopSignals) {
         qs::warnIfReadableByOthers(config.tls->privateKey);
     }
     raiseDescriptorLimit(config.limits.maxConnections);
+    std::string webNote;
+    config.site = qs::loadWebSite(cmd.web, dir, key, config.basePath, webNote);
+    if (!webNote.empty()) {
+        std::fprintf(stderr, "quiz-server: %s\n", webNote.c_str());
+    }
     qs::SqliteStorage storage(dir.database());
     const auto log = openAccessLog(cmd, dir);
     qs::QuizServer server(config, storage, std::move(key), log.get());

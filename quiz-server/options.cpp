@@ -125,6 +125,13 @@ ServeCommand parseServe(Args& args) {
             routes.rates.suggestPerMinute = args.numberOf(option, 0, 1000000);
         } else if (option == "--rate-vote") {
             routes.rates.votePerMinute = args.numberOf(option, 0, 1000000);
+        } else if (option == "--web") {
+            const std::string& folder = args.valueOf(option);
+            cmd.web.off = folder == "off";
+            cmd.web.folder =
+                cmd.web.off ? std::nullopt : std::optional<std::filesystem::path>(folder);
+        } else if (option == "--web-path") {
+            cmd.web.path = normaliseBasePath(args.valueOf(option));
         } else if (option == "--access-log") {
             cmd.accessLog = args.valueOf(option);
             if (cmd.accessLog.empty()) {
@@ -149,6 +156,11 @@ ServeCommand parseServe(Args& args) {
     if (cert) {
         cmd.config.tls = TlsFiles{*cert, *key};
     }
+    if (cmd.web.path == "/" || cmd.web.path.starts_with(cmd.config.basePath) ||
+        cmd.config.basePath.starts_with(cmd.web.path)) {
+        throw UsageError("--web-path and --base-path must not hold one another");
+    }
+    cmd.config.webPath = cmd.web.path;
     return cmd;
 }
 
@@ -247,6 +259,8 @@ std::string usageText() {
       --max-connections-per-address N  (default 64)
       --shutdown-grace S     seconds answers in progress get at SIGTERM (default 2)
       --access-log FILE|-|off  (default DIR/access.log)
+      --web DIR|off          the game's web page (default: the installed one, if any)
+      --web-path PATH        where the page is served (default /play/)
   quiz-server export-approved --data DIR [--app NAME]
   quiz-server hide-name --data DIR [--app NAME] NAME
   quiz-server counts --data DIR

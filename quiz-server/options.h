@@ -9,6 +9,7 @@
 
 #include "protocol/endpoints.h"
 #include "quiz-server/quiz_server.h"
+#include "quiz-server/web_site.h"
 
 namespace velora::quiz_server {
 
@@ -30,6 +31,7 @@ struct ServeCommand {
     bool dataDirTls = false;
     // A file, "-" for stderr, or "off"; empty means the data directory's access.log.
     std::string accessLog;
+    WebOptions web;
 };
 
 struct ExportCommand {

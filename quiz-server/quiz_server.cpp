@@ -49,6 +49,7 @@ QuizServer::QuizServer(const ServerConfig& config, Storage& storage, std::string
                        AccessLog* log)
     : config_(config), context_(storage, std::move(signingKey), config.routes) {
     config_.basePath = normaliseBasePath(config_.basePath);
+    config_.webPath = normaliseBasePath(config_.webPath);
     ReplyObserver observer;
     if (log) {
         observer = [log](const HttpRequest& req, const HttpReply& res) { log->write(req, res); };
@@ -89,6 +90,11 @@ HttpReply QuizServer::dispatch(const HttpRequest& req) {
     HttpReply res;
     if (req.method != "GET" && req.method != "HEAD") {
         replyText(res, 405, shortBodyFor(405));
+        return res;
+    }
+    if (config_.site &&
+        (req.path.starts_with(config_.webPath) || req.path + '/' == config_.webPath)) {
+        serveStatic(*config_.site, config_.webPath, req, res);
         return res;
     }
     const Route* route = nullptr;

@@ -8,6 +8,7 @@
 #include "quiz-server/http_engine.h"
 #include "quiz-server/route_context.h"
 #include "quiz-server/server_limits.h"
+#include "quiz-server/static_files.h"
 #include "quiz-server/storage.h"
 
 namespace velora::quiz_server {
@@ -23,6 +24,9 @@ struct ServerConfig {
     int ioThreads = 1;
     ServerLimits limits;
     RouteSettings routes;
+    // The game's web page and where it is served; none without a site.
+    std::shared_ptr<const StaticSite> site;
+    std::string webPath = "/play/";
 };
 
 // The quiz routes under the base path, behind the HTTP(S) engine, with the

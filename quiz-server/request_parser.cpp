@@ -26,10 +26,19 @@ void RequestParser::on_request_impl(http::verb, string_view methodText, string_v
     target_.assign(target.data(), target.size());
 }
 
-void RequestParser::on_field_impl(http::field, string_view, string_view, error_code& ec) {
+void RequestParser::on_field_impl(http::field name, string_view, string_view value,
+                                  error_code& ec) {
     if (++headerCount_ > maxHeaderCount_) {
         refusal_ = RequestRefusal::TooManyHeaders;
         ec = http::error::header_limit;
+        return;
+    }
+    // Held within the header cap already; a repeated one is taken whole.
+    if (name == http::field::accept_encoding) {
+        acceptEncoding_.append(acceptEncoding_.empty() ? "" : ",")
+            .append(value.data(), value.size());
+    } else if (name == http::field::if_none_match) {
+        ifNoneMatch_.append(ifNoneMatch_.empty() ? "" : ",").append(value.data(), value.size());
     }
 }
 

@@ -1,15 +1,16 @@
 #include "platform/scenario/scenario_runner.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/http/http_client.h"
 #include "platform/widgets.h"
+#include "text/decimal.h"
 
 namespace velora::platform::scenario {
 namespace {
@@ -18,10 +19,12 @@ namespace {
 constexpr double kRequestWait = 10;
 
 bool parseNumber(const std::string& text, double& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
+    const std::optional<double> parsed = text::parseDecimal(text);
+    if (!parsed) {
+        return false;
+    }
+    value = *parsed;
+    return true;
 }
 
 bool parseBool(const std::string& text, bool& value) {
