@@ -29,7 +29,7 @@ HostOptions browserHostOptions(const Config& config, std::uint64_t seed, Browser
     HostOptions host;
     host.store = StoreKind::Browser;
     host.http = HttpKind::Browser;
-    host.ads = AdKind::LocalManual;
+    host.ads = AdKind::LocalFrames;
     host.localAds = adSettings(config, seed);
     host.links = scripted ? LinkKind::Logged : LinkKind::Browser;
     host.vibration = scripted ? VibrationKind::Recorded : VibrationKind::Browser;

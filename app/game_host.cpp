@@ -29,6 +29,17 @@ std::unique_ptr<platform::HttpClient> makeHttp(const HostOptions& options,
     return makeDeviceHttp(options, mainThread, log);
 }
 
+platform::ads::AdClock adClock(AdKind kind) {
+    switch (kind) {
+        case AdKind::LocalManual:
+            return platform::ads::AdClock::Manual;
+        case AdKind::LocalFrames:
+            return platform::ads::AdClock::Frames;
+        default:
+            return platform::ads::AdClock::RealTime;
+    }
+}
+
 }  // namespace
 
 GameHost::GameHost(HostOptions options)
@@ -53,8 +64,7 @@ GameHost::GameHost(HostOptions options)
         settings.houseAds = houseAds();
         localAds_ = std::make_unique<platform::ads::LocalAdNetwork>(
             settings,
-            options.ads == AdKind::LocalManual ? platform::ads::AdClock::Manual
-                                               : platform::ads::AdClock::RealTime,
+            adClock(options.ads),
             log_);
         screens_.ads = localAds_.get();
         // Its advertisements are drawn by the game's own overlay.

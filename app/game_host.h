@@ -28,8 +28,9 @@ enum class StoreKind { File, Memory, Browser };
 // Browser: the browser's fetch.
 enum class HttpKind { Curl, Offline, Browser };
 // The local ad network on its own real-time thread (a played game), on the
-// clock of a script (scenarios, tests), or an SDK the caller brings.
-enum class AdKind { LocalRealTime, LocalManual, Sdk };
+// clock of a script (scenarios, tests), on the frame loop's clock with no
+// thread (the browser), or an SDK the caller brings.
+enum class AdKind { LocalRealTime, LocalManual, LocalFrames, Sdk };
 // Where a link goes: the desktop's handler, a new tab of the browser, or a
 // log line (automation).
 enum class LinkKind { Desktop, Logged, Browser };

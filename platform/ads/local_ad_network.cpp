@@ -37,8 +37,11 @@ LocalAdNetwork::LocalAdNetwork(LocalAdSettings settings, AdClock clock, Log& log
     : settings_(sanitised(std::move(settings))),
       clock_(clock),
       log_(log),
-      random_(settings_.seed),
-      worker_([this] { work(); }) {}
+      random_(settings_.seed) {
+    if (clock_ != AdClock::Frames) {
+        worker_ = std::thread([this] { work(); });
+    }
+}
 
 LocalAdNetwork::~LocalAdNetwork() {
     {
@@ -46,7 +49,9 @@ LocalAdNetwork::~LocalAdNetwork() {
         stopping_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
 }
 
 // --- the SDK ---
@@ -228,7 +233,7 @@ bool LocalAdNetwork::expire(int kind) {
 
 void LocalAdNetwork::advance(double seconds) {
     std::unique_lock lock(mutex_);
-    if (clock_ == AdClock::Manual) {
+    if (clock_ != AdClock::RealTime) {
         manualNow_ += duration(seconds);
     }
     settle(lock);
@@ -247,7 +252,7 @@ bool LocalAdNetwork::mutesVideosWhenCallVolumeMuted() const {
 // --- inside; every function below runs with mutex_ held ---
 
 double LocalAdNetwork::nowLocked() const {
-    if (clock_ == AdClock::Manual) {
+    if (clock_ != AdClock::RealTime) {
         return manualNow_;
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
@@ -393,6 +398,10 @@ LocalAdNetwork::Event LocalAdNetwork::finishedEvent() {
 // --- the network's thread ---
 
 void LocalAdNetwork::settle(std::unique_lock<std::mutex>& lock) {
+    if (clock_ == AdClock::Frames) {
+        raiseDue(lock);
+        return;
+    }
     const std::uint64_t ticket = ++requested_;
     wake_.notify_all();
     if (std::this_thread::get_id() == workerId_) {
@@ -401,34 +410,37 @@ void LocalAdNetwork::settle(std::unique_lock<std::mutex>& lock) {
     settled_.wait(lock, [&] { return stopping_ || completed_ >= ticket; });
 }
 
+void LocalAdNetwork::raiseDue(std::unique_lock<std::mutex>& lock) {
+    // One timer at a time, earliest first and in scheduling order at equal
+    // times; its events go out before the next timer runs.
+    while (!stopping_) {
+        const double now = nowLocked();
+        auto next = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+            return a.due < b.due || (a.due == b.due && a.order < b.order);
+        });
+        if (next == timers_.end() || next->due > now) {
+            break;
+        }
+        auto action = std::move(next->action);
+        runningTimerDue_ = next->due;
+        timers_.erase(next);
+        std::vector<Event> events;
+        action(events);
+        runningTimerDue_.reset();
+        lock.unlock();
+        for (const Event& event : events) {
+            event();
+        }
+        lock.lock();
+    }
+}
+
 void LocalAdNetwork::work() {
     std::unique_lock lock(mutex_);
     workerId_ = std::this_thread::get_id();
     while (!stopping_) {
         const std::uint64_t ticket = requested_;
-        // One timer at a time, earliest first and in scheduling order at equal
-        // times; its events go out before the next timer runs.
-        while (!stopping_) {
-            const double now = nowLocked();
-            auto next = std::min_element(
-                timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
-                    return a.due < b.due || (a.due == b.due && a.order < b.order);
-                });
-            if (next == timers_.end() || next->due > now) {
-                break;
-            }
-            auto action = std::move(next->action);
-            runningTimerDue_ = next->due;
-            timers_.erase(next);
-            std::vector<Event> events;
-            action(events);
-            runningTimerDue_.reset();
-            lock.unlock();
-            for (const Event& event : events) {
-                event();
-            }
-            lock.lock();
-        }
+        raiseDue(lock);
         completed_ = ticket;
         settled_.notify_all();
 

@@ -58,14 +58,18 @@ struct LocalAdSettings {
 
 // RealTime: the network's own thread keeps time with the steady clock.
 // Manual: time moves only through advance(), for tests and scenario scripts.
-enum class AdClock { RealTime, Manual };
+// Frames: time moves through advance() as with Manual, and the network has
+// no thread: the events an operation makes due are raised inside it, on the
+// caller's thread, for a host without threads (the browser's frame loop).
+enum class AdClock { RealTime, Manual, Frames };
 
 // The desktop's ad network: house advertisements, no network traffic, and
 // the game draws what shows.
 //
 // After initialise it loads each kind of the set after `loadDelay`; a shown
 // advertisement is replaced by a fresh load once it closes. Every listener
-// event is raised on the network's own thread, as a phone SDK would.
+// event is raised on the network's own thread, as a phone SDK would (with
+// AdClock::Frames, on the caller's).
 //
 // All operations may be called from any thread. Those that change state
 // return after the events they cause at the current time have been raised,
@@ -159,8 +163,11 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     template <typename Listener, typename... Params, typename... Args>
     static Event notify(ListenerSlot<Listener>& slot, void (Listener::*operation)(Params...),
                         Args... args);
-    // Waits until the network's thread has raised what is due now.
+    // Waits until the network's thread has raised what is due now; without
+    // a thread, raises it.
     void settle(std::unique_lock<std::mutex>& lock);
+    // Runs the timers due now, earliest first, raising their events.
+    void raiseDue(std::unique_lock<std::mutex>& lock);
     void work();
 
     LocalAdSettings settings_;

@@ -7,12 +7,14 @@ mergeInto(LibraryManager.library, {
   $VW: {
     canvas: null,
     ctx: null,
-    fields: new Map(),
+    // Plain objects: the library's objects are written out as text, and a
+    // Map would not survive that.
+    fields: {},
     fieldLayer: null,
-    requests: new Map(),
+    requests: {},
     audio: null,
     clips: [],
-    voices: new Map(),
+    voices: {},
     screenshots: {},
     // A string the C++ side owns and frees, or 0 for none.
     cString: function (text) {
@@ -104,6 +106,15 @@ mergeInto(LibraryManager.library, {
         }
         event.preventDefault();
       });
+      // For automation: where an object of the game lies and what it says.
+      window.veloraInspect = function (name) {
+        const text = VW.cString(name);
+        const found = _velora_inspect(text);
+        _free(text);
+        const json = UTF8ToString(found);
+        _free(found);
+        return JSON.parse(json);
+      };
       // The phone's back button walks the page's history: one entry of the
       // game's own stays ahead of the page, and each step back over it is
       // the back key.
@@ -213,11 +224,10 @@ mergeInto(LibraryManager.library, {
     const ctx = VW.ctx;
     const line = UTF8ToString(text, length);
     ctx.font = VW.font(px, bold);
-    ctx.textBaseline = 'top';
-    const m = ctx.measureText('Hgİş');
-    // Lines are placed by their box's top, as the layout counted them.
-    const top = isFinite(m.fontBoundingBoxAscent) ? y + m.fontBoundingBoxAscent : y;
     ctx.textBaseline = 'alphabetic';
+    // Lines are placed by their box's top, as the layout counted them.
+    const m = ctx.measureText('Hgİş');
+    const top = isFinite(m.fontBoundingBoxAscent) ? y + m.fontBoundingBoxAscent : y + px * 0.9;
     if (rim > 0) {
       ctx.strokeStyle = VW.css(rr, rg, rb, a);
       ctx.lineWidth = 2 * rim;
@@ -263,12 +273,12 @@ mergeInto(LibraryManager.library, {
     });
     input.addEventListener('focus', VW.unlockAudio);
     VW.fieldLayer.appendChild(input);
-    VW.fields.set(id, input);
+    VW.fields[id] = input;
   },
 
   vw_field_place__deps: ['$VW'],
   vw_field_place: function (id, x, y, w, h, px, bold, align, shown, readOnly) {
-    const input = VW.fields.get(id);
+    const input = VW.fields[id];
     if (!input) return;
     const dpr = window.devicePixelRatio || 1;
     input.style.left = x / dpr + 'px';
@@ -285,16 +295,16 @@ mergeInto(LibraryManager.library, {
 
   vw_field_text__deps: ['$VW'],
   vw_field_text: function (id, text) {
-    const input = VW.fields.get(id);
+    const input = VW.fields[id];
     if (input) input.value = UTF8ToString(text);
   },
 
   vw_field_close__deps: ['$VW'],
   vw_field_close: function (id) {
-    const input = VW.fields.get(id);
+    const input = VW.fields[id];
     if (!input) return;
     input.remove();
-    VW.fields.delete(id);
+    delete VW.fields[id];
   },
 
   // --- fetch ---
@@ -302,9 +312,10 @@ mergeInto(LibraryManager.library, {
   vw_http_start__deps: ['$VW', 'malloc', 'free'],
   vw_http_start: function (id, url, maxBytes) {
     const abort = new AbortController();
-    VW.requests.set(id, abort);
+    VW.requests[id] = abort;
     const fail = function (text) {
-      if (!VW.requests.delete(id)) return;
+      if (!(id in VW.requests)) return;
+      delete VW.requests[id];
       const message = VW.cString(text);
       _velora_http_failed(id, message);
       _free(message);
@@ -332,7 +343,8 @@ mergeInto(LibraryManager.library, {
               parts.push(chunk.value);
             }
           }
-          if (!VW.requests.delete(id)) return;
+          if (!(id in VW.requests)) return;
+      delete VW.requests[id];
           const body = _malloc(Math.max(1, size));
           let at = body;
           for (const part of parts) {
@@ -354,9 +366,9 @@ mergeInto(LibraryManager.library, {
 
   vw_http_abort__deps: ['$VW'],
   vw_http_abort: function (id) {
-    const abort = VW.requests.get(id);
+    const abort = VW.requests[id];
     if (!abort) return;
-    VW.requests.delete(id);
+    delete VW.requests[id];
     abort.abort();
   },
 
@@ -418,24 +430,24 @@ mergeInto(LibraryManager.library, {
 
   vw_audio_play__deps: ['$VW'],
   vw_audio_play: function (voice, index, loop) {
-    const old = VW.voices.get(voice);
+    const old = VW.voices[voice];
     if (old) old.stop();
     const source = VW.audio.createBufferSource();
     source.buffer = VW.clips[index];
     source.loop = !!loop;
     source.connect(VW.audio.destination);
     source.onended = function () {
-      if (VW.voices.get(voice) === source) VW.voices.delete(voice);
+      if (VW.voices[voice] === source) delete VW.voices[voice];
     };
-    VW.voices.set(voice, source);
+    VW.voices[voice] = source;
     source.start();
   },
 
   vw_audio_stop__deps: ['$VW'],
   vw_audio_stop: function (voice) {
-    const source = VW.voices.get(voice);
+    const source = VW.voices[voice];
     if (!source) return;
-    VW.voices.delete(voice);
+    delete VW.voices[voice];
     source.stop();
   },
 

@@ -3,8 +3,12 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/web/browser_calls.h"
 
@@ -95,6 +99,29 @@ void WebFrontEnd::screenshot(const std::string& path) {
     vw_save_png(path.c_str());
 }
 
+std::string WebFrontEnd::inspect(const std::string& name) const {
+    const Object* object = engine_.findActive(name);
+    if (object == nullptr) {
+        return "null";
+    }
+    const Rect device = layout_.toDevice(object->rect);
+    const float css = 1 / layout_.pixelRatio;
+    nlohmann::json found = {{"x", device.x * css},
+                            {"y", device.y * css},
+                            {"width", device.w * css},
+                            {"height", device.h * css}};
+    if (const auto* label = object->get<TextLabel>()) {
+        found["text"] = label->text();
+        found["drawn"] = label->drawn();
+    } else if (const auto* field = object->get<TextInput>()) {
+        found["text"] = field->text();
+    }
+    if (const auto* button = object->get<Button>()) {
+        found["interactable"] = button->interactable();
+    }
+    return found.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 void WebFrontEnd::pointer(PointerEvent event, float deviceX, float deviceY) {
     input_.pointer(engine_, event, layout_.canvasX(deviceX), layout_.canvasY(deviceY));
 }
@@ -145,6 +172,14 @@ EMSCRIPTEN_KEEPALIVE void velora_back() {
     if (velora::platform::web::live != nullptr) {
         velora::platform::web::live->back();
     }
+}
+
+EMSCRIPTEN_KEEPALIVE char* velora_inspect(const char* name) {
+    const std::string found =
+        velora::platform::web::live != nullptr ? velora::platform::web::live->inspect(name) : "null";
+    char* copy = static_cast<char*>(std::malloc(found.size() + 1));
+    std::memcpy(copy, found.c_str(), found.size() + 1);
+    return copy;
 }
 
 EMSCRIPTEN_KEEPALIVE void velora_field_input(int field, const char* text) {

@@ -1,0 +1,100 @@
+// A player on a phone: the whole road of a game by taps against a real
+// quiz-server, a Turkish name typed into the real input, the place, the
+// board, the device id kept over a reload, and a game started offline.
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {launchBrowser, startServer, openGame} from './support.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+// Answers with the first button until the end panel opens: a wrong answer
+// or the clock ends the game, a right one goes on.
+async function playToTheEnd(game) {
+  await game.tap('basla');
+  const deadline = Date.now() + 120000;
+  while (!(await game.shows('bitti'))) {
+    assert.ok(Date.now() < deadline, 'the game never ended');
+    const answer = await game.inspect('buta');
+    if (answer !== null && answer.interactable && !(await game.shows('hazirpanel'))) {
+      await game.tap('buta');
+    }
+    await game.page.waitForTimeout(100);
+  }
+  await closeAdvertisement(game);
+}
+
+// The interstitial that a game's end shows, closed once it offers its cross.
+async function closeAdvertisement(game) {
+  const close = await game.inspect('reklamKapat');
+  if (close !== null) {
+    await game.waitFor('reklamKapat', (o) => o && o.interactable, 20000);
+    await game.tap('reklamKapat');
+    await game.waitFor('reklamKapat', (o) => o === null);
+  }
+}
+
+test('a game played by taps sends a Turkish name and shows its place and the board', async () => {
+  const game = await openGame(browser, server.url);
+  await playToTheEnd(game);
+  const score = (await game.waitFor('bittipuan', (o) => o !== null)).text;
+
+  const name = 'Şule Işık İğdeli';
+  await game.type('nick', name);
+  // The game takes what the input holds, as typed.
+  await game.waitFor('nick', (o) => o && o.text === name);
+  await game.tap('gonder');
+  const status = await game.waitFor('durum', (o) => o && o.text.endsWith('Oldunuz Tebrikler!'));
+  assert.equal(status.text, '1. Oldunuz Tebrikler!');
+
+  await game.tap('geri');
+  await game.tap('Yuksekskorlar');
+  const names = await game.waitFor('nicklertxt', (o) => o && o.text !== '');
+  // One line a player.
+  assert.equal(names.text, name + '\n');
+  assert.equal((await game.inspect('puanlartxt')).text, score + '\n');
+  await game.page.context().close();
+});
+
+test('the device id survives a reload, and a game starts with no network', async () => {
+  const game = await openGame(browser, server.url);
+  // The moderation queue draws the device id when it first needs one.
+  const deviceId = async () => {
+    await game.tap('oner');
+    await game.tap('kontrolbuton');
+    await game.waitFor('kontroldurum', (o) => o && o.text === 'Getiriliyor...');
+    const deadline = Date.now() + 5000;
+    for (;;) {
+      const store = await game.page.evaluate(() => localStorage.getItem('velora.store'));
+      const id = /^# velora store 1\nDevID=(\d{8})\n$/.exec(store || '');
+      if (id) return id[1];
+      assert.ok(Date.now() < deadline, 'no device id was stored: ' + store);
+      await game.page.waitForTimeout(50);
+    }
+  };
+  const kept = await deviceId();
+
+  // The service worker has the files by now; it takes over on the reload.
+  await game.page.evaluate(() => navigator.serviceWorker.ready);
+  await game.page.reload();
+  await game.waitFor('basla', (o) => o !== null);
+  assert.equal(await deviceId(), kept);
+
+  await game.page.context().setOffline(true);
+  await game.page.reload();
+  await game.waitFor('basla', (o) => o !== null);
+  await game.tap('basla');
+  const question = await game.waitFor('soru', (o) => o && o.text !== '', 10000);
+  assert.ok(question.text.length > 0);
+  await game.page.context().close();
+});
