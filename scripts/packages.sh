@@ -14,12 +14,22 @@ VELORA_PACKAGES=(
     wrk
 )
 
-# Installs whatever of VELORA_PACKAGES is missing: as root with apt-get,
-# otherwise by telling the user the one line to run.
+# What the browser build's tests add: the browser itself (the compiler is
+# pinned in web/debian-versions and installed by scripts/web_packages.sh).
+VELORA_WEB_TEST_PACKAGES=(
+    chromium
+    nodejs
+)
+
+# Installs whatever of the named packages (VELORA_PACKAGES when none are
+# named) is missing: as root with apt-get, otherwise by telling the user
+# the one line to run.
 velora_ensure_packages() {
     local missing=()
     local package
-    for package in "${VELORA_PACKAGES[@]}"; do
+    local wanted=("$@")
+    [ "${#wanted[@]}" -gt 0 ] || wanted=("${VELORA_PACKAGES[@]}")
+    for package in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi

@@ -3,7 +3,9 @@
 #
 # Usage: scripts/test.sh [--all]
 #   --all   also the sanitizer builds (every test under ASan+UBSan, the
-#           threaded ones under TSan) and the fuzz targets, as CI runs them
+#           threaded ones under TSan), the fuzz targets and the browser
+#           build with its tests in Chromium (scripts/web_test.sh), as CI
+#           runs them
 #
 # The plain build's test run comes last, so the output ends on its summary.
 set -euo pipefail
@@ -27,4 +29,7 @@ fi
 jobs=$(nproc)
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
+if [ "$all" -eq 1 ]; then
+    scripts/web_test.sh ci
+fi
 ctest --preset ci -j "$jobs"

@@ -108,6 +108,22 @@ TEST(CommandLine, ServeDefaultsAreTheDocumentedOnes) {
     EXPECT_TRUE(serve.config.routes.oneVotePerAddress);
 }
 
+TEST(CommandLine, ServeTakesTheWebPagesFolderAndPath) {
+    const auto defaults = std::get<ServeCommand>(parseCommandLine({"serve", "--data", "d"}));
+    EXPECT_FALSE(defaults.web.folder.has_value());
+    EXPECT_FALSE(defaults.web.off);
+    EXPECT_EQ(defaults.config.webPath, "/play/");
+
+    const auto given = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--data", "d", "--web", "site", "--web-path", "oyun"}));
+    EXPECT_EQ(given.web.folder, std::filesystem::path("site"));
+    EXPECT_EQ(given.config.webPath, "/oyun/");
+
+    const auto off =
+        std::get<ServeCommand>(parseCommandLine({"serve", "--data", "d", "--web", "off"}));
+    EXPECT_TRUE(off.web.off);
+}
+
 TEST(CommandLine, MaintenanceCommands) {
     EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({})));
     EXPECT_EQ(std::get<InitCommand>(parseCommandLine({"init", "dir"})).dataDir, "dir");
@@ -143,6 +159,10 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"serve", "--data", "d", "--io-threads", "0"},
         {"serve", "--data", "d", "--one-vote-per-address", "yes"},
         {"serve", "--data", "d", "--verbose"},
+        {"serve", "--data", "d", "--web"},
+        {"serve", "--data", "d", "--web-path", "/"},
+        {"serve", "--data", "d", "--web-path", "/dorvak/play/"},
+        {"serve", "--data", "d", "--base-path", "/play/api/"},
         {"init"},
         {"init", "a", "b"},
         {"hide-name", "--data", "d"},
