@@ -253,10 +253,12 @@ void serveStatic(const StaticSite& site, std::string_view webPath, const HttpReq
         return;
     }
     path.remove_prefix(webPath.size());
-    const StaticFile* file = plainName(path) ? site.find(path) : nullptr;
-    if (path.empty()) {
-        file = site.find("index.html");
+    // A folder's page is its index.html.
+    std::string name(path);
+    if (name.empty() || name.back() == '/') {
+        name += "index.html";
     }
+    const StaticFile* file = plainName(name) ? site.find(name) : nullptr;
     if (file == nullptr) {
         replyText(res, 404, shortBodyFor(404));
         return;

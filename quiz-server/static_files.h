@@ -54,7 +54,8 @@ std::string_view contentTypeFor(std::string_view name);
 bool acceptsGzip(std::string_view acceptEncoding);
 
 // Answers a GET or HEAD of `path` (decoded) below the site's base path
-// `webPath`: the file, its gzip copy when the client takes one, 304 when
+// `webPath`: the file (a folder's index.html for the folder), its gzip copy
+// when the client takes one, 304 when
 // If-None-Match names its tag, a redirect from the path without its last
 // slash, 404 for anything else. Every reply carries the page's security
 // headers.

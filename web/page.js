@@ -1,5 +1,5 @@
 // Starts the game in the page: the settings the server wrote for it, the
-// service worker that lets it start with no network, then the game itself.
+// game itself, then the service worker that lets it start with no network.
 // With ?scenario=NAME (the test site only) it plays tests/scenarios/NAME.scn.
 'use strict';
 
@@ -14,7 +14,8 @@
 
   async function pageSettings() {
     try {
-      const reply = await fetch('page-settings.json', {cache: 'no-cache'});
+      // As the page's preload asked for it, so that request is the one used.
+      const reply = await fetch('page-settings.json', {mode: 'cors', credentials: 'same-origin'});
       if (reply.ok) return await reply.json();
     } catch (e) {
       // Offline with nothing cached yet: the game runs without its server.
@@ -49,9 +50,6 @@
   }
 
   async function start() {
-    if ('serviceWorker' in navigator && window.isSecureContext && !params.has('scenario')) {
-      navigator.serviceWorker.register('sw.js').catch(function () {});
-    }
     const settings = settingsText(await pageSettings());
     const scenario = params.get('scenario');
     if (scenario !== null) {
@@ -64,13 +62,16 @@
       });
       return;
     }
-    await load(script.dataset.game);
     window.velora = await window.VeloraGame({
       arguments: [settings],
       locateFile: function (path) {
         return path.endsWith('.wasm') ? script.dataset.wasm : path;
       },
     });
+    // Once the game runs, so the worker's downloads do not slow its start.
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('sw.js').catch(function () {});
+    }
   }
 
   start().catch(function (error) {

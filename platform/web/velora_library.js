@@ -238,6 +238,11 @@ mergeInto(LibraryManager.library, {
     ctx.fillText(line, x, top);
   },
 
+  // The first frame the game drew, for the start-up figures.
+  vw_first_drawn: function () {
+    performance.mark('first-drawn-frame');
+  },
+
   vw_save_png__deps: ['$VW'],
   vw_save_png: function (path) {
     VW.screenshots[UTF8ToString(path)] = VW.canvas.toDataURL('image/png');

@@ -15,17 +15,20 @@ constexpr SoundClip kClips[] = {SoundClip::Tick, SoundClip::Correct, SoundClip::
 
 }  // namespace
 
-WebAudio::WebAudio(Log& log) {
-    const int rate = vw_audio_open();
-    if (rate <= 0) {
+WebAudio::WebAudio(Log& log) : rate_(vw_audio_open()) {
+    if (rate_ <= 0) {
         log.line("Sound: this browser has no Web Audio; the game runs silent");
         return;
     }
+    open_ = true;
+}
+
+void WebAudio::makeClips() {
+    clipsMade_ = true;
     for (const SoundClip clip : kClips) {
-        const std::vector<float> samples = sdl::synthesiseClip(clip, rate);
+        const std::vector<float> samples = sdl::synthesiseClip(clip, rate_);
         vw_audio_clip(static_cast<int>(clip), samples.data(), static_cast<int>(samples.size()));
     }
-    open_ = true;
 }
 
 int WebAudio::voiceOf(const Sound& sound) {
@@ -38,6 +41,9 @@ int WebAudio::voiceOf(const Sound& sound) {
 
 void WebAudio::play(const Sound& sound) {
     if (open_) {
+        if (!clipsMade_) {
+            makeClips();
+        }
         vw_audio_play(voiceOf(sound), static_cast<int>(sound.clip()), sound.loops() ? 1 : 0);
     }
 }

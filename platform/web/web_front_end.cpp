@@ -92,6 +92,9 @@ void WebFrontEnd::present() {
     shownSignature_ = signature;
     ++framesDrawn_;
     renderer_.draw(engine_, layout_, pointer, fields_.shown());
+    if (framesDrawn_ == 1) {
+        vw_first_drawn();
+    }
 }
 
 void WebFrontEnd::screenshot(const std::string& path) {
