@@ -1,6 +1,7 @@
 // Starts the game in the page: the settings the server wrote for it, the
 // game itself, then the service worker that lets it start with no network.
-// With ?scenario=NAME (the test site only) it plays tests/scenarios/NAME.scn.
+// With ?scenario=NAME (the test site only) it plays tests/scenarios/NAME.scn,
+// or with ?screenshots the README's screenshot script.
 'use strict';
 
 (function () {
@@ -51,10 +52,11 @@
 
   async function start() {
     const settings = settingsText(await pageSettings());
-    const scenario = params.get('scenario');
+    const scenario = params.has('screenshots') ? 'screenshots' : params.get('scenario');
     if (scenario !== null) {
       if (!/^[A-Za-z0-9_-]+$/.test(scenario)) throw new Error('bad scenario name');
-      const reply = await fetch('scenarios/' + scenario + '.scn', {cache: 'no-store'});
+      const folder = params.has('screenshots') ? 'screenshots/' : 'scenarios/';
+      const reply = await fetch(folder + scenario + '.scn', {cache: 'no-store'});
       const text = await reply.text();
       await load('velora-scenario.js');
       window.VeloraScenario({

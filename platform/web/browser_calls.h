@@ -28,6 +28,8 @@ double vw_line_height(int pixelSize, int bold);
 void vw_text(const char* text, std::size_t length, float x, float y, int pixelSize, int bold,
              float r, float g, float b, float a, float rim, float rr, float rg, float rb);
 void vw_save_png(const char* path);
+// Whether the page is still taking the screenshot last asked for.
+int vw_screenshot_pending();
 // Marks the page's performance timeline at the first drawn frame.
 void vw_first_drawn();
 

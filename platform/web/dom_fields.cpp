@@ -21,7 +21,6 @@ void DomFields::sync(const Engine& engine, const CanvasLayout& layout) {
         entry.seen = false;
     }
     shown_.clear();
-    const bool overlay = sdl::overlayShows(engine);
     for (const Object* object : engine.objects()) {
         auto* field = const_cast<Object*>(object)->get<TextInput>();
         if (field == nullptr || !object->activeInHierarchy()) {
@@ -41,7 +40,11 @@ void DomFields::sync(const Engine& engine, const CanvasLayout& layout) {
             entry->text = field->text();
             vw_field_text(entry->id, entry->text.c_str());
         }
-        const bool shown = !overlay || object->layer() == Layer::Overlay;
+        // The input lies over the whole canvas, so it shows only where the
+        // field is what the canvas has on top: not under an overlay or a
+        // panel drawn after it.
+        const Rect& r = object->rect;
+        const bool shown = sdl::hitTest(engine, r.x + r.w / 2, r.y + r.h / 2).object == object;
         if (shown) {
             shown_.insert(field);
         }

@@ -16,8 +16,9 @@ namespace velora::platform::web {
 // letters, and the browser edits, selects and pastes. What is typed reaches
 // the game as the frame's edits, cleaned as the desktop cleans typing
 // (no control characters, within the field's length); what the game writes
-// into a field is written into its input. An input under an overlay hides,
-// so nothing beneath an overlay takes typing.
+// into a field is written into its input. An input whose field something
+// drawn later covers (an overlay, a panel) hides, so nothing covered takes
+// typing; the canvas then draws the field's text itself.
 class DomFields {
   public:
     DomFields() = default;

@@ -243,9 +243,21 @@ mergeInto(LibraryManager.library, {
     performance.mark('first-drawn-frame');
   },
 
+  // The canvas as a PNG, kept for the page under its path; a page that
+  // takes screenshots itself (window.veloraTakesScreenshots, as the
+  // screenshot tool's) is asked for one instead, with the inputs over the
+  // canvas, and says when it has it by clearing veloraScreenshotWanted.
   vw_save_png__deps: ['$VW'],
   vw_save_png: function (path) {
-    VW.screenshots[UTF8ToString(path)] = VW.canvas.toDataURL('image/png');
+    if (window.veloraTakesScreenshots) {
+      window.veloraScreenshotWanted = UTF8ToString(path);
+    } else {
+      VW.screenshots[UTF8ToString(path)] = VW.canvas.toDataURL('image/png');
+    }
+  },
+
+  vw_screenshot_pending: function () {
+    return window.veloraScreenshotWanted ? 1 : 0;
   },
 
   // --- text fields: real inputs over the canvas ---

@@ -6,6 +6,7 @@
 
 #include "platform/http/http_client.h"
 #include "platform/scenario/frame_driver.h"
+#include "platform/web/browser_calls.h"
 #include "platform/web/web_front_end.h"
 
 namespace velora::platform::web {
@@ -25,12 +26,23 @@ class WebFrameDriver final : public scenario::FrameDriver {
             emscripten_sleep(1);
         }
     }
-    bool screenshot(const std::string& path, std::string&) override {
+    bool screenshot(const std::string& path, std::string& error) override {
         frontEnd_.screenshot(path);
+        // A page that takes the screenshot itself needs the drawn frame on
+        // screen, so the script waits for it.
+        for (int waited = 0; vw_screenshot_pending() != 0; waited += 10) {
+            if (waited > kScreenshotWait) {
+                error = "the page took no screenshot";
+                return false;
+            }
+            emscripten_sleep(10);
+        }
         return true;
     }
 
   private:
+    static constexpr int kScreenshotWait = 20000;
+
     WebFrontEnd& frontEnd_;
     const HttpClient& http_;
 };

@@ -44,6 +44,8 @@ test('a suggested question is approved by three more devices', async () => {
     await game.waitFor('kontroldurum', (o) => o && o.text === 'Getirildi!');
     // The question shows in the review's read-only inputs.
     assert.equal(await game.page.inputValue('input.field[name="kontrolsoru"]'), suggestion.soru);
+    // The form's own inputs lie under the review panel, so they hide.
+    assert.equal(await game.page.locator('input.field[name="soru"]').isVisible(), false);
     assert.equal((await game.inspect('kontroly3')).text, suggestion.y3);
     await game.tap('onayla');
     // The next fetch finds the queue empty for this device.

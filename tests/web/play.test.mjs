@@ -38,6 +38,8 @@ async function playToTheEnd(game) {
 async function closeAdvertisement(game) {
   const close = await game.inspect('reklamKapat');
   if (close !== null) {
+    // Nothing under the overlay takes typing.
+    assert.equal(await game.page.locator('input.field[name="nick"]').isVisible(), false);
     await game.waitFor('reklamKapat', (o) => o && o.interactable, 20000);
     await game.tap('reklamKapat');
     await game.waitFor('reklamKapat', (o) => o === null);
