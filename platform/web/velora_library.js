@@ -28,8 +28,30 @@ mergeInto(LibraryManager.library, {
       return 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' +
           Math.round(b * 255) + ',' + a + ')';
     },
-    font: function (px, bold) {
-      return (bold ? 'bold ' : '') + px + 'px ' + VW.fontFamily;
+    // Sets the canvas's font; setting it is slow, so only when it changes.
+    setFont: function (px, bold) {
+      const font = (bold ? 'bold ' : '') + px + 'px ' + VW.fontFamily;
+      if (VW.currentFont !== font) {
+        VW.ctx.font = font;
+        VW.currentFont = font;
+      }
+      return font;
+    },
+    currentFont: '',
+    // A font's ascent and line height, measured once.
+    metrics: {},
+    metricsOf: function (px, bold) {
+      const font = VW.setFont(px, bold);
+      let m = VW.metrics[font];
+      if (!m) {
+        const box = VW.ctx.measureText('Hgİş');
+        const ascent = box.fontBoundingBoxAscent;
+        const height = ascent + box.fontBoundingBoxDescent;
+        m = isFinite(height) && height > 0 ? {ascent: ascent, height: height}
+                                           : {ascent: px * 0.9, height: px * 1.2};
+        VW.metrics[font] = m;
+      }
+      return m;
     },
     fontFamily: 'system-ui, -apple-system, Roboto, "Noto Sans", "DejaVu Sans", sans-serif',
     // A rounded rectangle's outline as the current path.
@@ -55,6 +77,8 @@ mergeInto(LibraryManager.library, {
         if (canvas.width !== width || canvas.height !== height) {
           canvas.width = width;
           canvas.height = height;
+          // A resized canvas starts from a fresh state.
+          VW.currentFont = '';
         }
       };
       fit();
@@ -201,33 +225,28 @@ mergeInto(LibraryManager.library, {
   vw_unclip__deps: ['$VW'],
   vw_unclip: function () {
     VW.ctx.restore();
+    // The font goes back with the rest of the saved state.
+    VW.currentFont = '';
   },
 
   vw_measure__deps: ['$VW'],
   vw_measure: function (text, length, px, bold) {
-    const ctx = VW.ctx;
-    ctx.font = VW.font(px, bold);
-    return ctx.measureText(UTF8ToString(text, length)).width;
+    VW.setFont(px, bold);
+    return VW.ctx.measureText(UTF8ToString(text, length)).width;
   },
 
   vw_line_height__deps: ['$VW'],
   vw_line_height: function (px, bold) {
-    const ctx = VW.ctx;
-    ctx.font = VW.font(px, bold);
-    const m = ctx.measureText('Hgİş');
-    const height = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
-    return isFinite(height) && height > 0 ? height : px * 1.2;
+    return VW.metricsOf(px, bold).height;
   },
 
   vw_text__deps: ['$VW'],
   vw_text: function (text, length, x, y, px, bold, r, g, b, a, rim, rr, rg, rb) {
     const ctx = VW.ctx;
     const line = UTF8ToString(text, length);
-    ctx.font = VW.font(px, bold);
-    ctx.textBaseline = 'alphabetic';
     // Lines are placed by their box's top, as the layout counted them.
-    const m = ctx.measureText('Hgİş');
-    const top = isFinite(m.fontBoundingBoxAscent) ? y + m.fontBoundingBoxAscent : y + px * 0.9;
+    const top = y + VW.metricsOf(px, bold).ascent;
+    ctx.textBaseline = 'alphabetic';
     if (rim > 0) {
       ctx.strokeStyle = VW.css(rr, rg, rb, a);
       ctx.lineWidth = 2 * rim;

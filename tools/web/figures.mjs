@@ -75,7 +75,8 @@ try {
   const g = median(game);
   const m = median(minimal);
   console.log(`first drawn frame, median of ${runs}: game ${g.toFixed(1)} ms, ` +
-              `minimal page ${m.toFixed(1)} ms, ratio ${(g / m).toFixed(2)}`);
+              `minimal page ${m.toFixed(1)} ms, ratio ${(g / m).toFixed(2)}; fastest: game ` +
+              `${Math.min(...game).toFixed(1)} ms, minimal ${Math.min(...minimal).toFixed(1)} ms`);
   console.log(`  game runs: ${game.map((v) => v.toFixed(0)).join(' ')}`);
   console.log(`  minimal runs: ${minimal.map((v) => v.toFixed(0)).join(' ')}`);
 
