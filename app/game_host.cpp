@@ -62,10 +62,8 @@ GameHost::GameHost(HostOptions options)
         // The local network advertises the game's own house advertisements.
         platform::ads::LocalAdSettings settings = options.localAds;
         settings.houseAds = houseAds();
-        localAds_ = std::make_unique<platform::ads::LocalAdNetwork>(
-            settings,
-            adClock(options.ads),
-            log_);
+        localAds_ =
+            std::make_unique<platform::ads::LocalAdNetwork>(settings, adClock(options.ads), log_);
         screens_.ads = localAds_.get();
         // Its advertisements are drawn by the game's own overlay.
         screens_.adDisplay = localAds_.get();

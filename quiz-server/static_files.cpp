@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "quiz-server/reply.h"
+#include "text/ascii.h"
 
 namespace velora::quiz_server {
 namespace {
@@ -84,35 +85,12 @@ std::string readWhole(const std::filesystem::path& file) {
     return bytes;
 }
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Whether an If-None-Match value ("*", or tags separated by commas, weak
 // ones included) names the tag.
 bool namesTag(std::string_view ifNoneMatch, std::string_view etag) {
     while (!ifNoneMatch.empty()) {
         const std::size_t comma = ifNoneMatch.find(',');
-        std::string_view candidate = trim(ifNoneMatch.substr(0, comma));
+        std::string_view candidate = text::trimBlanks(ifNoneMatch.substr(0, comma));
         if (candidate.starts_with("W/")) {
             candidate.remove_prefix(2);
         }
@@ -162,11 +140,11 @@ bool acceptsGzip(std::string_view acceptEncoding) {
         const std::size_t comma = acceptEncoding.find(',');
         const std::string_view item = acceptEncoding.substr(0, comma);
         const std::size_t semicolon = item.find(';');
-        if (equalsIgnoringCase(trim(item.substr(0, semicolon)), "gzip")) {
+        if (text::equalsIgnoringAsciiCase(text::trimBlanks(item.substr(0, semicolon)), "gzip")) {
             if (semicolon == std::string_view::npos) {
                 return true;
             }
-            std::string_view quality = trim(item.substr(semicolon + 1));
+            std::string_view quality = text::trimBlanks(item.substr(semicolon + 1));
             if (!quality.starts_with("q=")) {
                 return true;
             }

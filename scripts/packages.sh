@@ -22,15 +22,19 @@ VELORA_WEB_TEST_PACKAGES=(
 )
 
 # Installs whatever of the named packages (VELORA_PACKAGES when none are
-# named) is missing: as root with apt-get, otherwise by telling the user
-# the one line to run.
+# named; NAME=VERSION for an exact version) is missing or at another
+# version: as root with apt-get, otherwise by telling the user the one line
+# to run.
 velora_ensure_packages() {
     local missing=()
     local package
     local wanted=("$@")
     [ "${#wanted[@]}" -gt 0 ] || wanted=("${VELORA_PACKAGES[@]}")
     for package in "${wanted[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        local name=${package%%=*} state
+        state=$(dpkg-query -W -f='${Status} ${Version}' "$name" 2>/dev/null || true)
+        if [[ "$state" != "install ok installed "* ]] ||
+            { [ "$name" != "$package" ] && [ "${state##* }" != "${package#*=}" ]; }; then
             missing+=("$package")
         fi
     done

@@ -16,14 +16,6 @@ namespace {
 
 BrowserHttpClient* live = nullptr;
 
-bool namesUtf8(const std::string& charset) {
-    std::string lower;
-    for (char c : charset) {
-        lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return lower == "utf-8" || lower == "utf8";
-}
-
 }  // namespace
 
 BrowserDecodedBody decodeInBrowser(const std::string& contentType, const std::string& body) {

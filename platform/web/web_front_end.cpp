@@ -178,8 +178,9 @@ EMSCRIPTEN_KEEPALIVE void velora_back() {
 }
 
 EMSCRIPTEN_KEEPALIVE char* velora_inspect(const char* name) {
-    const std::string found =
-        velora::platform::web::live != nullptr ? velora::platform::web::live->inspect(name) : "null";
+    const std::string found = velora::platform::web::live != nullptr
+                                  ? velora::platform::web::live->inspect(name)
+                                  : "null";
     char* copy = static_cast<char*>(std::malloc(found.size() + 1));
     std::memcpy(copy, found.c_str(), found.size() + 1);
     return copy;
