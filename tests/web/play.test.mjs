@@ -46,9 +46,28 @@ async function closeAdvertisement(game) {
   }
 }
 
+// What the page asks of the phone: vibrations and sounds started.
+function recordDevice() {
+  window.vibrations = [];
+  navigator.vibrate = (pattern) => {
+    window.vibrations.push(pattern);
+    return true;
+  };
+  window.soundsStarted = 0;
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    ++window.soundsStarted;
+    return start.apply(this, args);
+  };
+}
+
 test('a game played by taps sends a Turkish name and shows its place and the board', async () => {
-  const game = await openGame(browser, server.url);
+  const game = await openGame(browser, server.url, recordDevice);
   await playToTheEnd(game);
+  // The wrong answer that ended it vibrated the phone as it asks (250 ms,
+  // then 500 ms); taps and answers were heard.
+  assert.deepEqual(await game.page.evaluate(() => window.vibrations), [250, 500]);
+  assert.ok(await game.page.evaluate(() => window.soundsStarted) > 0);
   const score = (await game.waitFor('bittipuan', (o) => o !== null)).text;
 
   const name = 'Şule Işık İğdeli';
@@ -65,6 +84,24 @@ test('a game played by taps sends a Turkish name and shows its place and the boa
   // One line a player.
   assert.equal(names.text, name + '\n');
   assert.equal((await game.inspect('puanlartxt')).text, score + '\n');
+
+  // The browser's back and Escape are the back key.
+  await game.page.goBack();
+  await game.waitFor('basla', (o) => o !== null);
+  await game.tap('oner');
+  await game.waitFor('kontrolbuton', (o) => o !== null);
+  await game.page.keyboard.press('Escape');
+  await game.waitFor('basla', (o) => o !== null);
+
+  // The store link opens in a tab of its own (the store answered here, as
+  // this machine reaches no outside address).
+  await game.page.context().route('https://apps.example.com/**',
+                                  (route) => route.fulfill({status: 200, body: 'store'}));
+  const opened = game.page.context().waitForEvent('page');
+  await game.tap('playstore');
+  const store = await opened;
+  await store.waitForLoadState();
+  assert.equal(store.url(), 'https://apps.example.com/store/apps/details?id=tr.velora.quiz');
   await game.page.context().close();
 });
 

@@ -79,10 +79,11 @@ export async function startServer(extra = []) {
 }
 
 // The game in a page of its own browser profile (its own storage, so its
-// own device id).
-export async function openGame(browser, url) {
+// own device id); `before` runs in the page before any of its scripts.
+export async function openGame(browser, url, before) {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
+  if (before) await page.addInitScript(before);
   const log = [];
   page.on('console', (message) => log.push(message.text()));
   page.on('pageerror', (error) => log.push('page error: ' + error.message));
