@@ -17,7 +17,7 @@ for arg in "$@"; do
         *) echo "test.sh: unknown argument $arg" >&2; exit 2 ;;
     esac
 done
-velora_ensure_packages
+velora_ensure_all_packages
 
 if [ "$all" -eq 1 ]; then
     scripts/sanitizers.sh
