@@ -26,10 +26,25 @@ void RequestParser::on_request_impl(http::verb, string_view methodText, string_v
     target_.assign(target.data(), target.size());
 }
 
-void RequestParser::on_field_impl(http::field, string_view, string_view, error_code& ec) {
+void RequestParser::on_field_impl(http::field name, string_view, string_view value,
+                                  error_code& ec) {
     if (++headerCount_ > maxHeaderCount_) {
         refusal_ = RequestRefusal::TooManyHeaders;
         ec = http::error::header_limit;
+        return;
+    }
+    switch (name) {
+        case http::field::user_agent:
+            userAgent_.assign(value.data(), value.size());
+            break;
+        case http::field::referer:
+            referer_.assign(value.data(), value.size());
+            break;
+        case http::field::authorization:
+            authorization_.assign(value.data(), value.size());
+            break;
+        default:
+            break;
     }
 }
 

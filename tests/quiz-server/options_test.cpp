@@ -109,7 +109,9 @@ TEST(CommandLine, ServeDefaultsAreTheDocumentedOnes) {
 }
 
 TEST(CommandLine, MaintenanceCommands) {
-    EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({})));
+    EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({"help"})));
+    EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({"serve", "--help"})));
+    EXPECT_TRUE(std::holds_alternative<VersionCommand>(parseCommandLine({"--version"})));
     EXPECT_EQ(std::get<InitCommand>(parseCommandLine({"init", "dir"})).dataDir, "dir");
     const auto hide = std::get<HideNameCommand>(
         parseCommandLine({"hide-name", "--data", "d", "--app", "other", "Kaba Isim"}));
@@ -122,6 +124,7 @@ TEST(CommandLine, MaintenanceCommands) {
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
+        {},
         {"serve"},
         {"serve", "--data"},
         {"serve", "--data", "d", "--port", "65536"},
