@@ -6,7 +6,7 @@
 #include "app/game_host.h"
 #include "app/http_options.h"
 #include "app/scenario_file.h"
-#include "platform/headless/frame_driver.h"
+#include "platform/scenario/frame_driver.h"
 #include "platform/log.h"
 #include "text/file_text.h"
 
@@ -121,7 +121,7 @@ int runGame(const Options& options) {
     }
     game.start();
     if (options.headless) {
-        platform::headless::HeadlessDriver frames(game.engine());
+        platform::scenario::HeadlessDriver frames(game.engine());
         ScriptedDriver driver = game.scripted(frames);
         return runScenarioFile(options.scenario, game.engine(), driver);
     }

@@ -1,5 +1,6 @@
 #include "app/game_host.h"
 
+#include "app/house_ads.h"
 #include "platform/desktop/xdg_link_opener.h"
 
 namespace velora::app {
@@ -48,12 +49,17 @@ GameHost::GameHost(HostOptions options)
     if (options.ads == AdKind::Sdk) {
         screens_.ads = options.sdk;
     } else {
+        // The local network advertises the game's own house advertisements.
+        platform::ads::LocalAdSettings settings = options.localAds;
+        settings.houseAds = houseAds();
         localAds_ = std::make_unique<platform::ads::LocalAdNetwork>(
-            options.localAds,
+            settings,
             options.ads == AdKind::LocalManual ? platform::ads::AdClock::Manual
                                                : platform::ads::AdClock::RealTime,
             log_);
         screens_.ads = localAds_.get();
+        // Its advertisements are drawn by the game's own overlay.
+        screens_.adDisplay = localAds_.get();
     }
 
     if (options.vibration == VibrationKind::Recorded) {
@@ -81,7 +87,7 @@ void GameHost::start() {
     engine_->loadNow(kMenuScreen);
 }
 
-ScriptedDriver GameHost::scripted(platform::headless::FrameDriver& inner) {
+ScriptedDriver GameHost::scripted(platform::scenario::FrameDriver& inner) {
     return ScriptedDriver(inner, localAds_.get(), recordedVibration_);
 }
 

@@ -59,7 +59,8 @@ struct HostOptions {
     // The sound device, made once the log exists; empty for silence.
     std::function<std::unique_ptr<platform::AudioOut>(platform::Log&)> audio;
 
-    // The server, keys and texts the screens need; the host sets its `ads`.
+    // The server, keys and texts the screens need; the host sets its `ads`
+    // and `adDisplay`.
     ScreenContext screens;
 };
 
@@ -90,7 +91,7 @@ class GameHost {
     RecordingVibration* vibrations() { return recordedVibration_; }
 
     // Frames of a script: the ad network's clock moves with the game's.
-    ScriptedDriver scripted(platform::headless::FrameDriver& inner);
+    ScriptedDriver scripted(platform::scenario::FrameDriver& inner);
 
   private:
     // Quiet before anything else is made, so no set-up line is echoed.

@@ -8,11 +8,11 @@
 #include "platform/widgets.h"
 #include "protocol/board_reply.h"
 #include "protocol/endpoints.h"
+#include "scene/names.h"
 
 namespace velora::leaderboard {
 namespace {
 
-constexpr int kMenuScreen = 0;
 constexpr double kStatusSeconds = 3;
 
 }  // namespace
@@ -26,7 +26,7 @@ void hs::start() {
 
 void hs::update() {
     if (engine().backKeyDown()) {
-        engine().requestLoad(kMenuScreen);
+        engine().requestLoad(scene::kMenuScreen);
     }
 }
 

@@ -87,11 +87,13 @@ Object* Engine::find(std::string_view name) const {
 std::vector<const Object*> Engine::objects() const {
     std::vector<const Object*> live;
     live.reserve(objects_.size());
+    std::vector<const Object*> overlay;
     for (const auto& object : objects_) {
         if (!object->destroyed()) {
-            live.push_back(object.get());
+            (object->layer() == Layer::Overlay ? overlay : live).push_back(object.get());
         }
     }
+    live.insert(live.end(), overlay.begin(), overlay.end());
     return live;
 }
 
@@ -130,22 +132,10 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     backKeyDown_ = input.backKeyDown;
 
     clock_.advance(dt);
-
-    // Components added by an update run from the next frame on.
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Object& object = *objects_[i];
-        if (!object.activeInHierarchy()) {
-            continue;
-        }
-        const std::size_t components = object.components().size();
-        for (std::size_t c = 0; c < components && !object.destroyed(); ++c) {
-            object.components()[c]->update();
-        }
-    }
-
+    runActive(Step::Update);
     sequences_.resumeDue();
     mainThread().drain();
+    runActive(Step::LateUpdate);
     if (pendingLoad_) {
         const int index = *pendingLoad_;
         pendingLoad_.reset();
@@ -153,9 +143,28 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     }
     releaseDestroyed();
     if (presenter_ != nullptr) {
-        presenter_->present(*this);
+        presenter_->present();
     }
     return results;
+}
+
+void Engine::runActive(Step step) {
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Object& object = *objects_[i];
+        if ((step == Step::LateUpdate && !object.updatesLate()) || !object.activeInHierarchy()) {
+            continue;
+        }
+        const std::size_t components = object.components().size();
+        for (std::size_t c = 0; c < components && !object.destroyed(); ++c) {
+            Component& component = *object.components()[c];
+            if (step == Step::Update) {
+                component.update();
+            } else {
+                component.lateUpdate();
+            }
+        }
+    }
 }
 
 void Engine::applyLoad(int index) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/audio_out.h"
@@ -57,11 +58,12 @@ enum class PressResult { Pressed, NotInteractable, Hidden, NotAButton, Gone };
 
 const char* pressResultName(PressResult result);
 
-// Draws a frame; called last in every frame. The headless front end has none.
+// Draws the engine it was made for; called last in every frame. The
+// headless front end has none.
 class Presenter {
   public:
     virtual ~Presenter() = default;
-    virtual void present(const class Engine& engine) = 0;
+    virtual void present() = 0;
 };
 
 class Engine {
@@ -89,6 +91,13 @@ class Engine {
     void destroy(Object& object);
     void markPersistent(Object& object);
     Object* findActive(std::string_view name) const;
+    // The T on the first active object of that name; null when there is no
+    // such object or it carries no T.
+    template <typename T>
+    T* findActive(std::string_view name) const {
+        Object* object = findActive(name);
+        return object == nullptr ? nullptr : object->template get<T>();
+    }
     // Any object with the name, active or not (for the scenario runner).
     Object* find(std::string_view name) const;
     template <typename T>
@@ -101,7 +110,8 @@ class Engine {
         }
         return count;
     }
-    // Live objects in creation order, which is also drawing order.
+    // Live objects in drawing order: those of the scene layer in creation
+    // order, then those of the overlay layer in creation order.
     std::vector<const Object*> objects() const;
 
     // --- the frame ---
@@ -112,14 +122,20 @@ class Engine {
     //   4. update() of every component of an active object;
     //   5. sequences whose wait is over (time, or a completed request) resume;
     //   6. work posted from other threads runs;
-    //   7. a requested screen load is applied;
-    //   8. the presenter draws.
+    //   7. lateUpdate() of every component of an active object;
+    //   8. a requested screen load is applied;
+    //   9. the presenter draws.
     std::vector<PressResult> runFrame(double dt, const FrameInput& input);
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
 
     // --- per-frame state and services ---
     const GameClock& clock() const { return clock_; }
     bool backKeyDown() const { return backKeyDown_; }
+    // Whether the back key went down in this frame; components that ask
+    // after this one see it up. An overlay takes it for its own close
+    // control: objects update in creation order and the persistent roots are
+    // made first, so it does so before any screen's controller looks.
+    bool takeBackKey() { return std::exchange(backKeyDown_, false); }
     SequenceRunner& sequences() { return sequences_; }
     MainThreadQueue& mainThread() const { return *services_.mainThread; }
     Log& log() const { return *services_.log; }
@@ -131,6 +147,11 @@ class Engine {
 
   private:
     PressResult press(Object* object);
+    enum class Step { Update, LateUpdate };
+    // Runs the step of every component of an active object, in creation
+    // order; components added meanwhile run from the next frame on. Only
+    // objects with a component that updates late take the late step.
+    void runActive(Step step);
     void applyLoad(int index);
     void releaseDestroyed();
 

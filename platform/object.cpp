@@ -14,6 +14,7 @@ Object::Object(Engine& engine, std::string name, Object* parent)
     : engine_(engine), name_(std::move(name)), parent_(parent) {
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
+        layer_ = parent_->layer_;
     }
 }
 
@@ -38,6 +39,13 @@ bool Object::persistent() const {
         root = root->parent_;
     }
     return root->persistent_;
+}
+
+void Object::setLayer(Layer layer) {
+    layer_ = layer;
+    for (Object* child : children_) {
+        child->setLayer(layer);
+    }
 }
 
 void Object::attach(std::unique_ptr<Component> component) {

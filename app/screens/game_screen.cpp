@@ -4,6 +4,7 @@
 #include "app/screens/ui.h"
 #include "game/oyun.h"
 #include "protocol/limits.h"
+#include "scene/names.h"
 #include "shell/butonlar.h"
 #include "shell/geri.h"
 
@@ -27,10 +28,10 @@ struct AnswerSlot {
 };
 
 constexpr std::array<AnswerSlot, 4> kAnswers = {{
-    {"buta", "a", "A", &game::oyun::asikki},
-    {"butb", "b", "B", &game::oyun::bsikki},
-    {"butc", "c", "C", &game::oyun::csikki},
-    {"butd", "d", "D", &game::oyun::dsikki},
+    {scene::kAnswerButtons[0], "a", "A", &game::oyun::asikki},
+    {scene::kAnswerButtons[1], "b", "B", &game::oyun::bsikki},
+    {scene::kAnswerButtons[2], "c", "C", &game::oyun::csikki},
+    {scene::kAnswerButtons[3], "d", "D", &game::oyun::dsikki},
 }};
 
 void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
@@ -38,7 +39,7 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
     // The end panel covers the whole game; its card leaves room below for the
     // reward offer, which is a panel of its own drawn above it.
     game.bitti = &ui::panel(engine, &canvas, "bitti", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight},
-                            {0.08f, 0.02f, 0.05f, 1}, false);
+                            {0.08f, 0.02f, 0.05f, 1});
     platform::Object* end = &game.bitti->object();
     ui::image(engine, end, "bittiKart", {kMargin, 150, kWidth, 560}, theme::kPanel, 18);
     ui::label(engine, end, "bittiBaslik", {kMargin, 175, kWidth, 50}, "Oyun Bitti", theme::kAccent,
@@ -49,7 +50,7 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
                                 theme::kText, {.size = 72, .bold = true});
     game.nick = &ui::input(engine, end, "nick", {kMargin + 30, 380, kWidth - 60, 60}, "Adını yaz",
                            protocol::kMaxNameLength);
-    game.gonder = &ui::button(engine, end, "gonder", {kMargin + 30, 455, kWidth - 60, 64},
+    game.gonder = &ui::button(engine, end, scene::kSendButton, {kMargin + 30, 455, kWidth - 60, 64},
                               "Puanımı Gönder", [&game] { game.puangonder(); })
                        .button;
     game.durum = &ui::label(engine, end, "durum", {kMargin + 10, 530, kWidth - 20, 80},
@@ -61,8 +62,8 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
 
 void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
                       shell::butonlar& navigation) {
-    game.odulEkran = &ui::panel(engine, &canvas, "odulEkran", {kMargin, 730, kWidth, 200},
-                                theme::kSurface, false);
+    game.odulEkran =
+        &ui::panel(engine, &canvas, "odulEkran", {kMargin, 730, kWidth, 200}, theme::kSurface);
     platform::Object* offer = &game.odulEkran->object();
     ui::label(engine, offer, "odulYazisi", {kMargin + 10, 745, kWidth - 20, 70},
               "Bir video izle, kaldığın yerden devam et!", theme::kText, {.size = 24});
@@ -73,7 +74,7 @@ void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::
 }  // namespace
 
 void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
-    platform::Object& canvas = ui::screenRoot(engine, "Canvas");
+    platform::Object& canvas = ui::screenRoot(engine, scene::kCanvas);
     auto& game = canvas.add<game::oyun>(context.server);
     auto& navigation = canvas.add<shell::butonlar>(context.storeLink);
     canvas.add<shell::geri>();
@@ -128,7 +129,8 @@ void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
     buildEndPanel(engine, canvas, game, navigation);
     buildRewardPanel(engine, canvas, game, navigation);
 
-    game.tick = &ui::sound(engine, &canvas, "tick", platform::SoundClip::Tick, true);
+    game.tick =
+        &ui::sound(engine, &canvas, "tick", platform::SoundClip::Tick, platform::Playback::Loop);
     game.dogru = &ui::sound(engine, &canvas, "dogru", platform::SoundClip::Correct);
     game.yanlis = &ui::sound(engine, &canvas, "yanlis", platform::SoundClip::Wrong);
 }

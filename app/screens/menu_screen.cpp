@@ -3,6 +3,7 @@
 
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
+#include "scene/names.h"
 #include "shell/ad_manager.h"
 #include "shell/butonlar.h"
 #include "shell/do_not_destroy.h"
@@ -20,16 +21,20 @@ constexpr float kButtonHeight = 78;
 constexpr float kButtonGap = 18;
 
 // Root objects, so that marking them persistent keeps only them: the
-// advertising manager must be there when a game ends, and the tap must be
-// heard across the screen change that its own button asked for.
+// advertising manager must be there when a game ends, with the overlay its
+// advertisements show on, and the tap must be heard across the screen change
+// that its own button asked for.
 void buildPersistentObjects(platform::Engine& engine, const ScreenContext& context) {
-    platform::Object& manager = engine.create("ADManager");
+    platform::Object& manager = engine.create(scene::kAdManager);
     if (context.ads != nullptr) {
         manager.add<shell::ADManager>(*context.ads, context.adAppKey);
     }
     manager.add<shell::DoNotDestroy>();
+    if (context.adDisplay != nullptr) {
+        buildAdOverlay(engine, manager, *context.adDisplay);
+    }
 
-    platform::Object& tap = engine.create("Tap");
+    platform::Object& tap = engine.create(scene::kTap);
     tap.add<platform::Sound>(platform::SoundClip::Tap);
     tap.add<shell::DoNotDestroy>();
 }
@@ -58,9 +63,8 @@ void buildAboutPanel(platform::Engine& engine, platform::Object& root, const Scr
                      shell::butonlar& navigation, const std::shared_ptr<About>& about) {
     constexpr float kLeft = 40;
     constexpr float kInner = ui::kCanvasWidth - 2 * (kLeft + 20);
-    about->panel =
-        &ui::panel(engine, &root, "hakkindaPanel", {kLeft, 250, ui::kCanvasWidth - 2 * kLeft, 480},
-                   theme::kPanel, false);
+    about->panel = &ui::panel(engine, &root, "hakkindaPanel",
+                              {kLeft, 250, ui::kCanvasWidth - 2 * kLeft, 480}, theme::kPanel);
     platform::Object* panel = &about->panel->object();
     ui::label(engine, panel, "hakkindaBaslik", {kLeft + 20, 280, kInner, 50}, "Hakkında",
               theme::kAccent, {.size = 36, .bold = true});

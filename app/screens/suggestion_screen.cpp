@@ -3,6 +3,7 @@
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
 #include "protocol/limits.h"
+#include "scene/names.h"
 #include "shell/butonlar.h"
 #include "shell/geri.h"
 #include "suggest/oner.h"
@@ -95,7 +96,7 @@ void buildForm(platform::Engine& engine, platform::Object& root, suggest::oner& 
         controller.*pair.form = &fieldRow(engine, &root, pair.formRow, y);
         y += kRowHeight;
     }
-    controller.gonder = &ui::button(engine, &root, "gonder", {kMargin, y, kWidth, 64},
+    controller.gonder = &ui::button(engine, &root, scene::kSendButton, {kMargin, y, kWidth, 64},
                                     "Soruyu Gönder", [&controller] { controller.sorugonder(); })
                              .button;
     controller.durum = &ui::label(engine, &root, "durum", {kMargin, y + 70, kWidth, 60},
@@ -111,9 +112,8 @@ void buildForm(platform::Engine& engine, platform::Object& root, suggest::oner& 
 // The review panel covers the form; it starts hidden and the form's
 // kontrolbuton opens it.
 void buildReviewPanel(platform::Engine& engine, platform::Object& root, suggest::oner& controller) {
-    controller.kontrolpanel =
-        &ui::panel(engine, &root, "kontrolpanel", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight},
-                   theme::kPanel, false);
+    controller.kontrolpanel = &ui::panel(
+        engine, &root, "kontrolpanel", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight}, theme::kPanel);
     platform::Object* panel = &controller.kontrolpanel->object();
     ui::label(engine, panel, "kontrolBaslik", {kMargin, 20, kWidth, 50}, "Soru Denetimi",
               theme::kAccent, {.size = 36, .bold = true});

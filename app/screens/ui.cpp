@@ -40,18 +40,18 @@ platform::TextInput& input(Engine& engine, Object* parent, std::string name, Rec
 }
 
 platform::Panel& panel(Engine& engine, Object* parent, std::string name, Rect rect,
-                       platform::Color background, bool active) {
+                       platform::Color background) {
     Object& object = engine.create(std::move(name), parent);
     object.rect = rect;
-    object.setActive(active);
+    object.setActive(false);
     return object.add<platform::Panel>(background);
 }
 
 platform::Image& image(Engine& engine, Object* parent, std::string name, Rect rect,
-                       platform::Color color, float cornerRadius) {
+                       platform::Color color, float cornerRadius, platform::Shadow shadow) {
     Object& object = engine.create(std::move(name), parent);
     object.rect = rect;
-    return object.add<platform::Image>(color, cornerRadius);
+    return object.add<platform::Image>(color, cornerRadius, shadow);
 }
 
 platform::FillImage& bar(Engine& engine, Object* parent, std::string name, Rect rect,
@@ -62,9 +62,9 @@ platform::FillImage& bar(Engine& engine, Object* parent, std::string name, Rect 
 }
 
 platform::Sound& sound(Engine& engine, Object* parent, std::string name, platform::SoundClip clip,
-                       bool loop) {
+                       platform::Playback playback) {
     Object& object = engine.create(std::move(name), parent);
-    return object.add<platform::Sound>(clip, loop);
+    return object.add<platform::Sound>(clip, playback);
 }
 
 }  // namespace velora::app::ui

@@ -4,6 +4,7 @@
 
 #include "platform/color.h"
 #include "platform/engine.h"
+#include "platform/theme.h"
 #include "platform/widgets.h"
 
 // Building blocks of screen data: every screen uses these so the game has one
@@ -25,6 +26,19 @@ inline constexpr platform::Color kMutedText{0.85f, 0.75f, 0.78f, 1};
 inline constexpr platform::Color kInk{0.10f, 0.05f, 0.08f, 1};
 inline constexpr platform::Color kField{1, 1, 1, 1};
 inline constexpr platform::Color kTrack{0.40f, 0.22f, 0.30f, 1};
+inline constexpr platform::Color kPlaceholder{0.55f, 0.50f, 0.52f, 1};
+inline constexpr platform::Color kLetterbox{14 / 255.0f, 5 / 255.0f, 10 / 255.0f, 1};
+inline constexpr platform::Color kDarkRim{0.08f, 0.03f, 0.06f, 1};
+inline constexpr platform::Color kLightRim{1, 0.98f, 0.94f, 1};
+
+// What the front end draws where no widget names a colour.
+inline constexpr platform::Theme kFrontEnd{.letterbox = kLetterbox,
+                                           .focusRing = kAccent,
+                                           .fieldFace = kField,
+                                           .fieldInk = kInk,
+                                           .placeholderInk = kPlaceholder,
+                                           .darkRim = kDarkRim,
+                                           .lightRim = kLightRim};
 }  // namespace theme
 
 // A full-canvas background object that parents the rest of a screen.
@@ -49,16 +63,19 @@ ButtonParts button(platform::Engine& engine, platform::Object* parent, std::stri
 platform::TextInput& input(platform::Engine& engine, platform::Object* parent, std::string name,
                            platform::Rect rect, std::string placeholder, std::size_t maxLength);
 
+// Starts hidden; the code that owns it shows it.
 platform::Panel& panel(platform::Engine& engine, platform::Object* parent, std::string name,
-                       platform::Rect rect, platform::Color background, bool active);
+                       platform::Rect rect, platform::Color background);
 
 platform::Image& image(platform::Engine& engine, platform::Object* parent, std::string name,
-                       platform::Rect rect, platform::Color color, float cornerRadius = 0);
+                       platform::Rect rect, platform::Color color, float cornerRadius = 0,
+                       platform::Shadow shadow = platform::Shadow::Cast);
 
 platform::FillImage& bar(platform::Engine& engine, platform::Object* parent, std::string name,
                          platform::Rect rect, platform::Color fill, platform::Color track);
 
 platform::Sound& sound(platform::Engine& engine, platform::Object* parent, std::string name,
-                       platform::SoundClip clip, bool loop = false);
+                       platform::SoundClip clip,
+                       platform::Playback playback = platform::Playback::Once);
 
 }  // namespace velora::app::ui

@@ -9,17 +9,6 @@
 namespace velora::platform::ads {
 namespace {
 
-struct HouseAd {
-    const char* headline;
-    const char* body;
-};
-
-constexpr HouseAd kHouseAds[] = {
-    {"Velora", "Her perşembe 20.00'de Mavikuş TV'de. Fenerin gecesinde ne oldu?"},
-    {"Velora Oteli", "Çamtepe'nin üstünde, pirinç çanın gölgesinde: yeni bölüm bu perşembe."},
-    {"Akmercan'ı özlediniz mi?", "Ada ile Kaan'ın hikâyesi bütün sezonlarıyla Velora'da."},
-};
-
 double duration(double seconds) {
     return std::isfinite(seconds) && seconds > 0 ? seconds : 0;
 }
@@ -124,7 +113,9 @@ bool LocalAdNetwork::show(int kind) {
     const std::uint64_t id = ++showId_;
     shownAt_ = nowLocked();
     rewardEarned_ = false;
-    houseAd_ = (houseAd_ + 1) % std::size(kHouseAds);
+    if (!settings_.houseAds.empty()) {
+        houseAd_ = (houseAd_ + 1) % settings_.houseAds.size();
+    }
     raiseNow(shownEvent(kind));
     if (showing_ == AdShowing::RewardedVideo) {
         schedule(settings_.rewardedLength, [this, id](std::vector<Event>& events) {
@@ -138,7 +129,7 @@ bool LocalAdNetwork::show(int kind) {
     return true;
 }
 
-// --- for the front end ---
+// --- the display ---
 
 AdOverlay LocalAdNetwork::overlay() const {
     std::lock_guard lock(mutex_);
@@ -147,9 +138,10 @@ AdOverlay LocalAdNetwork::overlay() const {
     if (showing_ == AdShowing::Nothing) {
         return view;
     }
-    const HouseAd& ad = kHouseAds[houseAd_];
-    view.headline = ad.headline;
-    view.body = ad.body;
+    if (!settings_.houseAds.empty()) {
+        view.headline = settings_.houseAds[houseAd_].headline;
+        view.body = settings_.houseAds[houseAd_].body;
+    }
     const double shown = nowLocked() - shownAt_;
     if (showing_ == AdShowing::Interstitial) {
         view.secondsLeft = std::max(0.0, settings_.interstitialCloseDelay - shown);
@@ -164,7 +156,7 @@ AdOverlay LocalAdNetwork::overlay() const {
 
 bool LocalAdNetwork::pressClose() {
     std::unique_lock lock(mutex_);
-    const bool closed = closeShowing(false);
+    const bool closed = closeShowing(Closing::IfOffered);
     settle(lock);
     return closed;
 }
@@ -210,14 +202,14 @@ bool LocalAdNetwork::finish() {
         rewardEarned_ = true;
         raiseNow(finishedEvent());
     }
-    const bool closed = closeShowing(true);
+    const bool closed = closeShowing(Closing::Always);
     settle(lock);
     return closed;
 }
 
 bool LocalAdNetwork::closeEarly() {
     std::unique_lock lock(mutex_);
-    const bool closed = closeShowing(true);
+    const bool closed = closeShowing(Closing::Always);
     settle(lock);
     return closed;
 }
@@ -319,12 +311,13 @@ void LocalAdNetwork::completeLoad(KindSlot& slot, std::vector<Event>& events) {
     }
 }
 
-bool LocalAdNetwork::closeShowing(bool force) {
+bool LocalAdNetwork::closeShowing(Closing closing) {
     switch (showing_) {
         case AdShowing::Nothing:
             return false;
         case AdShowing::Interstitial:
-            if (!force && nowLocked() - shownAt_ < settings_.interstitialCloseDelay) {
+            if (closing == Closing::IfOffered &&
+                nowLocked() - shownAt_ < settings_.interstitialCloseDelay) {
                 return false;
             }
             raiseNow(closedEvent(kInterstitial, true));

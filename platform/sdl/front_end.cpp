@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "platform/log.h"
-#include "platform/sdl/ad_overlay_view.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/input_router.h"
@@ -22,15 +21,6 @@ namespace {
 constexpr double kLongestFrame = 0.25;
 // Frames are spaced at least this far apart when nothing else paces them.
 constexpr double kShortestFrame = 1.0 / 60.0;
-constexpr SDL_Color kLetterbox{14, 5, 10, 255};
-// Canvas pixels a notch of the mouse wheel, and a page key, scroll a list.
-constexpr float kWheelStep = 48;
-constexpr float kPageStep = 400;
-
-bool isTouchMouse(const SDL_Event& event) {
-    return (event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEBUTTONDOWN) &&
-           event.button.which == SDL_TOUCH_MOUSEID;
-}
 
 }  // namespace
 
@@ -58,12 +48,7 @@ struct SdlFrontEnd::Parts {
     }
 
     bool start(std::string& error);
-    ads::AdOverlay overlay() const { return ads.state ? ads.state() : ads::AdOverlay{}; }
     void pump();
-    void overlayEvent(const SDL_Event& event);
-    // Scrolls the list under the pointer (or, for keys, the first list on
-    // the screen) by dy canvas pixels, within what its content allows.
-    void scroll(float dy, bool underPointer);
     void drawFrame(const PointerState& pointer, float scale);
 
     Engine& engine;
@@ -76,9 +61,6 @@ struct SdlFrontEnd::Parts {
     std::unique_ptr<FontLibrary> fonts;
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<InputRouter> input;
-    AdOverlayView adView;
-    AdOverlayHooks ads;
-    std::vector<FrameInput::Scroll> scrolls;
     // What the window shows; a frame that would show the same is not drawn.
     std::uint64_t shownSignature = 0;
     bool mustDraw = true;
@@ -149,8 +131,8 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
     if (fonts == nullptr) {
         return false;
     }
-    scene = std::make_unique<SceneRenderer>(renderer, *fonts);
-    input = std::make_unique<InputRouter>(options.keys, engine.log());
+    scene = std::make_unique<SceneRenderer>(renderer, *fonts, options.theme);
+    input = std::make_unique<InputRouter>(options.keys, *scene, engine.log());
     // Text input runs only while a field has the keyboard.
     SDL_StopTextInput();
     engine.log().line(std::string("Window: ") + SDL_GetCurrentVideoDriver() + " video, " +
@@ -159,10 +141,6 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
 }
 
 void SdlFrontEnd::Parts::pump() {
-    const bool modal = overlay().showing != ads::AdShowing::Nothing;
-    if (modal) {
-        input->cancelPress();
-    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_WINDOWEVENT) {
@@ -177,97 +155,17 @@ void SdlFrontEnd::Parts::pump() {
                 const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
                 SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             }
-        } else if (modal && event.type != SDL_MOUSEMOTION && event.type != SDL_WINDOWEVENT) {
-            overlayEvent(event);
-        } else if (event.type == SDL_FINGERMOTION) {
-            // A finger dragged over a list moves it along.
-            scroll(-event.tfinger.dy * kCanvasHeight, true);
-            input->handle(event, engine);
-        } else if (event.type == SDL_MOUSEWHEEL) {
-            scroll(-static_cast<float>(event.wheel.y) * kWheelStep, true);
-        } else if (event.type == SDL_KEYDOWN &&
-                   (event.key.keysym.sym == SDLK_PAGEDOWN || event.key.keysym.sym == SDLK_PAGEUP)) {
-            scroll(event.key.keysym.sym == SDLK_PAGEDOWN ? kPageStep : -kPageStep, false);
         } else {
             input->handle(event, engine);
         }
     }
 }
 
-void SdlFrontEnd::Parts::scroll(float dy, bool underPointer) {
-    const PointerState pointer = input->pointer();
-    ScrollView* target = nullptr;
-    const Object* targetObject = nullptr;
-    for (const Object* object : engine.objects()) {
-        auto* view = object->get<ScrollView>();
-        if (view == nullptr || !object->activeInHierarchy()) {
-            continue;
-        }
-        if (!underPointer || object->rect.contains(pointer.x, pointer.y)) {
-            // The topmost one under the pointer is drawn last.
-            target = view;
-            targetObject = object;
-            if (!underPointer) {
-                break;
-            }
-        }
-    }
-    if (target == nullptr) {
-        return;
-    }
-    const float hidden = std::max(0.0f, scene->contentHeight(target) - targetObject->rect.h);
-    float offset = target->offset();
-    for (const auto& pending : scrolls) {
-        if (pending.view == target) {
-            offset = pending.offset;
-        }
-    }
-    scrolls.push_back({target, std::clamp(offset + dy, 0.0f, hidden)});
-}
-
-void SdlFrontEnd::Parts::overlayEvent(const SDL_Event& event) {
-    float x = -1;
-    float y = -1;
-    if (event.type == SDL_MOUSEBUTTONUP && !isTouchMouse(event) &&
-        event.button.button == SDL_BUTTON_LEFT) {
-        x = static_cast<float>(event.button.x);
-        y = static_cast<float>(event.button.y);
-    } else if (event.type == SDL_FINGERUP) {
-        x = event.tfinger.x * kCanvasWidth;
-        y = event.tfinger.y * kCanvasHeight;
-    } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE &&
-               event.key.repeat == 0) {
-        // The back key works the advertisement's close control.
-        if (ads.close) {
-            ads.close();
-        }
-        return;
-    } else {
-        return;
-    }
-    switch (AdOverlayView::hit(overlay(), x, y)) {
-        case AdOverlayView::Target::Close:
-            if (ads.close) {
-                ads.close();
-            }
-            break;
-        case AdOverlayView::Target::Advert:
-            if (ads.click) {
-                ads.click();
-            }
-            break;
-        case AdOverlayView::Target::Outside:
-            break;
-    }
-}
-
 void SdlFrontEnd::Parts::drawFrame(const PointerState& pointer, float scale) {
-    SDL_SetRenderDrawColor(renderer, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
+    const SDL_Color letterbox = toSdl(options.theme.letterbox);
+    SDL_SetRenderDrawColor(renderer, letterbox.r, letterbox.g, letterbox.b, letterbox.a);
     SDL_RenderClear(renderer);
-    const ads::AdOverlay shown = overlay();
-    const bool modal = shown.showing != ads::AdShowing::Nothing;
-    scene->draw(engine, modal ? PointerState{} : pointer, input->focus(), scale);
-    adView.draw(*scene, shown);
+    scene->draw(engine, pointer, input->focus(), scale);
 }
 
 SdlFrontEnd::SdlFrontEnd(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -313,8 +211,8 @@ std::vector<PressResult> SdlFrontEnd::step(double dt, FrameInput extra) {
     for (auto& edit : gathered.edits) {
         input.edits.push_back(std::move(edit));
     }
+    input.scrolls.insert(input.scrolls.end(), gathered.scrolls.begin(), gathered.scrolls.end());
     input.backKeyDown = input.backKeyDown || gathered.backKeyDown;
-    input.scrolls = std::exchange(parts_->scrolls, {});
     return parts_->engine.runFrame(dt, input);
 }
 
@@ -348,10 +246,6 @@ bool SdlFrontEnd::screenshot(const std::string& path, std::string& error) {
     return saved;
 }
 
-void SdlFrontEnd::setAdOverlay(AdOverlayHooks hooks) {
-    parts_->ads = std::move(hooks);
-}
-
 bool SdlFrontEnd::quitRequested() const {
     return parts_->quit;
 }
@@ -364,20 +258,17 @@ std::uint64_t SdlFrontEnd::textBuilds() const {
     return parts_->scene->textCache().builds();
 }
 
-void SdlFrontEnd::present(const Engine&) {
+void SdlFrontEnd::present() {
     SDL_SetRenderTarget(parts_->renderer, nullptr);
     float scale = 1;
     SDL_RenderGetScale(parts_->renderer, &scale, nullptr);
     const PointerState pointer = parts_->input->pointer();
-    const ads::AdOverlay shown = parts_->overlay();
-    // An advertisement counts down, so every frame of it is drawn.
     const std::uint64_t signature =
         parts_->scene->signature(parts_->engine, pointer, parts_->input->focus(), scale);
-    if (!parts_->mustDraw && shown.showing == ads::AdShowing::Nothing &&
-        signature == parts_->shownSignature) {
+    if (!parts_->mustDraw && signature == parts_->shownSignature) {
         return;
     }
-    parts_->mustDraw = shown.showing != ads::AdShowing::Nothing;
+    parts_->mustDraw = false;
     parts_->shownSignature = signature;
     ++parts_->framesDrawn;
     parts_->drawFrame(pointer, scale);

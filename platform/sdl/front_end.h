@@ -1,33 +1,24 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/ads/local_ad_network.h"
 #include "platform/engine.h"
 #include "platform/sdl/key_binding.h"
+#include "platform/theme.h"
 
 namespace velora::platform::sdl {
-
-// The advertising layer's overlay as the front end sees it: what shows now,
-// and the player's two controls on it. Any hook may be left empty.
-struct AdOverlayHooks {
-    std::function<ads::AdOverlay()> state;
-    // The close control; false when it did not close.
-    std::function<bool()> close;
-    // A press on the advertisement itself.
-    std::function<bool()> click;
-};
 
 enum class WindowMode { Windowed, Fullscreen };
 
 struct FrontEndOptions {
-    std::string title = "Velora";
+    // The window's title.
+    std::string title;
     WindowMode mode = WindowMode::Windowed;
     std::vector<KeyBinding> keys;
+    Theme theme;
 };
 
 // The desktop front end: a portrait window that draws the engine's screens
@@ -56,7 +47,6 @@ class SdlFrontEnd final : public Presenter {
     // without the pointer's hover look.
     bool screenshot(const std::string& path, std::string& error);
 
-    void setAdOverlay(AdOverlayHooks hooks);
     bool quitRequested() const;
     // Text textures built so far; each is built once per change of text,
     // colour or size.
@@ -65,7 +55,7 @@ class SdlFrontEnd final : public Presenter {
     // is skipped.
     std::uint64_t framesDrawn() const;
 
-    void present(const Engine& engine) override;
+    void present() override;
 
   private:
     struct Parts;

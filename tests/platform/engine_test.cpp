@@ -21,6 +21,7 @@ class Recorder : public Component {
     void awake() override { journal_.push_back(tag_ + ".awake"); }
     void start() override { journal_.push_back(tag_ + ".start"); }
     void update() override { journal_.push_back(tag_ + ".update"); }
+    void lateUpdate() override { journal_.push_back(tag_ + ".lateUpdate"); }
 
   private:
     std::vector<std::string>& journal_;
@@ -56,8 +57,9 @@ TEST(Engine, RunsAFrameInItsDocumentedOrder) {
 
     // The load requested in the handler happens after updates, sequences and
     // posted work; the new screen's components wake and start at once.
-    EXPECT_EQ(journal, (std::vector<std::string>{"press", "seq.step1", "o.update", "seq.step2",
-                                                 "posted", "next.awake", "next.start"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"press", "seq.step1", "o.update", "seq.step2", "posted",
+                                        "o.lateUpdate", "next.awake", "next.start"}));
     EXPECT_EQ(t.engine.currentScreen(), 1);
     EXPECT_EQ(t.engine.find("o"), nullptr);
 }
@@ -118,9 +120,32 @@ TEST(Engine, FindsOnlyActiveObjectsAndCountsComponents) {
     t.engine.loadNow(0);
     EXPECT_EQ(t.engine.findActive("hidden"), nullptr);
     EXPECT_NE(t.engine.find("hidden"), nullptr);
+    EXPECT_EQ(t.engine.findActive<Image>("shown"), t.engine.find("shown")->get<Image>());
+    EXPECT_EQ(t.engine.findActive<Button>("shown"), nullptr) << "no such component";
+    EXPECT_EQ(t.engine.findActive<Image>("hidden"), nullptr) << "under an inactive parent";
+    EXPECT_EQ(t.engine.findActive<Image>("nobody"), nullptr);
     EXPECT_EQ(t.engine.countActiveWith<Image>(), 2);
     t.engine.find("parent")->setActive(true);
     EXPECT_EQ(t.engine.countActiveWith<Image>(), 3);
+}
+
+TEST(Engine, TheOverlayLayerComesLastInDrawingOrderWhenEverItWasMade) {
+    TestEngine t;
+    t.engine.registerScreen(0, [](Engine& e) {
+        Object& cover = e.create("cover");
+        e.create("coverBefore", &cover);
+        cover.setLayer(Layer::Overlay);
+        e.create("coverAfter", &cover);
+        Object& screen = e.create("screen");
+        e.create("screenChild", &screen);
+    });
+    t.engine.loadNow(0);
+    std::vector<std::string> order;
+    for (const Object* o : t.engine.objects()) {
+        order.push_back(o->name());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"screen", "screenChild", "cover", "coverBefore",
+                                               "coverAfter"}));
 }
 
 TEST(Engine, PressesReportWhyNothingHappened) {

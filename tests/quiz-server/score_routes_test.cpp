@@ -162,11 +162,13 @@ TEST(Display, ListsAtMostTheBoardLength) {
 
 TEST(Display, ReplacesSeparatorsInNamesButStoresWhatWasSent) {
     TestServer server;
-    const std::string sent = "a,b|c\nd\r\xe2\x80\xa8g\xc3\xbc";
+    const std::string sent = "a,b|c\xe2\x80\xa8g\xc3\xbc";
     ASSERT_EQ(fetch(server, scoreTarget(sent, "10")).body, "1");
+    // Line ends are refused now, but a data folder from before may hold them.
+    server.storage().addScore("velora", "x\ny\rz", 5, 100);
     EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body,
-              "a b c d  g\xc3\xbc"
-              ",10");
+              "a b c g\xc3\xbc"
+              ",10|x y z,5");
     EXPECT_EQ(server.storage().board("velora", 1).at(0).name, sent);
 }
 

@@ -85,6 +85,7 @@ LocalAdSettings quickSettings() {
     settings.rewardedLength = 10;
     settings.rewardAmount = 1;
     settings.rewardName = "devam";
+    settings.houseAds = {{"Birinci", "ilk metin"}, {"İkinci", "ikinci metin"}};
     return settings;
 }
 
@@ -210,7 +211,6 @@ TEST(LocalAdNetwork, ARewardedVideoPlayedToItsEndRewardsThenClosesWithTheReward)
     EXPECT_DOUBLE_EQ(view.secondsLeft, 6);
     EXPECT_TRUE(view.closeOffered);
     EXPECT_FALSE(view.rewardEarned);
-    EXPECT_FALSE(view.headline.empty());
     EXPECT_FALSE(n.ads.show(kInterstitial)) << "one advertisement at a time";
 
     n.ads.advance(6);
@@ -225,6 +225,38 @@ TEST(LocalAdNetwork, ARewardedVideoPlayedToItsEndRewardsThenClosesWithTheReward)
     n.ads.advance(2);
     EXPECT_EQ(n.recorder.take(), Events{"video loaded"});
     EXPECT_FALSE(n.recorder.calledOnTestThread());
+}
+
+TEST(LocalAdNetwork, ShowsTheHouseAdvertisementsItWasGivenInTurn) {
+    struct Case {
+        const char* what;
+        std::vector<HouseAd> ads;
+        std::vector<std::string> headlines;
+        std::vector<std::string> bodies;
+    };
+    const Case cases[] = {
+        {"two, each in turn",
+         quickSettings().houseAds,
+         {"İkinci", "Birinci", "İkinci"},
+         {"ikinci metin", "ilk metin", "ikinci metin"}},
+        {"none, saying nothing", {}, {"", "", ""}, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        LocalAdSettings settings = quickSettings();
+        settings.houseAds = c.ads;
+        Network n(settings);
+        std::vector<std::string> headlines;
+        std::vector<std::string> bodies;
+        for (int show = 0; show < 3; ++show) {
+            n.ads.advance(2);
+            ASSERT_TRUE(n.ads.show(kInterstitial)) << c.what;
+            headlines.push_back(n.ads.overlay().headline);
+            bodies.push_back(n.ads.overlay().body);
+            n.ads.closeEarly();
+        }
+        EXPECT_EQ(headlines, c.headlines) << c.what;
+        EXPECT_EQ(bodies, c.bodies) << c.what;
+    }
 }
 
 TEST(LocalAdNetwork, ClosingARewardedVideoEarlyForfeitsTheReward) {

@@ -48,9 +48,9 @@ class SdlAudioTest : public ::testing::Test {
     struct Rig {
         explicit Rig(Muting muting) : t(withAudio(muting)) {
             Object& object = t.engine.create("sounds");
-            tick = &object.add<Sound>(SoundClip::Tick, true);
+            tick = &object.add<Sound>(SoundClip::Tick, Playback::Loop);
             // Looped too, so that no clip ends by itself while a test counts.
-            buzz = &object.add<Sound>(SoundClip::Wrong, true);
+            buzz = &object.add<Sound>(SoundClip::Wrong, Playback::Loop);
         }
         app::HostOptions withAudio(Muting muting) {
             app::HostOptions options = velora::testing::localHost(1);

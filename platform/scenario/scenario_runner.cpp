@@ -1,20 +1,21 @@
-#include "platform/headless/scenario_runner.h"
+#include "platform/scenario/scenario_runner.h"
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/http/http_client.h"
 #include "platform/widgets.h"
 
-namespace velora::platform::headless {
+namespace velora::platform::scenario {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Seconds of real time wait-requests gives the requests without a limit of its own.
+constexpr double kRequestWait = 10;
 
 bool parseNumber(const std::string& text, double& value) {
     const char* begin = text.data();
@@ -71,6 +72,12 @@ bool parseColor(const std::string& text, Color& color) {
 std::string describe(Color c) {
     char text[96];
     std::snprintf(text, sizeof text, "%g,%g,%g,%g", c.r, c.g, c.b, c.a);
+    return text;
+}
+
+std::string describe(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
     return text;
 }
 
@@ -167,21 +174,16 @@ CommandResult frames(ScenarioContext& context, const ScenarioLine& line) {
 }
 
 CommandResult waitRequests(ScenarioContext& context, const ScenarioLine& line) {
-    double limit = 10;
+    double limit = kRequestWait;
     if (!line.args.empty() && (!parseNumber(line.args[0], limit) || limit <= 0)) {
         return CommandResult::badLine("wait-requests takes a positive number of seconds");
     }
     // Zero-length frames: waiting on the network does not move the game clock.
-    const auto deadline = Clock::now() + std::chrono::duration<double>(limit);
-    while (context.engine.http().inFlight() > 0) {
-        if (Clock::now() > deadline) {
-            return CommandResult::failed("requests still running after " + line.args.at(0) + " s");
-        }
-        context.driver.frame(0, {});
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!settleRequests(
+            context.engine.http(), [&context] { context.driver.frame(0, {}); },
+            std::chrono::duration<double>(limit))) {
+        return CommandResult::failed("requests still running after " + describe(limit) + " s");
     }
-    // The completions arrived in the last frame; their sequences go on in this one.
-    context.driver.frame(0, {});
     return CommandResult::ok();
 }
 
@@ -484,4 +486,4 @@ int ScenarioRunner::run(std::string_view script, std::string_view scriptName) {
     return 0;
 }
 
-}  // namespace velora::platform::headless
+}  // namespace velora::platform::scenario

@@ -4,7 +4,7 @@
 
 #include "platform/engine.h"
 
-namespace velora::platform::headless {
+namespace velora::platform::scenario {
 
 // Runs frames for the scenario runner: the headless one calls the engine
 // directly, the SDL front end also draws and can save what it drew.
@@ -36,4 +36,4 @@ class HeadlessDriver final : public FrameDriver {
     Engine& engine_;
 };
 
-}  // namespace velora::platform::headless
+}  // namespace velora::platform::scenario

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velora::platform::headless {
+namespace velora::platform::scenario {
 
 // One line of a scenario script: a command word and its arguments. Words are
 // separated by blanks; an argument in double quotes may hold blanks, and
@@ -25,4 +25,4 @@ struct ParseResult {
 // Blank lines and lines starting with "#" are skipped.
 ParseResult parseScenario(std::string_view script);
 
-}  // namespace velora::platform::headless
+}  // namespace velora::platform::scenario

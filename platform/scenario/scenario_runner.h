@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/headless/frame_driver.h"
-#include "platform/headless/scenario_script.h"
 #include "platform/log.h"
+#include "platform/scenario/frame_driver.h"
+#include "platform/scenario/scenario_script.h"
 
-namespace velora::platform::headless {
+namespace velora::platform::scenario {
 
 class ScenarioRunner;
 
@@ -79,4 +79,4 @@ std::vector<ScenarioCommand> engineCommands();
 // One JSON line per live, active object: its name, flags and widget state.
 void dumpObjects(const Engine& engine, std::ostream& out);
 
-}  // namespace velora::platform::headless
+}  // namespace velora::platform::scenario

@@ -1,6 +1,6 @@
-#include "platform/headless/scenario_script.h"
+#include "platform/scenario/scenario_script.h"
 
-namespace velora::platform::headless {
+namespace velora::platform::scenario {
 namespace {
 
 bool isBlank(char c) {
@@ -110,4 +110,4 @@ ParseResult parseScenario(std::string_view script) {
     return result;
 }
 
-}  // namespace velora::platform::headless
+}  // namespace velora::platform::scenario

@@ -1,8 +1,8 @@
-#include "platform/headless/scenario_script.h"
+#include "platform/scenario/scenario_script.h"
 
 #include <gtest/gtest.h>
 
-namespace velora::platform::headless {
+namespace velora::platform::scenario {
 namespace {
 
 TEST(ScenarioScript, SplitsWordsAndQuotedTexts) {
@@ -40,4 +40,4 @@ TEST(ScenarioScript, ReportsTheFirstBadLineByNumber) {
 }
 
 }  // namespace
-}  // namespace velora::platform::headless
+}  // namespace velora::platform::scenario
