@@ -16,9 +16,6 @@ namespace velora::quiz_server {
 namespace {
 
 constexpr std::string_view kScheme = "pbkdf2-sha256";
-// What current advice asks of PBKDF2-HMAC-SHA256: about a fifth of a second
-// of one core per check.
-constexpr int kIterations = 600000;
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 // Reading a record never trusts its iteration count blindly.
@@ -97,13 +94,13 @@ std::optional<Fields> split(std::string_view record) {
 
 }  // namespace
 
-std::string hashPassword(std::string_view password) {
+std::string hashPassword(std::string_view password, int iterations) {
     std::vector<unsigned char> salt(kSaltBytes);
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
         throw std::runtime_error("no secure random source");
     }
-    const auto hash = derive(password, salt, kIterations);
-    return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" +
+    const auto hash = derive(password, salt, iterations);
+    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" +
            hex(salt.data(), salt.size()) + "$" + hex(hash.data(), hash.size());
 }
 

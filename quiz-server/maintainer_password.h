@@ -13,8 +13,12 @@ namespace velora::quiz_server {
 // Shorter ones are refused: the password guards the pages over the network.
 inline constexpr std::size_t kMinPasswordLength = 8;
 
+// What current advice asks of PBKDF2-HMAC-SHA256: about a fifth of a second
+// of one core per check.
+inline constexpr int kPasswordIterations = 600000;
+
 // A record for `password` with a fresh salt from the secure random source.
-std::string hashPassword(std::string_view password);
+std::string hashPassword(std::string_view password, int iterations = kPasswordIterations);
 
 // Whether `password` is the one `record` was made from. The hashes are
 // compared in constant time; a record of another form matches nothing.

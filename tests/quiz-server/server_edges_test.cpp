@@ -203,7 +203,7 @@ TEST(Shutdown, EndsAfterTheGraceEvenWhenAnAnswerIsStuck) {
     asking.join();
 }
 
-TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServing) {
+TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServingAndSaysSoOnHealthz) {
     FailingStorage storage;
     QuizServer server(testConfig(), storage, kKey, nullptr);
     const int port = server.bind();
@@ -218,6 +218,10 @@ TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServing) {
         EXPECT_EQ(res->status, 500) << target;
         EXPECT_EQ(res->body, "server error") << target;
     }
+    const auto health = client.Get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 503);
+    EXPECT_EQ(health->body, "database unavailable");
     server.stop();
     serving.join();
 }
