@@ -12,7 +12,8 @@ constexpr std::string_view kStyle =
     "table{border-collapse:collapse;width:100%}"
     "th,td{padding:.4rem .6rem;text-align:left;border-bottom:1px solid #2b3a5c}"
     "th{color:#a9b4c8;font-weight:normal}"
-    "td.n{text-align:right;font-variant-numeric:tabular-nums}"
+    ".n{text-align:right;font-variant-numeric:tabular-nums}"
+    "tr>.n:first-child{width:2.5rem}"
     "a{color:#fca311}";
 
 std::string document(std::string_view lang, std::string_view title, const std::string& body) {
@@ -35,7 +36,8 @@ std::string leaderboardPage(std::string_view app, const std::vector<BoardEntry>&
         body += "<p id=\"empty\">Henüz skor yok.</p>\n";
     } else {
         body +=
-            "<table id=\"board\">\n<thead><tr><th>#</th><th>İsim</th><th>Puan</th></tr></thead>\n"
+            "<table id=\"board\">\n<thead><tr><th class=\"n\">#</th><th>İsim</th><th "
+            "class=\"n\">Puan</th></tr></thead>\n"
             "<tbody>\n";
         int place = 0;
         for (const BoardEntry& entry : entries) {
