@@ -26,7 +26,7 @@ for arg in "$@"; do
     esac
 done
 
-velora_ensure_all_packages
+velora_ensure_packaging_packages
 if [ -z "$build" ]; then
     build=build/package
     cmake --preset package >/dev/null

@@ -11,10 +11,16 @@ VELORA_RUN_PACKAGES=(
     xdg-utils
 )
 
+# Building the Debian packages and checking them (systemd for
+# systemd-analyze).
+VELORA_PACKAGING_PACKAGES=(
+    dpkg-dev lintian appstream desktop-file-utils man-db systemd
+)
+
 # Everything else the test command uses: the test and benchmark libraries,
 # the loopback servers' HTTP library, a JDK for the JNI vibration host, clang
-# for the fuzz targets, wrk for the load scripts, the browser that looks at
-# the server's web page, and what builds and checks the Debian packages.
+# for the fuzz targets, wrk for the load scripts, and the browser that looks
+# at the server's web pages.
 VELORA_TEST_PACKAGES=(
     libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -22,7 +28,6 @@ VELORA_TEST_PACKAGES=(
     clang libclang-rt-14-dev
     wrk
     chromium
-    dpkg-dev lintian appstream desktop-file-utils systemd
 )
 
 # velora_ensure_packages PACKAGE...: installs whichever are missing, as root
@@ -53,6 +58,11 @@ velora_ensure_run_packages() {
     velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}"
 }
 
+velora_ensure_packaging_packages() {
+    velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}" "${VELORA_PACKAGING_PACKAGES[@]}"
+}
+
 velora_ensure_all_packages() {
-    velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}" "${VELORA_TEST_PACKAGES[@]}"
+    velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}" "${VELORA_PACKAGING_PACKAGES[@]}" \
+        "${VELORA_TEST_PACKAGES[@]}"
 }
