@@ -249,7 +249,13 @@ struct Parsed {
     Settings settings;
     std::vector<std::string> positional;
     bool help = false;
+    // The options the command line gave, which win over the file's.
+    std::vector<std::string_view> given;
 };
+
+bool given(const Parsed& parsed, std::string_view name) {
+    return std::find(parsed.given.begin(), parsed.given.end(), name) != parsed.given.end();
+}
 
 // The configuration file first, wherever --config stands, then the options in
 // their order, so the command line wins.
@@ -283,6 +289,7 @@ Parsed parseArguments(Verb command, const std::string& verbName,
         if (!row || (row->verbs & verb(command)) == 0) {
             throw UsageError("unknown option for " + verbName + ": " + arg);
         }
+        out.given.push_back(row->name);
         if (row->kind == Kind::Flag) {
             apply(*row, "on", arg, out.settings);
             continue;
@@ -301,7 +308,17 @@ void requireDataDir(const Settings& settings) {
     }
 }
 
-ServeCommand checkedServe(Settings settings) {
+ServeCommand checkedServe(Parsed parsed) {
+    Settings& settings = parsed.settings;
+    // The two ways to HTTPS exclude each other; the command line's way wins
+    // over the file's.
+    if (given(parsed, "cert") && !given(parsed, "tls")) {
+        settings.dataDirTls = false;
+    }
+    if (given(parsed, "tls") && !given(parsed, "cert") && !given(parsed, "key")) {
+        settings.certificate.reset();
+        settings.privateKey.reset();
+    }
     requireDataDir(settings);
     // The header cap counts the request line too: a target at its own cap must
     // leave room for the usual headers.
@@ -365,7 +382,7 @@ Command commandFor(Verb command, const std::string& verbName, Parsed parsed) {
             return InitCommand{s.dataDir, s.initIfNeeded};
         case Verb::Serve:
             refusePositional(parsed);
-            return checkedServe(std::move(s));
+            return checkedServe(std::move(parsed));
         case Verb::Export:
             refusePositional(parsed);
             requireDataDir(s);

@@ -217,6 +217,24 @@ TEST_F(ConfigFile, SetsTheOptionsTheCommandLineWouldAndFlagsWin) {
               "d");
 }
 
+// The file's way to HTTPS gives way to the command line's.
+TEST_F(ConfigFile, TheCommandLinesTlsWinsOverTheFiles) {
+    const std::string withTls = write("data = d\ntls = on\n");
+    const auto certified = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--config", withTls, "--cert", "c.pem", "--key", "k.pem"}));
+    EXPECT_FALSE(certified.dataDirTls);
+    ASSERT_TRUE(certified.config.tls);
+    EXPECT_EQ(certified.config.tls->certificate, "c.pem");
+
+    const std::string withCert = write("data = d\ncert = c.pem\nkey = k.pem\n");
+    const auto own =
+        std::get<ServeCommand>(parseCommandLine({"serve", "--config", withCert, "--tls"}));
+    EXPECT_TRUE(own.dataDirTls);
+    EXPECT_FALSE(own.config.tls);
+    EXPECT_THROW(parseCommandLine({"serve", "--config", withCert, "--tls", "--cert", "x"}),
+                 UsageError);
+}
+
 TEST_F(ConfigFile, RefusalsNameTheFileAndLine) {
     struct Case {
         std::string text;
