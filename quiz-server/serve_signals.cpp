@@ -1,6 +1,7 @@
 #include "quiz-server/serve_signals.h"
 
 #include <pthread.h>
+#include <signal.h>
 
 namespace velora::quiz_server {
 namespace {
