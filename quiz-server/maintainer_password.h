@@ -13,7 +13,7 @@ namespace velora::quiz_server {
 // Shorter ones are refused: the password guards the pages over the network.
 inline constexpr std::size_t kMinPasswordLength = 8;
 
-// What current advice asks of PBKDF2-HMAC-SHA256: about a fifth of a second
+// What current advice asks of PBKDF2-HMAC-SHA256: about a third of a second
 // of one core per check.
 inline constexpr int kPasswordIterations = 600000;
 
