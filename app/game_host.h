@@ -90,7 +90,7 @@ class GameHost {
     // The vibrations asked for; null with VibrationKind::None.
     RecordingVibration* vibrations() { return recordedVibration_; }
 
-    // Frames of a script: the ad network's clock moves with the game's.
+    // Frames of a script: the ad network's clock moves with the script's time.
     ScriptedDriver scripted(platform::scenario::FrameDriver& inner);
 
   private:
