@@ -83,11 +83,18 @@ class Button : public Widget {
         }
     }
     Color face() const { return face_; }
+    void setFace(Color face) { change(face_, face); }
+    // Drawn as a button that takes no presses while it still takes them: a
+    // control whose press would do nothing just now, which the player may
+    // still try.
+    bool dimmed() const { return dimmed_; }
+    void setDimmed(bool dimmed) { change(dimmed_, dimmed); }
 
   private:
     Handler onPress_;
     Color face_;
     bool interactable_ = true;
+    bool dimmed_ = false;
 };
 
 class TextInput : public Widget {

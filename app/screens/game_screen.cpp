@@ -7,6 +7,7 @@
 #include "scene/names.h"
 #include "shell/butonlar.h"
 #include "shell/geri.h"
+#include "shell/video_offer_look.h"
 
 namespace velora::app {
 
@@ -61,14 +62,15 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
 }
 
 void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
-                      shell::butonlar& navigation) {
+                      shell::butonlar& navigation, const ScreenContext& context) {
     game.odulEkran =
         &ui::panel(engine, &canvas, "odulEkran", {kMargin, 730, kWidth, 200}, theme::kSurface);
     platform::Object* offer = &game.odulEkran->object();
     ui::label(engine, offer, "odulYazisi", {kMargin + 10, 745, kWidth - 20, 70},
               "Bir video izle, kaldığın yerden devam et!", theme::kText, {.size = 24});
-    ui::button(engine, offer, "PrizeButton", {kMargin + 30, 830, kWidth - 60, 76}, "Videoyu İzle",
-               [&navigation] { navigation.PrizeButton(); });
+    auto prize = ui::button(engine, offer, "PrizeButton", {kMargin + 30, 830, kWidth - 60, 76},
+                            "Videoyu İzle", [&navigation] { navigation.PrizeButton(); });
+    prize.object.add<shell::VideoOfferLook>(context.adDisplay, prize.button);
 }
 
 }  // namespace
@@ -127,7 +129,7 @@ void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
                             "Hazır mısın?", theme::kAccent, {.size = 64, .bold = true});
 
     buildEndPanel(engine, canvas, game, navigation);
-    buildRewardPanel(engine, canvas, game, navigation);
+    buildRewardPanel(engine, canvas, game, navigation, context);
 
     game.tick =
         &ui::sound(engine, &canvas, "tick", platform::SoundClip::Tick, platform::Playback::Loop);

@@ -170,6 +170,11 @@ bool LocalAdNetwork::pressOverlay() {
     return true;
 }
 
+bool LocalAdNetwork::videoReady() const {
+    std::lock_guard lock(mutex_);
+    return rewarded_.state == LoadState::Ready;
+}
+
 // --- steering ---
 
 void LocalAdNetwork::setFill(bool fill) {

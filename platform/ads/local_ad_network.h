@@ -97,6 +97,7 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     AdOverlay overlay() const override;
     bool pressClose() override;
     bool pressOverlay() override;
+    bool videoReady() const override;
 
     // --- steering, for scenario scripts and tests ---
     // Every load that completes from now on fills (true) or fails (false).

@@ -271,7 +271,7 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
 void SceneRenderer::drawButton(const Button& button, const Rect& rect, bool hovered, bool pressed) {
     const float radius = std::min(kButtonRadius, rect.h / 2);
     Color face = button.face();
-    if (!button.interactable()) {
+    if (!button.interactable() || button.dimmed()) {
         // Dimmed, flat, and still light enough for the answer colours on it.
         face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.2f);
         face.a = button.face().a;
