@@ -37,7 +37,7 @@ GameHost::GameHost(HostOptions options)
       random_(options.seed),
       screens_(std::move(options.screens)) {
     if (!options.logFile.empty() && !log_.openFile(options.logFile)) {
-        log_.line("Cannot open the log file " + options.logFile);
+        log_.error("log", "Cannot open the log file " + options.logFile);
     }
     store_ = makeStore(options, log_);
     links_ = makeLinks(options.links, log_);

@@ -22,7 +22,8 @@
 
 namespace velora::app {
 
-enum class LogEcho { On, Off };
+// Standard error shows warnings and errors, every line, or nothing.
+enum class LogEcho { Warnings, All, Off };
 enum class StoreKind { File, Memory };
 enum class HttpKind { Curl, Offline };
 // The local ad network on its own real-time thread (a played game), on the
@@ -34,7 +35,7 @@ enum class LinkKind { Desktop, Logged };
 enum class VibrationKind { None, Recorded };
 
 struct HostOptions {
-    LogEcho logEcho = LogEcho::On;
+    LogEcho logEcho = LogEcho::Warnings;
     // Also append the log here; empty for none.
     std::string logFile;
     // Also hand every line to these, from the first one on.
@@ -97,7 +98,9 @@ class GameHost {
     // Quiet before anything else is made, so no set-up line is echoed.
     struct EchoedLog : platform::Log {
         EchoedLog(LogEcho echo, const std::vector<Sink>& sinks) {
-            setStderr(echo == LogEcho::On);
+            setStderr(echo != LogEcho::Off);
+            setStderrLevel(echo == LogEcho::All ? platform::LogLevel::Info
+                                                : platform::LogLevel::Warning);
             for (const Sink& sink : sinks) {
                 addSink(sink);
             }

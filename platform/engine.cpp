@@ -212,8 +212,8 @@ void Engine::runCovers(Step step) {
 void Engine::applyLoad(int index) {
     auto it = screens_.find(index);
     if (it == screens_.end()) {
-        log().line("No screen " + std::to_string(index) + "; staying on screen " +
-                   std::to_string(currentScreen_));
+        log().error("engine", "No screen " + std::to_string(index) + "; staying on screen " +
+                                  std::to_string(currentScreen_));
         return;
     }
     for (auto& object : objects_) {

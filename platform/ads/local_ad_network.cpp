@@ -53,7 +53,8 @@ LocalAdNetwork::~LocalAdNetwork() {
 
 void LocalAdNetwork::initialise(const std::string& appKey, int kinds) {
     if (!isApplicationKey(appKey)) {
-        log_.line(
+        log_.warning(
+            "ads",
             "Local ad network: the application key is not 48 lowercase hexadecimal characters; "
             "no advertisement will load");
         return;

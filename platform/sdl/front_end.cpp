@@ -135,8 +135,8 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
     input = std::make_unique<InputRouter>(options.keys, *scene, engine.log());
     // Text input runs only while a field has the keyboard.
     SDL_StopTextInput();
-    engine.log().line(std::string("Window: ") + SDL_GetCurrentVideoDriver() + " video, " +
-                      info.name + " renderer, vsync " + (vsync ? "on" : "off"));
+    engine.log().info("window", std::string("Window: ") + SDL_GetCurrentVideoDriver() + " video, " +
+                                    info.name + " renderer, vsync " + (vsync ? "on" : "off"));
     return true;
 }
 

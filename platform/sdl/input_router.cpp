@@ -42,7 +42,8 @@ InputRouter::InputRouter(const std::vector<KeyBinding>& bindings, const SceneRen
     for (const KeyBinding& binding : bindings) {
         const SDL_Keycode key = SDL_GetKeyFromName(binding.key.c_str());
         if (key == SDLK_UNKNOWN) {
-            log.line("Key map: no key named \"" + binding.key + "\"; that shortcut is off");
+            log.warning("keys",
+                        "Key map: no key named \"" + binding.key + "\"; that shortcut is off");
             continue;
         }
         bindings_.emplace_back(key, binding.objects);
