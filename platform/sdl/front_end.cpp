@@ -5,6 +5,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/log.h"
@@ -21,6 +24,28 @@ namespace {
 constexpr double kLongestFrame = 0.25;
 // Frames are spaced at least this far apart when nothing else paces them.
 constexpr double kShortestFrame = 1.0 / 60.0;
+
+constexpr const char* kNoDisplay =
+    "no display to open a window on (set DISPLAY or WAYLAND_DISPLAY, or "
+    "SDL_VIDEODRIVER=offscreen for a window that is never shown)";
+
+// Whether SDL_VIDEODRIVER names the offscreen driver, alone or in a list.
+bool askedForOffscreen() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked == nullptr) {
+        return false;
+    }
+    std::string list(asked);
+    std::transform(list.begin(), list.end(), list.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return list.find("offscreen") != std::string::npos;
+}
+
+// Ctrl+Q quits, as on most desktops.
+bool quitKey(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_q &&
+           (event.key.keysym.mod & KMOD_CTRL) != 0;
+}
 
 }  // namespace
 
@@ -69,6 +94,14 @@ struct SdlFrontEnd::Parts {
 };
 
 bool SdlFrontEnd::Parts::start(std::string& error) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((asked == nullptr || *asked == '\0') && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        // Probing for a display that is not there only prints the probes'
+        // complaints before SDL settles on the offscreen driver.
+        error = kNoDisplay;
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
         error = std::string("no video: ") + SDL_GetError();
         return false;
@@ -81,6 +114,12 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
     // The offscreen driver's display is only nominal, and its window is never
     // seen: it keeps the canvas size there.
     const bool offscreen = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
+    if (offscreen && !askedForOffscreen()) {
+        // SDL falls back to it by itself where it finds no display, and a
+        // window that nobody sees would run until it is killed.
+        error = kNoDisplay;
+        return false;
+    }
     if (offscreen) {
         // Otherwise SDL puts a GL texture behind the software renderer's
         // window surface, loading the system's GL driver after all.
@@ -147,7 +186,7 @@ void SdlFrontEnd::Parts::pump() {
             // Exposed, resized or moved between displays: draw afresh.
             mustDraw = true;
         }
-        if (event.type == SDL_QUIT ||
+        if (event.type == SDL_QUIT || quitKey(event) ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
             quit = true;
         } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11) {

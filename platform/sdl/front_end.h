@@ -23,8 +23,10 @@ struct FrontEndOptions {
 
 // The desktop front end: a portrait window that draws the engine's screens
 // every frame, turns mouse, touch and keyboard into frame input, and keeps
-// the frame loop. F11 switches full screen; closing the window quits. Runs
-// the same under SDL's offscreen video driver, with no display.
+// the frame loop. F11 switches full screen; closing the window or Ctrl+Q
+// quits. Runs the same under SDL's offscreen video driver, with no display,
+// when SDL_VIDEODRIVER asks for it; without a display otherwise it does not
+// open.
 //
 // Make it after the engine and destroy it before; it is the engine's
 // presenter while it lives. One at a time.

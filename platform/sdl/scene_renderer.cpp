@@ -164,6 +164,7 @@ std::uint64_t SceneRenderer::signature(const Engine& engine, const PointerState&
     }
     sig.add(focus.field);
     sig.add(focus.caret);
+    sig.add(focus.button);
     for (const Object* object : engine.objects()) {
         if (!object->activeInHierarchy()) {
             continue;
@@ -246,6 +247,9 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
     const auto* button = object.get<Button>();
     if (button != nullptr) {
         drawButton(*button, rect, &object == hovered, &object == pressed);
+        if (button == focus.button) {
+            focusRing(rect);
+        }
     }
     if (const auto* bar = object.get<FillImage>()) {
         fill(rect, bar->track(), rect.h / 2);
@@ -288,6 +292,14 @@ void SceneRenderer::drawButton(const Button& button, const Rect& rect, bool hove
     edge.a = button.face().a;
     fill(shifted(rect, pressed ? kDepth - kPressDepth : kDepth), edge, radius);
     fill(rect, face, radius);
+}
+
+void SceneRenderer::focusRing(const Rect& rect) {
+    // Clear of the button's raised edge below it.
+    const float gap = kFocusRing + 1;
+    const Rect ring{rect.x - gap, rect.y - gap, rect.w + 2 * gap, rect.h + kDepth + 2 * gap};
+    strokeRoundedRect(renderer_, toFRect(ring), std::min(kButtonRadius, rect.h / 2) + gap,
+                      kFocusRing, theme_.focusRing, 1 / scale_);
 }
 
 void SceneRenderer::drawIcon(const Icon& icon, const Rect& rect) {
