@@ -54,6 +54,15 @@ platform::Image& image(Engine& engine, Object* parent, std::string name, Rect re
     return object.add<platform::Image>(color, cornerRadius, shadow);
 }
 
+platform::Object& icon(Engine& engine, Object* parent, std::string name, Rect rect,
+                       platform::IconShape shape, platform::Color color, float stroke,
+                       float cornerRadius) {
+    Object& object = engine.create(std::move(name), parent);
+    object.rect = rect;
+    object.add<platform::Icon>(shape, color, stroke, cornerRadius);
+    return object;
+}
+
 platform::FillImage& bar(Engine& engine, Object* parent, std::string name, Rect rect,
                          platform::Color fill, platform::Color track) {
     Object& object = engine.create(std::move(name), parent);

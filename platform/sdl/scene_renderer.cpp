@@ -34,19 +34,6 @@ Color over(Color top, Color under) {
     return seen;
 }
 
-float luminance(Color c) {
-    auto linear = [](float v) {
-        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-    };
-    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
-}
-
-float contrast(Color a, Color b) {
-    const float la = luminance(a);
-    const float lb = luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
-
 SDL_FRect toFRect(const Rect& r) {
     return {r.x, r.y, r.w, r.h};
 }
@@ -316,6 +303,18 @@ void SceneRenderer::drawIcon(const Icon& icon, const Rect& rect) {
                           1 / scale_);
             break;
         }
+        case IconShape::Check: {
+            const SDL_FPoint bend{rect.x + rect.w * 0.38f, rect.y + rect.h};
+            drawThickLine(renderer_, {rect.x, rect.y + rect.h * 0.58f}, bend, icon.stroke(),
+                          icon.color(), 1 / scale_);
+            drawThickLine(renderer_, bend, {rect.x + rect.w, rect.y}, icon.stroke(), icon.color(),
+                          1 / scale_);
+            break;
+        }
+        case IconShape::Ring:
+            strokeRoundedRect(renderer_, toFRect(rect), icon.cornerRadius(), icon.stroke(),
+                              icon.color(), 1 / scale_);
+            break;
     }
 }
 
@@ -455,11 +454,12 @@ Color SceneRenderer::backdropAt(float x, float y) const {
 std::optional<Color> SceneRenderer::rimFor(Color ink, const Rect& box) const {
     const Color under = backdropAt(box.x + box.w / 2, box.y + box.h / 2);
     const Color seen = over(ink, under);
-    if (contrast(seen, under) >= kLeastContrast) {
+    if (contrastRatio(seen, under) >= kLeastContrast) {
         return std::nullopt;
     }
-    return contrast(seen, theme_.darkRim) >= contrast(seen, theme_.lightRim) ? theme_.darkRim
-                                                                             : theme_.lightRim;
+    return contrastRatio(seen, theme_.darkRim) >= contrastRatio(seen, theme_.lightRim)
+               ? theme_.darkRim
+               : theme_.lightRim;
 }
 
 }  // namespace velora::platform::sdl
