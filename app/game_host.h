@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/headless_driver.h"
+#include "app/player_notes.h"
 #include "app/screens/screens.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/audio_out.h"
@@ -60,8 +61,8 @@ struct HostOptions {
     // The sound device, made once the log exists; empty for silence.
     std::function<std::unique_ptr<platform::AudioOut>(platform::Log&)> audio;
 
-    // The server, keys and texts the screens need; the host sets its `ads`
-    // and `adDisplay`.
+    // The server, keys and texts the screens need; the host sets its `ads`,
+    // `adDisplay` and `notes`.
     ScreenContext screens;
 };
 
@@ -86,6 +87,7 @@ class GameHost {
     platform::SettingsStore& store() { return *store_; }
     platform::HttpClient& http() { return *http_; }
     platform::Random& random() { return random_; }
+    PlayerNotes& notes() { return notes_; }
     // The local ad network; null when the host was given an SDK.
     platform::ads::LocalAdNetwork* localAds() { return localAds_.get(); }
     // The vibrations asked for; null with VibrationKind::None.
@@ -114,6 +116,8 @@ class GameHost {
     platform::MainThreadQueue mainThread_;
     platform::SeededRandom random_;
     std::unique_ptr<platform::SettingsStore> store_;
+    // Beside a store in a file; in memory beside one in memory.
+    PlayerNotes notes_;
     std::unique_ptr<platform::LinkOpener> links_;
     std::unique_ptr<platform::AudioOut> audio_;
     std::unique_ptr<platform::HttpClient> http_;

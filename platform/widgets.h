@@ -44,6 +44,9 @@ struct TextStyle {
     // Smaller type rather than text outside the rect. A list in a ScrollView
     // keeps its size and grows downwards instead.
     bool shrinkToFit = true;
+    // What reaches past the rect's left or right side is cut off there, as
+    // a column of a table is, rather than drawn over its neighbour.
+    bool clipSides = false;
 };
 
 class TextLabel : public Widget {

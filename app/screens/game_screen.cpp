@@ -6,6 +6,7 @@
 #include "app/looks/clock_warning.h"
 #include "app/looks/count_up.h"
 #include "app/looks/slide_in.h"
+#include "app/player_notes.h"
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
 #include "game/oyun.h"
@@ -103,7 +104,7 @@ void buildAnswers(platform::Engine& engine, platform::Object& canvas, game::oyun
 }
 
 void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
-                   shell::butonlar& navigation) {
+                   shell::butonlar& navigation, const ScreenContext& context) {
     // The end panel covers the whole game; its card leaves room below for the
     // reward offer, which is a panel of its own drawn above it.
     game.bitti = &ui::panel(engine, &canvas, "bitti", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight},
@@ -119,8 +120,15 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
                                 theme::kText, {.size = 72, .bold = true});
     game.nick = &ui::input(engine, end, "nick", {kMargin + 30, 380, kWidth - 60, 60}, "Adını yaz",
                            protocol::kMaxNameLength);
+    // The name sent is kept, so the leaderboard can mark it.
     game.gonder = &ui::button(engine, end, scene::kSendButton, {kMargin + 30, 455, kWidth - 60, 64},
-                              "Puanımı Gönder", [&game] { game.puangonder(); })
+                              "Puanımı Gönder",
+                              [&game, notes = context.notes] {
+                                  if (notes != nullptr && !game.nick->text().empty()) {
+                                      notes->setLastName(game.nick->text());
+                                  }
+                                  game.puangonder();
+                              })
                        .button;
     game.durum = &ui::label(engine, end, "durum", {kMargin + 10, 530, kWidth - 20, 80},
                             "Adını yaz, puanını listeye gönder.", theme::kText, {.size = 22});
@@ -184,7 +192,7 @@ void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
     game.hazir = &ui::label(engine, &canvas, "hazir", {0, 380, ui::kCanvasWidth, 160},
                             "Hazır mısın?", theme::kAccent, {.size = 64, .bold = true});
 
-    buildEndPanel(engine, canvas, game, navigation);
+    buildEndPanel(engine, canvas, game, navigation, context);
     buildRewardPanel(engine, canvas, game, navigation, context);
 
     game.tick =

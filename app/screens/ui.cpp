@@ -33,10 +33,11 @@ ButtonParts button(Engine& engine, Object* parent, std::string name, Rect rect, 
 }
 
 platform::TextInput& input(Engine& engine, Object* parent, std::string name, Rect rect,
-                           std::string placeholder, std::size_t maxLength) {
+                           std::string placeholder, std::size_t maxLength,
+                           platform::TextStyle style) {
     Object& object = engine.create(std::move(name), parent);
     object.rect = rect;
-    return object.add<platform::TextInput>(std::move(placeholder), maxLength);
+    return object.add<platform::TextInput>(std::move(placeholder), maxLength, style);
 }
 
 platform::Panel& panel(Engine& engine, Object* parent, std::string name, Rect rect,

@@ -20,6 +20,8 @@ namespace theme {
 inline constexpr platform::Color kBackground{0.20f, 0.06f, 0.13f, 1};
 inline constexpr platform::Color kSurface{0.30f, 0.10f, 0.20f, 1};
 inline constexpr platform::Color kPanel{0.13f, 0.05f, 0.10f, 1};
+// Over a screen beneath a modal panel.
+inline constexpr platform::Color kScrim{0.04f, 0.01f, 0.03f, 0.78f};
 inline constexpr platform::Color kCard{0.99f, 0.96f, 0.91f, 1};
 inline constexpr platform::Color kAccent{0.96f, 0.70f, 0.26f, 1};
 inline constexpr platform::Color kAccentDark{0.78f, 0.45f, 0.12f, 1};
@@ -50,6 +52,13 @@ inline constexpr platform::Theme kFrontEnd{.letterbox = kLetterbox,
                                            .lightRim = kLightRim};
 }  // namespace theme
 
+// Text fields: one line that scrolls sideways, or lines that wrap from the
+// field's top.
+inline constexpr platform::TextStyle kOneLineField{
+    .size = 26, .align = platform::Align::Left, .wrap = false};
+inline constexpr platform::TextStyle kWrappedField{
+    .size = 24, .align = platform::Align::Left, .wrap = true, .valign = platform::VAlign::Top};
+
 // A full-canvas background object that parents the rest of a screen.
 platform::Object& screenRoot(platform::Engine& engine, std::string name);
 
@@ -69,8 +78,10 @@ ButtonParts button(platform::Engine& engine, platform::Object* parent, std::stri
                    platform::Color face = theme::kAccent, platform::Color ink = theme::kInk,
                    float textSize = 26);
 
+// A field of one line, unless given the style of another.
 platform::TextInput& input(platform::Engine& engine, platform::Object* parent, std::string name,
-                           platform::Rect rect, std::string placeholder, std::size_t maxLength);
+                           platform::Rect rect, std::string placeholder, std::size_t maxLength,
+                           platform::TextStyle style = kOneLineField);
 
 // Starts hidden; the code that owns it shows it.
 platform::Panel& panel(platform::Engine& engine, platform::Object* parent, std::string name,

@@ -24,6 +24,8 @@ namespace {
 constexpr double kLongestFrame = 0.25;
 // Frames are spaced at least this far apart when nothing else paces them.
 constexpr double kShortestFrame = 1.0 / 60.0;
+// Pixels a side of the window's icon; desktops scale it down as they need.
+constexpr int kIconSize = 128;
 
 constexpr const char* kNoDisplay =
     "no display to open a window on (set DISPLAY or WAYLAND_DISPLAY, or "
@@ -141,6 +143,12 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window, kCanvasWidth / 3, kCanvasHeight / 3);
+    if (options.icon.face.a > 0 || !options.icon.shapes.empty()) {
+        if (SDL_Surface* icon = drawIcon(options.icon, kIconSize)) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     // Offscreen frames are only ever read back: SDL's own software renderer
     // draws them the same on every machine, with no graphics driver involved.
     if (!offscreen) {

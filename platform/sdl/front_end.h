@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/sdl/key_binding.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/theme.h"
 
 namespace velora::platform::sdl {
@@ -19,6 +20,8 @@ struct FrontEndOptions {
     WindowMode mode = WindowMode::Windowed;
     std::vector<KeyBinding> keys;
     Theme theme;
+    // The window's icon; none when it has no shapes and no face.
+    IconArt icon;
 };
 
 // The desktop front end: a portrait window that draws the engine's screens

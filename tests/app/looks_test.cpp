@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/player_notes.h"
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
 #include "game/oyun.h"
@@ -140,6 +141,39 @@ TEST(FadeIn, EveryScreenComesUpOutOfAVeilThatThenGoes) {
         t.advance(0.2);
         EXPECT_EQ(t.engine.find("gecis"), nullptr) << screen << ": gone once clear";
     }
+}
+
+TEST(BoardRanks, EachRowHasItsRankAndThePlayersOwnRowsTheirMark) {
+    TestEngine t;
+    t.host.notes().setLastName("Ece");
+    t.engine.loadNow(kLeaderboardScreen);
+    auto& names = *t.engine.find("nicklertxt")->get<platform::TextLabel>();
+    names.setText("Deniz\nEce\nKerem\nEce\n");
+    t.frame();
+    EXPECT_EQ(t.engine.find("siralar")->get<platform::TextLabel>()->text(), "1.\n\n3.\n\n");
+    EXPECT_EQ(t.engine.find("benimSiram")->get<platform::TextLabel>()->text(), "\n★ 2.\n\n★ 4.\n");
+    EXPECT_EQ(names.text(), "Deniz\nEce\nKerem\nEce\n") << "the names stay as written";
+
+    t.host.notes().setLastName("");
+    names.setText("Ece\n");
+    t.frame();
+    EXPECT_EQ(t.engine.find("siralar")->get<platform::TextLabel>()->text(), "1.\n")
+        << "no name sent, nothing marked";
+    EXPECT_EQ(t.engine.find("benimSiram")->get<platform::TextLabel>()->text(), "\n");
+}
+
+TEST(BoardRanks, TheNameSentFromTheEndPanelIsTheOneMarked) {
+    TestEngine t;
+    t.engine.loadNow(kGameScreen);
+    t.advance(3.2);
+    game::oyun& game = *t.engine.findActive<game::oyun>("Canvas");
+    t.press(game.state().mevcutcevap == "a" ? "butb" : "buta");
+    t.advance(1.6);
+    platform::FrameInput input;
+    input.edits.push_back({t.engine.find("nick")->get<platform::TextInput>(), "Ece"});
+    t.frame(0, input);
+    EXPECT_EQ(t.press("gonder"), platform::PressResult::Pressed);
+    EXPECT_EQ(t.host.notes().lastName(), "Ece");
 }
 
 }  // namespace
