@@ -89,7 +89,7 @@ std::string logSafe(std::string_view text);
 
 // A line as standard error and the file show it: local time to the
 // millisecond, level, source, then the safe text.
-//   2025-03-04 21:07:15.042 WARNING settings: velora.conf:3: unknown key "x", skipped
+//   2025-03-04 21:07:15.042 WARNING settings: velora.conf:3: unknown setting "x", skipped
 std::string decoratedLine(std::chrono::system_clock::time_point when, LogLevel level,
                           std::string_view source, std::string_view safeText);
 
