@@ -36,10 +36,15 @@ struct GameLooks {
     std::string wrongButton() const { return game().state().mevcutcevap == "a" ? "butb" : "buta"; }
 };
 
+// The letter a card shows, "A" for "buta", which names its marks.
+std::string cardLetter(const std::string& button) {
+    return std::string(1, static_cast<char>(button.back() - 'a' + 'A'));
+}
+
 TEST(AnswerMark, AResultShowsOnTheWholeCardAndGoesWithTheNextQuestion) {
     GameLooks g;
     const std::string right = g.rightButton();
-    const std::string letter(1, static_cast<char>(right.back() - 'a' + 'A'));
+    const std::string letter = cardLetter(right);
     g.press(right);
     EXPECT_EQ(g.widget<platform::Button>(right.c_str()).face(), ui::theme::kRightCard);
     EXPECT_TRUE(g.shown(("dogruIsaret" + letter).c_str()));
@@ -55,8 +60,7 @@ TEST(AnswerMark, AResultShowsOnTheWholeCardAndGoesWithTheNextQuestion) {
     const std::string wrong = g.wrongButton();
     g.press(wrong);
     EXPECT_EQ(g.widget<platform::Button>(wrong.c_str()).face(), ui::theme::kWrongCard);
-    EXPECT_TRUE(g.shown(
-        ("yanlisIsaret" + std::string(1, static_cast<char>(wrong.back() - 'a' + 'A'))).c_str()));
+    EXPECT_TRUE(g.shown(("yanlisIsaret" + cardLetter(wrong)).c_str()));
 }
 
 TEST(AnswerMark, ATimeOutMarksEveryOption) {
