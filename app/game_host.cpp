@@ -6,12 +6,15 @@
 namespace velora::app {
 namespace {
 
+std::filesystem::path storePath(const HostOptions& options) {
+    return options.storeFile.empty() ? platform::defaultSettingsStorePath() : options.storeFile;
+}
+
 std::unique_ptr<platform::SettingsStore> makeStore(const HostOptions& options, platform::Log& log) {
     if (options.store == StoreKind::Memory) {
         return std::make_unique<platform::MemorySettingsStore>();
     }
-    return std::make_unique<platform::FileSettingsStore>(
-        options.storeFile.empty() ? platform::defaultSettingsStorePath() : options.storeFile, log);
+    return std::make_unique<platform::FileSettingsStore>(storePath(options), log);
 }
 
 std::unique_ptr<platform::LinkOpener> makeLinks(LinkKind kind, platform::Log& log) {
@@ -37,9 +40,13 @@ GameHost::GameHost(HostOptions options)
       random_(options.seed),
       screens_(std::move(options.screens)) {
     if (!options.logFile.empty() && !log_.openFile(options.logFile)) {
-        log_.line("Cannot open the log file " + options.logFile);
+        log_.error("log", "Cannot open the log file " + options.logFile);
     }
     store_ = makeStore(options, log_);
+    if (options.store == StoreKind::File) {
+        notes_ = PlayerNotes(playerNotesPath(storePath(options)));
+    }
+    screens_.notes = &notes_;
     links_ = makeLinks(options.links, log_);
     if (options.audio) {
         audio_ = options.audio(log_);
