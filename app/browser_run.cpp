@@ -9,19 +9,14 @@
 
 namespace velora::app {
 
-Config browserConfig(const std::string& settingsText, platform::Log& log) {
-    Config config;
-    for (const ConfigProblem& problem : applyConfigText(settingsText, config)) {
-        log.line("page settings:" + std::to_string(problem.line) + ": " + problem.message +
-                 ", skipped");
+StartupSettings browserSettings(const std::string& settingsText) {
+    StartupSettings settings;
+    for (const ConfigProblem& problem : applyConfigText(settingsText, settings.config)) {
+        settings.warnings.push_back("page settings:" + std::to_string(problem.line) + ": " +
+                                    problem.message + ", skipped");
     }
-    if (config.adAppKey.empty()) {
-        log.line("No ad_app_key is set: no advertisement will load");
-    }
-    if (config.secretKey.empty()) {
-        log.line("No secret_key is set: the quiz server will refuse scores and suggestions");
-    }
-    return config;
+    addMissingKeyWarnings(settings);
+    return settings;
 }
 
 HostOptions browserHostOptions(const Config& config, std::uint64_t seed, BrowserRunKind kind) {

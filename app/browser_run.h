@@ -3,16 +3,17 @@
 #include <cstdint>
 #include <string>
 
-#include "app/config.h"
 #include "app/game_host.h"
+#include "app/startup_settings.h"
 #include "platform/web/web_front_end.h"
 
 namespace velora::app {
 
 // The game's settings in the browser: the text the page hands over, in the
 // settings file's form (the server's address as the page was served from
-// it, the keys the server wrote for the page). Problems go to the log.
-Config browserConfig(const std::string& settingsText, platform::Log& log);
+// it, the keys the server wrote for the page). Its problems are warnings:
+// the page, not the player, wrote the text.
+StartupSettings browserSettings(const std::string& settingsText);
 
 // A browser's host: its storage, fetch, new tabs, vibration and Web Audio,
 // and the local ad network on the frame loop's clock, since the page has

@@ -9,11 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-source scripts/web_packages.sh
 native=${1:-ci}
 
-velora_ensure_web_packages
-velora_ensure_packages "${VELORA_WEB_TEST_PACKAGES[@]}"
+velora_ensure_all_packages
 
 jobs=$(nproc)
 cmake --preset web >/dev/null

@@ -218,11 +218,25 @@ void CanvasRenderer::drawObject(const Object& object, const Object* pressed,
         const Rect r = layout_.toDevice(rect);
         const Color c = icon->color();
         const float width = icon->stroke() * layout_.scale;
-        if (icon->shape() == IconShape::Cross) {
-            vw_line(r.x, r.y, r.x + r.w, r.y + r.h, width, c.r, c.g, c.b, c.a);
-            vw_line(r.x, r.y + r.h, r.x + r.w, r.y, width, c.r, c.g, c.b, c.a);
-        } else {
-            vw_line(r.x, r.y + r.h / 2, r.x + r.w, r.y + r.h / 2, width, c.r, c.g, c.b, c.a);
+        switch (icon->shape()) {
+            case IconShape::Cross:
+                vw_line(r.x, r.y, r.x + r.w, r.y + r.h, width, c.r, c.g, c.b, c.a);
+                vw_line(r.x, r.y + r.h, r.x + r.w, r.y, width, c.r, c.g, c.b, c.a);
+                break;
+            case IconShape::Line:
+                vw_line(r.x, r.y + r.h / 2, r.x + r.w, r.y + r.h / 2, width, c.r, c.g, c.b, c.a);
+                break;
+            case IconShape::Check: {
+                const float bendX = r.x + r.w * 0.38f;
+                const float bendY = r.y + r.h;
+                vw_line(r.x, r.y + r.h * 0.58f, bendX, bendY, width, c.r, c.g, c.b, c.a);
+                vw_line(bendX, bendY, r.x + r.w, r.y, width, c.r, c.g, c.b, c.a);
+                break;
+            }
+            case IconShape::Ring:
+                vw_ring(r.x, r.y, r.w, r.h, icon->cornerRadius() * layout_.scale, width, c.r, c.g,
+                        c.b, c.a);
+                break;
         }
     }
     if (const auto* label = object.get<TextLabel>();
@@ -236,9 +250,11 @@ void CanvasRenderer::drawObject(const Object& object, const Object* pressed,
 void CanvasRenderer::drawButton(const Button& button, const Rect& rect, bool pressed) {
     const float radius = std::min(kButtonRadius, rect.h / 2);
     Color face = button.face();
-    if (!button.interactable()) {
-        // Dimmed, flat, and still light enough for the answer colours on it.
-        face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.2f);
+    if (!button.interactable() || button.dimmed()) {
+        // Flat and dimmed: one that takes no press stays light enough for
+        // the answer colours on it; one that looks unavailable fades further.
+        face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2),
+                   button.interactable() ? 0.45f : 0.2f);
         face.a = button.face().a;
         fill(rect, face, radius);
         return;
@@ -261,15 +277,23 @@ void CanvasRenderer::drawField(const TextInput& field, const Rect& rect, bool in
     if (inputShown) {
         return;
     }
+    // A field whose text wraps shows it from its top, and one the player
+    // cannot type in shows all of it, however small that makes it.
+    const bool wraps = field.style().wrap;
     const bool empty = field.text().empty();
-    const TextRun run{empty ? std::string_view(field.placeholder()) : field.text(),
-                      inset(rect, kFieldPadding, 0), field.style(),
-                      empty ? theme_.placeholderInk : theme_.fieldInk};
+    TextRun run{empty ? std::string_view(field.placeholder()) : field.text(),
+                inset(rect, kFieldPadding, wraps ? kFieldPadding / 2 : 0), field.style(),
+                empty ? theme_.placeholderInk : theme_.fieldInk};
+    if (wraps) {
+        run.style.valign = VAlign::Top;
+    }
     if (!run.text.empty()) {
         const Rect clip = layout_.toDevice(rect);
         vw_clip(clip.x, clip.y, clip.w, clip.h);
         const int pixelSize = static_cast<int>(std::lround(run.style.size * layout_.scale));
-        text(field, run, std::max(sdl::kSmallestPixelSize, pixelSize * 3 / 4));
+        text(field, run,
+             wraps && field.readOnly() ? sdl::kSmallestPixelSize
+                                       : std::max(sdl::kSmallestPixelSize, pixelSize * 3 / 4));
         vw_unclip();
     }
 }
@@ -350,6 +374,11 @@ void CanvasRenderer::text(const Widget& widget, const TextRun& run, int smallest
     CanvasMeasure measure;
     const Color ink = run.color;
     const Color edge = rim.value_or(ink);
+    // A column's text is cut at its sides, within the clip already set (a
+    // scrolling list's), since the canvas's clips only narrow.
+    if (run.style.clipSides) {
+        vw_clip(box.x, layout_.top, box.w, CanvasLayout::kHeight * layout_.scale);
+    }
     for (const std::string& line : block.lines) {
         if (!line.empty()) {
             const auto width =
@@ -365,6 +394,9 @@ void CanvasRenderer::text(const Widget& widget, const TextRun& run, int smallest
                     edge.b);
         }
         y += lineHeight;
+    }
+    if (run.style.clipSides) {
+        vw_unclip();
     }
 }
 
