@@ -20,6 +20,12 @@ after(async () => {
   await server?.stop();
 });
 
+// Whether a console line ends in the text: the log puts its time, level and
+// source before it.
+function logged(lines, text) {
+  return lines.some((line) => line.endsWith(text));
+}
+
 // The board as the game shows it after the given reply to display.php.
 async function boardAfter(reply) {
   const game = await openGame(browser, server.url);
@@ -51,7 +57,7 @@ test('a body in the charset the reply names is read in it', async () => {
     const seen = await boardAfter({status: 200, headers: {'content-type': c.type}, body: c.body});
     assert.equal(seen.names, c.names, c.type);
     assert.equal(seen.status, 'Bağlandı!', c.type);
-    if (c.logged) assert.ok(seen.log.includes(c.logged), seen.log.join('\n'));
+    if (c.logged) assert.ok(logged(seen.log, c.logged), seen.log.join('\n'));
   }
 });
 
@@ -65,6 +71,6 @@ test('an error status is its digits and reason phrase, and a long body is refuse
   for (const c of cases) {
     const seen = await boardAfter(c.reply);
     assert.equal(seen.status, 'Bağlantı Hatası!', c.logged);
-    assert.ok(seen.log.includes(c.logged), seen.log.join('\n'));
+    assert.ok(logged(seen.log, c.logged), seen.log.join('\n'));
   }
 });

@@ -120,9 +120,11 @@ export class Game {
     return (await this.inspect(name)) !== null;
   }
 
-  // A finger's tap in the middle of the active object.
+  // A finger's tap in the middle of the active object, once the veil a
+  // screen fades in under has gone: it takes the taps while it shows.
   async tap(name) {
     const o = await this.waitFor(name, (found) => found !== null);
+    await this.waitFor('gecis', (veil) => veil === null);
     await this.page.touchscreen.tap(o.x + o.width / 2, o.y + o.height / 2);
   }
 
