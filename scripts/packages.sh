@@ -15,10 +15,11 @@ VELORA_PACKAGES=(
 )
 
 # What the browser build's tests add: the browser itself (the compiler is
-# pinned in web/debian-versions and installed by scripts/web_packages.sh).
+# pinned in web/debian-versions and installed by scripts/web_packages.sh;
+# node and npm, which the machine may have from elsewhere, by web_test.sh
+# only where there are none).
 VELORA_WEB_TEST_PACKAGES=(
     chromium
-    nodejs
 )
 
 # Installs whatever of the named packages (VELORA_PACKAGES when none are

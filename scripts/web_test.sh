@@ -14,6 +14,8 @@ native=${1:-ci}
 
 velora_ensure_web_packages
 velora_ensure_packages "${VELORA_WEB_TEST_PACKAGES[@]}"
+command -v node >/dev/null || velora_ensure_packages nodejs
+command -v npm >/dev/null || velora_ensure_packages npm
 
 jobs=$(nproc)
 cmake --preset web >/dev/null
