@@ -7,8 +7,8 @@
 
 // The looks a front end gives the widgets where they name none: the sizes
 // of raised buttons and cards and the colour arithmetic of pressed faces and
-// of rims behind text. The browser's renderer draws with these; the
-// desktop's keeps the same values in its own file.
+// of rims behind text. The desktop's and the browser's renderers both draw
+// with these, so the two look alike.
 namespace velora::platform::look {
 
 inline constexpr float kButtonRadius = 18;
