@@ -140,6 +140,10 @@ test('the device id survives a reload, the page can be installed, and a game sta
   await game.tap('basla');
   const question = await game.waitFor('soru', (o) => o && o.text !== '', 10000);
   assert.ok(question.text.length > 0);
+  // A keyboard's 1 answers with the first answer, as on the desktop.
+  await game.waitFor('buta', (o) => o && o.interactable);
+  await game.page.keyboard.press('1');
+  await game.waitFor('buta', (o) => o && !o.interactable);
   await game.page.context().close();
 });
 
