@@ -1,14 +1,12 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/color.h"
 
 // The looks a front end gives the widgets where they name none: the sizes
 // of raised buttons and cards and the colour arithmetic of pressed faces and
-// of rims behind text. The browser's renderer draws with these; the
-// desktop's keeps the same values in its own file.
+// of rims behind text (whose contrast is color.h's contrastRatio()). The
+// desktop's and the browser's renderers both draw with these, so the two
+// look alike.
 namespace velora::platform::look {
 
 inline constexpr float kButtonRadius = 18;
@@ -35,19 +33,6 @@ inline Color over(Color top, Color under) {
     Color seen = mix(under, top, top.a);
     seen.a = 1;
     return seen;
-}
-
-inline float luminance(Color c) {
-    auto linear = [](float v) {
-        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-    };
-    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
-}
-
-inline float contrast(Color a, Color b) {
-    const float la = luminance(a);
-    const float lb = luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 }  // namespace velora::platform::look

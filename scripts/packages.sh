@@ -30,8 +30,8 @@ unset package version
 # Everything else the test command uses: the test and benchmark libraries,
 # the loopback servers' HTTP library, a JDK for the JNI vibration host, clang
 # for the fuzz targets, wrk for the load scripts, the browser that looks at
-# the server's web pages and plays the browser build, node for that build's
-# tests, and the browser build's own packages.
+# the server's web pages and plays the browser build, and the browser
+# build's own packages.
 VELORA_TEST_PACKAGES=(
     libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -39,9 +39,13 @@ VELORA_TEST_PACKAGES=(
     clang libclang-rt-14-dev
     wrk
     chromium
-    nodejs
     "${VELORA_WEB_PINS[@]}"
 )
+
+# node and npm for the browser build's tests: Debian's, where the machine
+# has none from elsewhere (another node's package would conflict with them).
+command -v node >/dev/null || VELORA_TEST_PACKAGES+=(nodejs)
+command -v npm >/dev/null || VELORA_TEST_PACKAGES+=(npm)
 
 # velora_ensure_packages PACKAGE...: installs whichever are missing or, for
 # NAME=VERSION, at another version, as root with apt-get, otherwise by

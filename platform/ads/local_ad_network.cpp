@@ -34,10 +34,7 @@ LocalAdSettings sanitised(LocalAdSettings settings) {
 }  // namespace
 
 LocalAdNetwork::LocalAdNetwork(LocalAdSettings settings, AdClock clock, Log& log)
-    : settings_(sanitised(std::move(settings))),
-      clock_(clock),
-      log_(log),
-      random_(settings_.seed) {
+    : settings_(sanitised(std::move(settings))), clock_(clock), log_(log), random_(settings_.seed) {
     if (clock_ != AdClock::Frames) {
         worker_ = std::thread([this] { work(); });
     }
@@ -433,9 +430,10 @@ void LocalAdNetwork::raiseDue(std::unique_lock<std::mutex>& lock) {
     // times; its events go out before the next timer runs.
     while (!stopping_) {
         const double now = nowLocked();
-        auto next = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
-            return a.due < b.due || (a.due == b.due && a.order < b.order);
-        });
+        auto next =
+            std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+                return a.due < b.due || (a.due == b.due && a.order < b.order);
+            });
         if (next == timers_.end() || next->due > now) {
             break;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/look.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/field_caret.h"
 #include "platform/sdl/hit_test.h"
@@ -11,29 +12,7 @@
 namespace velora::platform::sdl {
 namespace {
 
-constexpr float kButtonRadius = 18;
-constexpr float kPanelRadius = 26;
-constexpr float kFieldRadius = 14;
-constexpr float kFieldPadding = 16;
-constexpr float kCaptionInset = 14;
-constexpr float kDepth = 5;
-constexpr float kPressDepth = 3;
-constexpr float kFocusRing = 3;
-constexpr float kLeastContrast = 2.0f;
-
-constexpr Color kDropShadow{0, 0, 0, 0.28f};
-
-Color mix(Color from, Color to, float amount) {
-    return {from.r + (to.r - from.r) * amount, from.g + (to.g - from.g) * amount,
-            from.b + (to.b - from.b) * amount, from.a + (to.a - from.a) * amount};
-}
-
-// The colour seen when `top` is drawn over an opaque `under`.
-Color over(Color top, Color under) {
-    Color seen = mix(under, top, top.a);
-    seen.a = 1;
-    return seen;
-}
+using namespace look;
 
 SDL_FRect toFRect(const Rect& r) {
     return {r.x, r.y, r.w, r.h};

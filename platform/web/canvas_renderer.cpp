@@ -412,11 +412,12 @@ Color CanvasRenderer::backdropAt(float x, float y) const {
 std::optional<Color> CanvasRenderer::rimFor(Color ink, const Rect& box) const {
     const Color under = backdropAt(box.x + box.w / 2, box.y + box.h / 2);
     const Color seen = over(ink, under);
-    if (contrast(seen, under) >= kLeastContrast) {
+    if (contrastRatio(seen, under) >= kLeastContrast) {
         return std::nullopt;
     }
-    return contrast(seen, theme_.darkRim) >= contrast(seen, theme_.lightRim) ? theme_.darkRim
-                                                                             : theme_.lightRim;
+    return contrastRatio(seen, theme_.darkRim) >= contrastRatio(seen, theme_.lightRim)
+               ? theme_.darkRim
+               : theme_.lightRim;
 }
 
 }  // namespace velora::platform::web

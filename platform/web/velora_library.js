@@ -117,18 +117,21 @@ mergeInto(LibraryManager.library, {
       }, {passive: false});
       window.addEventListener('keydown', function (event) {
         VW.unlockAudio();
+        // The browser's own shortcuts stay the browser's.
+        if (event.ctrlKey || event.metaKey || event.altKey) return;
         const typing = event.target && event.target.tagName === 'INPUT';
         if (event.key === 'Escape') {
           _velora_back();
+          event.preventDefault();
         } else if (!typing || event.key === 'Enter') {
-          if (typing) event.target.blur();
           const key = VW.cString(event.key);
-          _velora_key(key);
+          const pressed = _velora_key(key);
           _free(key);
-        } else {
-          return;
+          if (pressed) {
+            if (typing) event.target.blur();
+            event.preventDefault();
+          }
         }
-        event.preventDefault();
       });
       // For automation: where an object of the game lies and what it says.
       window.veloraInspect = function (name) {

@@ -133,8 +133,8 @@ void WebFrontEnd::wheel(float deviceDy) {
     input_.wheel(engine_, deviceDy / layout_.scale);
 }
 
-void WebFrontEnd::key(const std::string& name) {
-    input_.key(engine_, name);
+bool WebFrontEnd::key(const std::string& name) {
+    return input_.key(engine_, name);
 }
 
 void WebFrontEnd::back() {
@@ -165,10 +165,8 @@ EMSCRIPTEN_KEEPALIVE void velora_wheel(float dy) {
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void velora_key(const char* name) {
-    if (velora::platform::web::live != nullptr) {
-        velora::platform::web::live->key(name);
-    }
+EMSCRIPTEN_KEEPALIVE int velora_key(const char* name) {
+    return velora::platform::web::live != nullptr && velora::platform::web::live->key(name) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void velora_back() {

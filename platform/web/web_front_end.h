@@ -48,7 +48,8 @@ class WebFrontEnd final : public Presenter {
     // From the page's events.
     void pointer(PointerEvent event, float deviceX, float deviceY);
     void wheel(float deviceDy);
-    void key(const std::string& name);
+    // True when the key pressed a button.
+    bool key(const std::string& name);
     void back();
     void typed(int field, const std::string& text);
 

@@ -68,7 +68,7 @@ void WebInput::wheel(const Engine& engine, float dy) {
     scroll(engine, dy, true);
 }
 
-void WebInput::key(const Engine& engine, const std::string& name) {
+bool WebInput::key(const Engine& engine, const std::string& name) {
     const bool overlay = sdl::overlayShows(engine);
     for (const KeyBinding& binding : bindings_) {
         if (binding.key != name) {
@@ -79,10 +79,11 @@ void WebInput::key(const Engine& engine, const std::string& name) {
             if (button != nullptr && button->interactable() &&
                 reachable(button->object(), overlay)) {
                 pending_.presses.push_back(&button->object());
-                return;
+                return true;
             }
         }
     }
+    return false;
 }
 
 void WebInput::edit(TextInput* field, std::string text) {

@@ -34,7 +34,8 @@ class WebInput {
     void pointer(const Engine& engine, PointerEvent event, float x, float y);
     // dy in canvas pixels, positive downwards.
     void wheel(const Engine& engine, float dy);
-    void key(const Engine& engine, const std::string& name);
+    // True when the key pressed a button.
+    bool key(const Engine& engine, const std::string& name);
     void back() { pending_.backKeyDown = true; }
     void edit(TextInput* field, std::string text);
 

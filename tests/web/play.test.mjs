@@ -105,7 +105,7 @@ test('a game played by taps sends a Turkish name and shows its place and the boa
   await game.page.context().close();
 });
 
-test('the device id survives a reload, and a game starts with no network', async () => {
+test('the device id survives a reload, the page can be installed, and a game starts with no network', async () => {
   const game = await openGame(browser, server.url);
   // The moderation queue draws the device id when it first needs one.
   const deviceId = async () => {
@@ -125,6 +125,11 @@ test('the device id survives a reload, and a game starts with no network', async
 
   // The service worker has the files by now; it takes over on the reload.
   await game.page.evaluate(() => navigator.serviceWorker.ready);
+  // And the browser would add the page to the home screen as an app.
+  const cdp = await game.page.context().newCDPSession(game.page);
+  const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+  // A test's browser profile is an incognito one, which installs nothing.
+  assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
   await game.page.reload();
   await game.waitFor('basla', (o) => o !== null);
   assert.equal(await deviceId(), kept);
@@ -135,5 +140,26 @@ test('the device id survives a reload, and a game starts with no network', async
   await game.tap('basla');
   const question = await game.waitFor('soru', (o) => o && o.text !== '', 10000);
   assert.ok(question.text.length > 0);
+  // A keyboard's 1 answers with the first answer, as on the desktop.
+  await game.waitFor('buta', (o) => o && o.interactable);
+  await game.page.keyboard.press('1');
+  await game.waitFor('buta', (o) => o && !o.interactable);
+  await game.page.context().close();
+});
+
+test('a damaged store entry reads as empty, as a damaged store file does', async () => {
+  const game = await openGame(browser, server.url, () => {
+    if (!sessionStorage.getItem('damaged')) {
+      sessionStorage.setItem('damaged', '1');
+      localStorage.setItem('velora.store', '# velora store 1\nDevID=not a number\n');
+    }
+  });
+  assert.ok(game.log.includes('Settings store: the browser\'s entry velora.store is damaged; ' +
+                              'starting empty'), game.log.join('\n'));
+  await game.tap('oner');
+  await game.tap('kontrolbuton');
+  await game.waitFor('kontroldurum', (o) => o && o.text === 'Getiriliyor...');
+  const store = await game.page.evaluate(() => localStorage.getItem('velora.store'));
+  assert.match(store, /^# velora store 1\nDevID=\d{8}\n$/);
   await game.page.context().close();
 });

@@ -5,17 +5,17 @@
 
 EM_JS(void, drawOnce, (), {
     // On an animation frame, as the game draws its first one.
-    requestAnimationFrame(function () {
-    const canvas = document.getElementById('game');
-    canvas.width = canvas.clientWidth * devicePixelRatio;
-    canvas.height = canvas.clientHeight * devicePixelRatio;
-    const ctx = canvas.getContext('2d', {alpha: false});
-    ctx.fillStyle = '#331021';
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    ctx.fillStyle = '#f5b342';
-    ctx.font = 'bold 64px sans-serif';
-    ctx.fillText('VELORA', 40, 200);
-    performance.mark('first-drawn-frame');
+    requestAnimationFrame(function() {
+        const canvas = document.getElementById('game');
+        canvas.width = canvas.clientWidth * devicePixelRatio;
+        canvas.height = canvas.clientHeight * devicePixelRatio;
+        const ctx = canvas.getContext('2d', {alpha : false});
+        ctx.fillStyle = '#331021';
+        ctx.fillRect(0, 0, canvas.width, canvas.height);
+        ctx.fillStyle = '#f5b342';
+        ctx.font = 'bold 64px sans-serif';
+        ctx.fillText('VELORA', 40, 200);
+        performance.mark('first-drawn-frame');
     });
 });
 
