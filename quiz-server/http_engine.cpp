@@ -91,9 +91,11 @@ class HttpEngine::Impl {
   public:
     Impl(const EngineConfig& config, RequestHandler handler, ReplyObserver observer)
         : config_(config),
-          admission_(config.limits.maxConnections, config.limits.maxConnectionsPerAddress),
+          admission_(config.limits.maxConnections, config.limits.maxConnectionsPerAddress,
+                     config.trustedProxies),
           workers_(static_cast<std::size_t>(std::max(1, config.workerThreads))),
-          shared_(config.limits, guarded(std::move(handler)), std::move(observer), workers_),
+          shared_(config.limits, config.trustedProxies, guarded(std::move(handler)),
+                  std::move(observer), workers_),
           tls_(makeTlsContext(config.tls)),
           loops_(makeLoops(config.ioThreads)),
           acceptor_(asio::make_strand(*loops_.front())),

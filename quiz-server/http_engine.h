@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "quiz-server/http_message.h"
 #include "quiz-server/server_limits.h"
@@ -26,6 +27,9 @@ struct EngineConfig {
     // Threads that run the request handler (storage work).
     int workerThreads = 4;
     ServerLimits limits;
+    // Peers whose X-Forwarded-For names the client (a load balancer); their
+    // own connections are not held to the per-address limit.
+    std::vector<std::string> trustedProxies;
 };
 
 // Runs on a worker thread; may block on storage.

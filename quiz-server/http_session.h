@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "quiz-server/client_address.h"
 #include "quiz-server/connection_admission.h"
 #include "quiz-server/http_engine.h"
 #include "quiz-server/query_text.h"
@@ -55,14 +56,16 @@ class Session {
 
 // What every connection shares with the engine that accepted it.
 struct SessionShared {
-    SessionShared(const ServerLimits& limits, RequestHandler handler, ReplyObserver observer,
-                  asio::thread_pool& workers)
+    SessionShared(const ServerLimits& limits, std::vector<std::string> trustedProxies,
+                  RequestHandler handler, ReplyObserver observer, asio::thread_pool& workers)
         : limits(limits),
+          trustedProxies(std::move(trustedProxies)),
           handler(std::move(handler)),
           observer(std::move(observer)),
           workers(workers) {}
 
     const ServerLimits limits;
+    const std::vector<std::string> trustedProxies;
     const RequestHandler handler;
     const ReplyObserver observer;
     asio::thread_pool& workers;
@@ -227,7 +230,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         headOnly_ = parser.method() == "HEAD";
         version_ = parser.version();
         HttpRequest request{parser.method(), parser.target(), decodedPath(parser.target()),
-                            ticket_.address()};
+                            clientOf(parser)};
         ++shared_.answering;
         asio::post(shared_.workers, [self = this->shared_from_this(),
                                      request = std::move(request)]() mutable {
@@ -252,13 +255,17 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         if (shared_.observer) {
             HttpRequest request{parser.method().empty() ? "-" : parser.method(), parser.target(),
                                 parser.target().empty() ? "-" : decodedPath(parser.target()),
-                                ticket_.address()};
+                                clientOf(parser)};
             asio::post(shared_.workers, [&shared = shared_, request = std::move(request), reply] {
                 shared.observer(request, reply);
             });
         }
         ++shared_.answering;
         write(std::move(reply));
+    }
+
+    std::string clientOf(const RequestParser& parser) const {
+        return clientAddress(ticket_.address(), parser.forwardedFor(), shared_.trustedProxies);
     }
 
     void write(HttpReply reply) {

@@ -14,9 +14,10 @@
 #include "quiz-server/data_dir.h"
 #include "quiz-server/init_command.h"
 #include "quiz-server/maintainer_commands.h"
+#include "quiz-server/migrate_command.h"
 #include "quiz-server/options.h"
 #include "quiz-server/quiz_server.h"
-#include "quiz-server/sqlite_storage.h"
+#include "quiz-server/storage_location.h"
 
 namespace qs = velora::quiz_server;
 
@@ -81,9 +82,10 @@ int serve(const qs::ServeCommand& cmd, const sigset_t& stopSignals) {
         qs::warnIfReadableByOthers(config.tls->privateKey);
     }
     raiseDescriptorLimit(config.limits.maxConnections);
-    qs::SqliteStorage storage(dir.database());
+    const auto storage =
+        qs::openStorage(cmd.database ? *cmd.database : qs::sqliteLocation(dir.root));
     const auto log = openAccessLog(cmd, dir);
-    qs::QuizServer server(config, storage, std::move(key), log.get());
+    qs::QuizServer server(config, *storage, std::move(key), log.get());
     const int port = server.bind();
     if (cmd.portFile) {
         writePortFile(*cmd.portFile, port);
@@ -117,19 +119,25 @@ int run(const qs::Command& command, const sigset_t& stopSignals) {
         return serve(*cmd, stopSignals);
     }
     if (const auto* cmd = std::get_if<qs::ExportCommand>(&command)) {
-        qs::SqliteStorage storage(qs::DataDir{cmd->dataDir}.database());
-        std::fputs(qs::exportApproved(storage, cmd->app).c_str(), stdout);
+        const auto storage = qs::openStorage(qs::storageOf(*cmd));
+        std::fputs(qs::exportApproved(*storage, cmd->app).c_str(), stdout);
         return 0;
     }
     if (const auto* cmd = std::get_if<qs::HideNameCommand>(&command)) {
-        qs::SqliteStorage storage(qs::DataDir{cmd->dataDir}.database());
-        const bool added = storage.hideName(cmd->app, cmd->name);
+        const auto storage = qs::openStorage(qs::storageOf(*cmd));
+        const bool added = storage->hideName(cmd->app, cmd->name);
         std::puts(added ? "hidden" : "already hidden");
         return 0;
     }
+    if (const auto* cmd = std::get_if<qs::MigrateCommand>(&command)) {
+        std::fputs(qs::migrateSqliteToPostgres(cmd->from.sqliteFile, cmd->to.postgresUrl).c_str(),
+                   stdout);
+        std::puts("copied; every count matches");
+        return 0;
+    }
     const auto& counts = std::get<qs::CountsCommand>(command);
-    qs::SqliteStorage storage(qs::DataDir{counts.dataDir}.database());
-    std::fputs(qs::formatCounts(storage).c_str(), stdout);
+    const auto storage = qs::openStorage(qs::storageOf(counts));
+    std::fputs(qs::formatCounts(*storage).c_str(), stdout);
     return 0;
 }
 

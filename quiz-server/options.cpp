@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "quiz-server/client_address.h"
 #include "quiz-server/text_checks.h"
 
 namespace velora::quiz_server {
@@ -62,6 +63,14 @@ void requireDataDir(const std::filesystem::path& dir) {
     if (dir.empty()) {
         throw UsageError("--data DIR is required");
     }
+}
+
+StorageLocation storageLocationOf(const std::string& option, const std::string& text) {
+    const auto location = parseStorageLocation(text);
+    if (!location) {
+        throw UsageError(option + " takes postgresql://... or sqlite:DIR");
+    }
+    return *location;
 }
 
 ServeCommand parseServe(Args& args) {
@@ -125,6 +134,14 @@ ServeCommand parseServe(Args& args) {
             routes.rates.suggestPerMinute = args.numberOf(option, 0, 1000000);
         } else if (option == "--rate-vote") {
             routes.rates.votePerMinute = args.numberOf(option, 0, 1000000);
+        } else if (option == "--database") {
+            cmd.database = storageLocationOf(option, args.valueOf(option));
+        } else if (option == "--trusted-proxy") {
+            const auto address = normalisedAddress(args.valueOf(option));
+            if (!address) {
+                throw UsageError("--trusted-proxy takes an IPv4 or IPv6 address");
+            }
+            cmd.config.trustedProxies.push_back(*address);
         } else if (option == "--access-log") {
             cmd.accessLog = args.valueOf(option);
             if (cmd.accessLog.empty()) {
@@ -161,6 +178,10 @@ Command parseMaintenance(Args& args, std::string* positional) {
             cmd.dataDir = args.valueOf(option);
             continue;
         }
+        if (option == "--database") {
+            cmd.database = storageLocationOf(option, args.valueOf(option));
+            continue;
+        }
         if constexpr (requires { cmd.app; }) {
             if (option == "--app") {
                 cmd.app = args.valueOf(option);
@@ -176,8 +197,32 @@ Command parseMaintenance(Args& args, std::string* positional) {
             throw UsageError("unexpected argument: " + option);
         }
     }
-    requireDataDir(cmd.dataDir);
+    if (!cmd.database) {
+        requireDataDir(cmd.dataDir);
+    }
     return cmd;
+}
+
+MigrateCommand parseMigrate(Args& args) {
+    std::optional<StorageLocation> from;
+    std::optional<StorageLocation> to;
+    while (!args.done()) {
+        const std::string option = args.take();
+        if (option == "--from") {
+            from = storageLocationOf(option, args.valueOf(option));
+        } else if (option == "--to") {
+            to = storageLocationOf(option, args.valueOf(option));
+        } else {
+            throw UsageError("unexpected argument: " + option);
+        }
+    }
+    if (!from || from->kind != StorageLocation::Kind::Sqlite) {
+        throw UsageError("migrate needs --from sqlite:DIR");
+    }
+    if (!to || to->kind != StorageLocation::Kind::Postgres) {
+        throw UsageError("migrate needs --to postgresql://...");
+    }
+    return MigrateCommand{*from, *to};
 }
 
 }  // namespace
@@ -213,6 +258,9 @@ Command parseCommandLine(const std::vector<std::string>& args) {
     if (verb == "counts") {
         return parseMaintenance<CountsCommand>(in, nullptr);
     }
+    if (verb == "migrate") {
+        return parseMigrate(in);
+    }
     throw UsageError("unknown command: " + verb);
 }
 
@@ -247,9 +295,15 @@ std::string usageText() {
       --max-connections-per-address N  (default 64)
       --shutdown-grace S     seconds answers in progress get at SIGTERM (default 2)
       --access-log FILE|-|off  (default DIR/access.log)
-  quiz-server export-approved --data DIR [--app NAME]
-  quiz-server hide-name --data DIR [--app NAME] NAME
-  quiz-server counts --data DIR
+      --database URL         postgresql://... shared by several servers, or
+                             sqlite:DIR (default: the data directory's file)
+      --trusted-proxy ADDR   take the client's address from X-Forwarded-For
+                             when the connection comes from ADDR (repeatable)
+  quiz-server export-approved --data DIR|--database URL [--app NAME]
+  quiz-server hide-name --data DIR|--database URL [--app NAME] NAME
+  quiz-server counts --data DIR|--database URL
+  quiz-server migrate --from sqlite:DIR --to postgresql://...
+      Copy every row into an empty PostgreSQL database and compare the counts.
 )";
 }
 

@@ -28,8 +28,8 @@ constexpr Route kRoutes[] = {
 };
 
 EngineConfig engineConfig(const ServerConfig& config) {
-    return EngineConfig{config.host,      config.port,    config.tls,
-                        config.ioThreads, config.threads, config.limits};
+    return EngineConfig{config.host,    config.port,   config.tls,           config.ioThreads,
+                        config.threads, config.limits, config.trustedProxies};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quiz-server/access_log.h"
 #include "quiz-server/http_engine.h"
@@ -23,6 +24,8 @@ struct ServerConfig {
     int ioThreads = 1;
     ServerLimits limits;
     RouteSettings routes;
+    // Load balancers whose X-Forwarded-For names the client.
+    std::vector<std::string> trustedProxies;
 };
 
 // The quiz routes under the base path, behind the HTTP(S) engine, with the

@@ -1,5 +1,6 @@
 #include "quiz-server/request_parser.h"
 
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
 
 namespace velora::quiz_server {
@@ -26,10 +27,15 @@ void RequestParser::on_request_impl(http::verb, string_view methodText, string_v
     target_.assign(target.data(), target.size());
 }
 
-void RequestParser::on_field_impl(http::field, string_view, string_view, error_code& ec) {
+void RequestParser::on_field_impl(http::field, string_view name, string_view value,
+                                  error_code& ec) {
     if (++headerCount_ > maxHeaderCount_) {
         refusal_ = RequestRefusal::TooManyHeaders;
         ec = http::error::header_limit;
+        return;
+    }
+    if (boost::beast::iequals(name, "X-Forwarded-For")) {
+        forwardedFor_.assign(value.data(), value.size());
     }
 }
 

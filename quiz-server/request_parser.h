@@ -13,14 +13,17 @@ namespace velora::quiz_server {
 enum class RequestRefusal { None, TargetTooLong, TooManyHeaders };
 
 // Reads one request and keeps only what the routes use: the method and the
-// target. Header values are looked at by the parser (Connection, lengths) but
-// not stored, and the body, which no route takes, is counted and dropped.
+// target, and the forwarding header a trusted proxy adds. Other header values
+// are looked at by the parser (Connection, lengths) but not stored, and the body, which no route
+// takes, is counted and dropped.
 class RequestParser final : public boost::beast::http::basic_parser<true> {
   public:
     explicit RequestParser(const ServerLimits& limits);
 
     const std::string& method() const { return method_; }
     const std::string& target() const { return target_; }
+    // The last X-Forwarded-For line's value; empty without one.
+    const std::string& forwardedFor() const { return forwardedFor_; }
     int version() const { return version_; }
     RequestRefusal refusal() const { return refusal_; }
 
@@ -47,6 +50,7 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     std::size_t headerCount_ = 0;
     std::string method_;
     std::string target_;
+    std::string forwardedFor_;
     int version_ = 11;
     RequestRefusal refusal_ = RequestRefusal::None;
 };

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "protocol/board_reply.h"
+#include "quiz-server/rate_limiter.h"
 
 namespace velora::quiz_server {
 
@@ -34,6 +36,21 @@ struct ApprovedSuggestion {
 };
 
 enum class VoteEvent { Approve, Wrong, AlreadyAsked, Skip };
+
+// The word a vote is stored as: the olay the game sends.
+constexpr const char* voteEventName(VoteEvent event) {
+    switch (event) {
+        case VoteEvent::Approve:
+            return "onayla";
+        case VoteEvent::Wrong:
+            return "yanlis";
+        case VoteEvent::AlreadyAsked:
+            return "soruldu";
+        case VoteEvent::Skip:
+            return "atla";
+    }
+    return "atla";
+}
 
 enum class VoteOutcome { Recorded, UnknownSuggestion, AlreadyVoted };
 
@@ -96,6 +113,13 @@ class Storage {
     virtual bool hideName(std::string_view app, std::string_view name) = 0;
 
     virtual std::map<std::string, AppCounts> counts() = 0;
+
+    // Where the requests of `endpoint` per client address are counted: in this
+    // process unless the storage is shared by several.
+    virtual std::unique_ptr<RequestLimiter> rateLimiter(std::string endpoint, int perMinute) {
+        (void)endpoint;
+        return std::make_unique<RateLimiter>(perMinute);
+    }
 };
 
 }  // namespace velora::quiz_server

@@ -7,6 +7,7 @@ VELORA_PACKAGES=(
     libfontconfig-dev fonts-dejavu-core
     libcurl4-openssl-dev libssl-dev
     nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libboost1.81-dev
+    libpq-dev postgresql haproxy
     libgtest-dev libgmock-dev libbenchmark-dev
     default-jdk-headless
     clang libclang-rt-14-dev

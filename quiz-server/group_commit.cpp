@@ -1,0 +1,59 @@
+#include "quiz-server/group_commit.h"
+
+#include <algorithm>
+
+namespace velora::quiz_server {
+
+void GroupCommit::run(const Write& write) {
+    Pending mine{&write, nullptr};
+    std::unique_lock lock(mutex_);
+    queue_.push_back(&mine);
+    while (!mine.done) {
+        if (committing_) {
+            finished_.wait(lock);
+            continue;
+        }
+        committing_ = true;
+        const std::size_t taken = std::min(queue_.size(), kMaxBatch);
+        std::vector<Pending*> batch(queue_.begin(), queue_.begin() + taken);
+        queue_.erase(queue_.begin(), queue_.begin() + taken);
+        lock.unlock();
+        commit(batch);
+        lock.lock();
+        for (Pending* pending : batch) {
+            pending->done = true;
+        }
+        committing_ = false;
+        finished_.notify_all();
+    }
+    if (mine.error) {
+        std::rethrow_exception(mine.error);
+    }
+}
+
+void GroupCommit::commit(const std::vector<Pending*>& batch) {
+    try {
+        Transaction tx(writer_);
+        for (Pending* pending : batch) {
+            // A savepoint per write, so one that fails leaves the others.
+            writer_.exec("SAVEPOINT one_write");
+            try {
+                (*pending->write)(writer_);
+                writer_.exec("RELEASE one_write");
+            } catch (...) {
+                pending->error = std::current_exception();
+                writer_.exec("ROLLBACK TO one_write");
+                writer_.exec("RELEASE one_write");
+            }
+        }
+        tx.commit();
+    } catch (...) {
+        for (Pending* pending : batch) {
+            if (!pending->error) {
+                pending->error = std::current_exception();
+            }
+        }
+    }
+}
+
+}  // namespace velora::quiz_server
