@@ -6,12 +6,14 @@
 # authentication for the user velora, and keeps fsync on, so durability tests
 # mean what they say.
 #
-# Usage: scripts/test_postgres.sh start|stop|restart|url STATE_DIR
+# Usage: scripts/test_postgres.sh start|stop|halt|resume|restart|url STATE_DIR
 #   start    makes and starts a cluster with the database velora_test; prints
 #            its connection URL and writes it to STATE_DIR/url
 #   stop     stops the cluster and removes its folder
-#   restart  stops it at once, as a crash would (immediate mode: recovery
-#            from the WAL on start), and starts it again
+#   halt     stops it at once, as a crash would (immediate mode: recovery
+#            from the WAL on the next start), keeping its data
+#   resume   starts a halted cluster again
+#   restart  halt, then resume
 #   url      prints the URL of the running cluster
 #
 # When the PostgreSQL binaries are missing, start fails under CI (CI set in
@@ -19,8 +21,9 @@
 # tests that need the database skip with that message.
 set -euo pipefail
 
-command=${1:?usage: test_postgres.sh start|stop|restart|url STATE_DIR}
-state=${2:?usage: test_postgres.sh start|stop|restart|url STATE_DIR}
+usage="usage: test_postgres.sh start|stop|halt|resume|restart|url STATE_DIR"
+command=${1:?$usage}
+state=${2:?$usage}
 run_user=velora-test
 
 find_bindir() {
@@ -130,6 +133,8 @@ stop() {
 case "$command" in
     start) start ;;
     stop) stop ;;
+    halt) pg_ctl_run stop -m immediate ;;
+    resume) pg_ctl_run start ;;
     restart)
         pg_ctl_run stop -m immediate
         pg_ctl_run start
