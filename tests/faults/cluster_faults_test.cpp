@@ -26,8 +26,8 @@
 #include "protocol/query_escape.h"
 #include "quiz-server/data_dir.h"
 #include "quiz-server/init_command.h"
+#include "quiz-server/storage_location.h"
 #include "tests/faults/scripted_game.h"
-#include "tests/quiz-server/test_database.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_engine.h"
@@ -36,8 +36,6 @@ namespace velora::faults {
 namespace {
 
 using namespace std::chrono_literals;
-using quiz_server::testing::Backend;
-using quiz_server::testing::TestDatabase;
 using velora::testing::ChildProcess;
 using velora::testing::TempDir;
 
@@ -157,18 +155,31 @@ void writeLoad(int port, int client, int suggestion, Outcomes& outcomes,
     }
 }
 
+// Skips on a developer's machine without the program; fails under CI.
+#define VELORA_REQUIRE(condition, why) \
+    do {                               \
+        if (!(condition)) {            \
+            if (std::getenv("CI")) {   \
+                FAIL() << (why);       \
+            }                          \
+            GTEST_SKIP() << (why);     \
+        }                              \
+    } while (false)
+
+// The test stops its database while the load runs, so it has a cluster of
+// its own rather than the one the other tests share.
 class ClusterFaults : public ::testing::Test {
   protected:
     void SetUp() override {
-        VELORA_REQUIRE_BACKEND(Backend::Postgres);
-        if (!std::filesystem::exists(HAPROXY_EXE)) {
-            const std::string why = "HAProxy is needed (Debian package haproxy)";
-            if (std::getenv("CI")) {
-                FAIL() << why;
-            }
-            GTEST_SKIP() << why;
-        }
-        database = std::make_unique<TestDatabase>(Backend::Postgres);
+        VELORA_REQUIRE(std::filesystem::exists(HAPROXY_EXE),
+                       "HAProxy is needed (Debian package haproxy)");
+        postgres("start");
+        VELORA_REQUIRE(!std::filesystem::exists(postgresState / "missing"),
+                       velora::testing::fileContents(postgresState / "missing"));
+        std::string url = velora::testing::fileContents(postgresState / "url");
+        url.erase(url.find_last_not_of('\n') + 1);
+        database.kind = quiz_server::StorageLocation::Kind::Postgres;
+        database.postgresUrl = url;
         quiz_server::initDataDir(data.root);
         // The game's own key, so the scripted game's scores are accepted.
         quiz_server::replaceFile(data.signingKey(), velora::testing::kTestSecretKey, 0600);
@@ -183,8 +194,8 @@ class ClusterFaults : public ::testing::Test {
             QUIZ_SERVER_EXE,
             std::vector<std::string>{"serve", "--data", data.root.string(), "--port",
                                      std::to_string(ports[i]), "--access-log", "off", "--database",
-                                     database->location().postgresUrl, "--trusted-proxy", kHost,
-                                     "--rate-score", "0", "--rate-vote", "0"},
+                                     database.postgresUrl, "--trusted-proxy", kHost, "--rate-score",
+                                     "0", "--rate-vote", "0"},
             temp.path(), "instance" + std::to_string(i));
         httplib::Client probe(kHost, ports[i]);
         EXPECT_TRUE(eventually([&] { return probe.Get("/dorvak/display.php?app=velora"); }))
@@ -214,9 +225,11 @@ class ClusterFaults : public ::testing::Test {
             [&] { return balancerState(temp.path() / "haproxy.sock", i + 1) == state; });
     }
 
+    void TearDown() override { postgres("stop"); }
+
     void postgres(const char* command) {
-        ChildProcess run(POSTGRES_SCRIPT, {command, std::getenv("VELORA_TEST_POSTGRES_STATE")},
-                         temp.path(), std::string("postgres-") + command);
+        ChildProcess run(POSTGRES_SCRIPT, {command, postgresState.string()}, temp.path(),
+                         std::string("postgres-") + command);
         ASSERT_EQ(run.wait(), 0) << run.err();
     }
 
@@ -226,13 +239,15 @@ class ClusterFaults : public ::testing::Test {
 
     TempDir temp{"velora-cluster"};
     quiz_server::DataDir data{temp.path() / "data"};
-    std::unique_ptr<TestDatabase> database;
+    std::filesystem::path postgresState = temp.path() / "postgres";
+    quiz_server::StorageLocation database;
     std::vector<int> ports;
     int frontPort = 0;
 };
 
 TEST_F(ClusterFaults, AcknowledgedWritesSurviveAKilledInstanceAndARestartedDatabase) {
-    const int suggestion = database->open()->addSuggestion("velora", {"soru", "dogru", "", "", ""});
+    const int suggestion =
+        quiz_server::openStorage(database)->addSuggestion("velora", {"soru", "dogru", "", "", ""});
     std::vector<std::unique_ptr<ChildProcess>> instances;
     for (int i = 0; i < kInstances; ++i) {
         instances.push_back(startInstance(i));
@@ -258,6 +273,8 @@ TEST_F(ClusterFaults, AcknowledgedWritesSurviveAKilledInstanceAndARestartedDatab
     instances[1]->signal(SIGKILL);
     EXPECT_EQ(instances[1]->wait(), -SIGKILL);
     ASSERT_TRUE(instanceIs(1, "DOWN"));
+    // Every client has sent more since: what was in flight at the kill is done.
+    ASSERT_TRUE(moreAcknowledged(300));
     const int failedWhileDown = outcomes.failed;
     ASSERT_TRUE(moreAcknowledged(300));
     EXPECT_EQ(outcomes.failed, failedWhileDown) << "requests went to the dead instance";
@@ -297,7 +314,7 @@ TEST_F(ClusterFaults, AcknowledgedWritesSurviveAKilledInstanceAndARestartedDatab
     EXPECT_TRUE(outcomes.undefined.empty())
         << outcomes.undefined.size()
         << " replies the game cannot read, the first: " << outcomes.undefined.front();
-    const auto storage = database->open();
+    const auto storage = quiz_server::openStorage(database);
     std::map<std::string, int> stored;
     for (const auto& entry : storage->board("velora", 1000000)) {
         stored[entry.name] = entry.score;
