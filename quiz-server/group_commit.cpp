@@ -10,7 +10,7 @@ void GroupCommit::run(const Write& write) {
     queue_.push_back(&mine);
     while (!mine.done) {
         if (committing_) {
-            finished_.wait(lock);
+            mine.wake.wait(lock);
             continue;
         }
         committing_ = true;
@@ -20,11 +20,17 @@ void GroupCommit::run(const Write& write) {
         lock.unlock();
         commit(batch);
         lock.lock();
+        committing_ = false;
         for (Pending* pending : batch) {
             pending->done = true;
+            if (pending != &mine) {
+                pending->wake.notify_one();
+            }
         }
-        committing_ = false;
-        finished_.notify_all();
+        // The writes that came in meanwhile: the first of them commits them.
+        if (!queue_.empty()) {
+            queue_.front()->wake.notify_one();
+        }
     }
     if (mine.error) {
         std::rethrow_exception(mine.error);
@@ -36,14 +42,14 @@ void GroupCommit::commit(const std::vector<Pending*>& batch) {
         Transaction tx(writer_);
         for (Pending* pending : batch) {
             // A savepoint per write, so one that fails leaves the others.
-            writer_.exec("SAVEPOINT one_write");
+            writer_.prepare("SAVEPOINT one_write")->step();
             try {
                 (*pending->write)(writer_);
-                writer_.exec("RELEASE one_write");
+                writer_.prepare("RELEASE one_write")->step();
             } catch (...) {
                 pending->error = std::current_exception();
-                writer_.exec("ROLLBACK TO one_write");
-                writer_.exec("RELEASE one_write");
+                writer_.prepare("ROLLBACK TO one_write")->step();
+                writer_.prepare("RELEASE one_write")->step();
             }
         }
         tx.commit();

@@ -34,6 +34,9 @@ class GroupCommit {
         const Write* write;
         std::exception_ptr error;
         bool done = false;
+        // Each waiter is woken on its own: when its write is durable, or when
+        // it is first in the queue and the commit before it has ended.
+        std::condition_variable wake;
     };
 
     // One transaction over `batch`, on the calling thread, without the lock.
@@ -44,7 +47,6 @@ class GroupCommit {
 
     Database& writer_;
     std::mutex mutex_;
-    std::condition_variable finished_;
     std::vector<Pending*> queue_;
     bool committing_ = false;
 };

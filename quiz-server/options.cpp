@@ -49,6 +49,8 @@ class Args {
     std::size_t next_ = 0;
 };
 
+constexpr int kDefaultStorageThreads = 64;
+
 // The cores this process may run on (taskset, cgroups), not all the machine has.
 int allowedCores() {
     cpu_set_t cpus;
@@ -75,7 +77,9 @@ StorageLocation storageLocationOf(const std::string& option, const std::string& 
 
 ServeCommand parseServe(Args& args) {
     ServeCommand cmd;
-    cmd.config.threads = std::clamp(allowedCores(), 2, 16);
+    // Most of them wait: a write waits for the commit it shares with the
+    // writes beside it, so the more that can wait, the more share a flush.
+    cmd.config.threads = kDefaultStorageThreads;
     cmd.config.ioThreads = std::clamp(allowedCores(), 1, 4);
     std::optional<std::filesystem::path> cert;
     std::optional<std::filesystem::path> key;
@@ -275,7 +279,7 @@ std::string usageText() {
       --base-path PATH       directory of the scripts (default /dorvak/)
       --tls                  HTTPS with the certificate made by init
       --cert FILE --key FILE HTTPS with another certificate
-      --threads N            storage threads (default: cores, 2 to 16)
+      --threads N            storage threads (default 64)
       --io-threads N         threads serving the sockets (default: cores, 1 to 4)
       --board-length N       entries on the board (default 100)
       --approve-votes N      approvals that accept a suggestion (default 3)

@@ -96,6 +96,9 @@ TEST(CommandLine, ServeDefaultsAreTheDocumentedOnes) {
     EXPECT_EQ(serve.config.routes.rates.votePerMinute, 60);
     EXPECT_EQ(serve.config.limits.maxTargetBytes, 8000u);
     const ServerLimits& limits = serve.config.limits;
+    EXPECT_EQ(serve.config.threads, 64);
+    EXPECT_FALSE(serve.database.has_value());
+    EXPECT_TRUE(serve.config.trustedProxies.empty());
     EXPECT_GE(serve.config.ioThreads, 1);
     EXPECT_LE(serve.config.ioThreads, 4);
     EXPECT_EQ(limits.maxHeaderBytes, 16384u);
@@ -118,6 +121,27 @@ TEST(CommandLine, MaintenanceCommands) {
     EXPECT_EQ(std::get<ExportCommand>(parseCommandLine({"export-approved", "--data", "d"})).app,
               "velora");
     EXPECT_EQ(std::get<CountsCommand>(parseCommandLine({"counts", "--data", "d"})).dataDir, "d");
+    const auto counts =
+        std::get<CountsCommand>(parseCommandLine({"counts", "--database", "postgresql:///quiz"}));
+    EXPECT_EQ(storageOf(counts).postgresUrl, "postgresql:///quiz");
+    EXPECT_EQ(storageOf(hide).sqliteFile, std::filesystem::path("d") / "quiz.db");
+}
+
+TEST(CommandLine, DatabasesProxiesAndTheMigration) {
+    const auto serve = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--data", "d", "--database", "postgres://quiz@db.example/quiz",
+                          "--trusted-proxy", "10.0.0.5", "--trusted-proxy", "::ffff:10.0.0.6"}));
+    ASSERT_TRUE(serve.database.has_value());
+    EXPECT_EQ(serve.database->kind, StorageLocation::Kind::Postgres);
+    EXPECT_EQ(serve.database->postgresUrl, "postgres://quiz@db.example/quiz");
+    EXPECT_EQ(serve.config.trustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
+    const auto sqlite = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--data", "d", "--database", "sqlite:/srv/quiz"}));
+    EXPECT_EQ(sqlite.database->sqliteFile, std::filesystem::path("/srv/quiz/quiz.db"));
+    const auto migrate = std::get<MigrateCommand>(
+        parseCommandLine({"migrate", "--from", "sqlite:/srv/quiz", "--to", "postgresql:///quiz"}));
+    EXPECT_EQ(migrate.from.sqliteFile, std::filesystem::path("/srv/quiz/quiz.db"));
+    EXPECT_EQ(migrate.to.postgresUrl, "postgresql:///quiz");
 }
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
@@ -143,6 +167,15 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"serve", "--data", "d", "--io-threads", "0"},
         {"serve", "--data", "d", "--one-vote-per-address", "yes"},
         {"serve", "--data", "d", "--verbose"},
+        {"serve", "--data", "d", "--database", "mysql://x"},
+        {"serve", "--data", "d", "--database", "sqlite:"},
+        {"serve", "--data", "d", "--trusted-proxy", "proxy.example"},
+        {"serve", "--data", "d", "--trusted-proxy", "10.0.0.0/8"},
+        {"serve", "--database", "postgresql:///quiz"},
+        {"migrate", "--from", "sqlite:d"},
+        {"migrate", "--to", "postgresql:///quiz"},
+        {"migrate", "--from", "postgresql:///a", "--to", "postgresql:///b"},
+        {"migrate", "--from", "sqlite:d", "--to", "sqlite:e"},
         {"init"},
         {"init", "a", "b"},
         {"hide-name", "--data", "d"},

@@ -156,6 +156,10 @@ TEST_F(Executable, CommandsExitWithAClearStatus) {
         {{"hide-name", "--data", dir, "Kaba"}, 0, "hidden"},
         {{"counts", "--data", dir}, 0, ""},
         {{"export-approved", "--data", dir}, 0, "[]"},
+        {{"migrate", "--from", "sqlite:" + (temp.path() / "missing").string(), "--to",
+          "postgresql:///none"},
+         1,
+         "no database at"},
     };
     for (const auto& c : cases) {
         ServerProcess run(c.args, temp.path());
