@@ -83,6 +83,7 @@ ServeCommand parseServe(Args& args) {
     cmd.config.ioThreads = std::clamp(allowedCores(), 1, 4);
     std::optional<std::filesystem::path> cert;
     std::optional<std::filesystem::path> key;
+    std::optional<std::size_t> databaseConnections;
     while (!args.done()) {
         const std::string option = args.take();
         auto& routes = cmd.config.routes;
@@ -140,6 +141,8 @@ ServeCommand parseServe(Args& args) {
             routes.rates.votePerMinute = args.numberOf(option, 0, 1000000);
         } else if (option == "--database") {
             cmd.database = storageLocationOf(option, args.valueOf(option));
+        } else if (option == "--database-connections") {
+            databaseConnections = static_cast<std::size_t>(args.numberOf(option, 1, 1000));
         } else if (option == "--trusted-proxy") {
             const auto address = normalisedAddress(args.valueOf(option));
             if (!address) {
@@ -156,6 +159,12 @@ ServeCommand parseServe(Args& args) {
         }
     }
     requireDataDir(cmd.dataDir);
+    if (databaseConnections) {
+        if (!cmd.database || cmd.database->kind != StorageLocation::Kind::Postgres) {
+            throw UsageError("--database-connections goes with --database postgresql://...");
+        }
+        cmd.database->postgresConnections = *databaseConnections;
+    }
     // The header cap counts the request line too: a target at its own cap must
     // leave room for the usual headers.
     if (cmd.config.limits.maxHeaderBytes < cmd.config.limits.maxTargetBytes + 1024) {
@@ -301,6 +310,7 @@ std::string usageText() {
       --access-log FILE|-|off  (default DIR/access.log)
       --database URL         postgresql://... shared by several servers, or
                              sqlite:DIR (default: the data directory's file)
+      --database-connections N  PostgreSQL connections kept at most (default 16)
       --trusted-proxy ADDR   take the client's address from X-Forwarded-For
                              when the connection comes from ADDR (repeatable)
   quiz-server export-approved --data DIR|--database URL [--app NAME]

@@ -3,29 +3,32 @@
 namespace velora::quiz_server {
 
 PgPool::Lease PgPool::lease() {
-    for (;;) {
-        std::unique_ptr<PgConnection> connection;
-        {
-            std::lock_guard lock(mutex_);
-            if (idle_.empty()) {
-                break;
-            }
-            connection = std::move(idle_.back());
-            idle_.pop_back();
-        }
+    std::unique_lock lock(mutex_);
+    returned_.wait(lock, [this] { return lent_ < size_; });
+    ++lent_;
+    while (!idle_.empty()) {
+        auto connection = std::move(idle_.back());
+        idle_.pop_back();
         if (connection->usable()) {
             return Lease(*this, std::move(connection));
         }
     }
-    return Lease(*this, std::make_unique<PgConnection>(url_));
+    lock.unlock();
+    try {
+        return Lease(*this, std::make_unique<PgConnection>(url_));
+    } catch (...) {
+        giveBack(nullptr);
+        throw;
+    }
 }
 
 void PgPool::giveBack(std::unique_ptr<PgConnection> connection) {
-    if (!connection || !connection->usable()) {
-        return;
-    }
     std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(connection));
+    --lent_;
+    if (connection && connection->usable()) {
+        idle_.push_back(std::move(connection));
+    }
+    returned_.notify_one();
 }
 
 PgTransaction::~PgTransaction() {

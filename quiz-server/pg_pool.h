@@ -1,5 +1,7 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,10 +11,12 @@
 
 namespace velora::quiz_server {
 
-// Connections to one database, lent to one thread at a time. A connection the
-// server has closed (a restart of the database) is dropped when it is next
-// lent or given back, so a restart costs only the requests that were in
-// flight; the next ones connect again.
+// Connections to one database, lent to one thread at a time, at most `size`
+// at once: a thread that finds them all lent waits for one. Far more
+// connections than the database has cores only make its backends contend.
+// A connection the server has closed (a restart of the database) is dropped
+// when it is next lent or given back, so a restart costs only the requests
+// that were in flight; the next ones connect again.
 class PgPool {
   public:
     class Lease {
@@ -31,7 +35,7 @@ class PgPool {
         std::unique_ptr<PgConnection> connection_;
     };
 
-    explicit PgPool(std::string url) : url_(std::move(url)) {}
+    PgPool(std::string url, std::size_t size) : url_(std::move(url)), size_(size) {}
 
     // Throws PgError when no connection can be made.
     Lease lease();
@@ -41,8 +45,11 @@ class PgPool {
     void giveBack(std::unique_ptr<PgConnection> connection);
 
     const std::string url_;
+    const std::size_t size_;
     std::mutex mutex_;
+    std::condition_variable returned_;
     std::vector<std::unique_ptr<PgConnection>> idle_;
+    std::size_t lent_ = 0;
 };
 
 // BEGIN on construction, ROLLBACK unless commit() was reached.

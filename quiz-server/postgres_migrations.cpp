@@ -62,7 +62,9 @@ CREATE TABLE counted_addresses(
 -- The place as addscore.php replies it, and whether the board of that length changed.
 CREATE FUNCTION velora_add_score(p_app TEXT, p_name TEXT, p_score INTEGER, p_length INTEGER,
                                  OUT place INTEGER, OUT board_changed BOOLEAN)
-LANGUAGE plpgsql AS $$
+-- A bitmap scan, which a young table's statistics can make look cheaper,
+-- would read every entry ahead rather than stop at p_length.
+LANGUAGE plpgsql SET enable_bitmapscan = off AS $$
 DECLARE
     v_id BIGINT;
     v_changed INTEGER;
@@ -83,10 +85,20 @@ BEGIN
         WHERE b.app = p_app AND b.name = p_name
         AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = p_app AND h.name = p_name);
     IF FOUND THEN
-        SELECT count(*) INTO v_ahead FROM (SELECT 1 FROM best_scores b WHERE b.app = p_app
-            AND (b.score > v_best OR (b.score = v_best AND b.submission_id < v_best_id))
-            AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = b.app AND h.name = b.name)
-            LIMIT p_length) ahead;
+        -- Counted along the board's index in its order, so at most p_length
+        -- entries are read; most apps hide no name and need no look-up per entry.
+        IF EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = p_app) THEN
+            SELECT count(*) INTO v_ahead FROM (SELECT 1 FROM best_scores b
+                WHERE b.app = p_app AND b.score >= v_best
+                AND (b.score > v_best OR b.submission_id < v_best_id)
+                AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = b.app AND h.name = b.name)
+                ORDER BY b.score DESC, b.submission_id LIMIT p_length) ahead;
+        ELSE
+            SELECT count(*) INTO v_ahead FROM (SELECT 1 FROM best_scores b
+                WHERE b.app = p_app AND b.score >= v_best
+                AND (b.score > v_best OR b.submission_id < v_best_id)
+                ORDER BY b.score DESC, b.submission_id LIMIT p_length) ahead;
+        END IF;
         IF v_ahead < p_length THEN
             place := v_ahead + 1;
         END IF;

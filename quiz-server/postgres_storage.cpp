@@ -33,7 +33,8 @@ void migratePostgres(PgConnection& connection) {
     tx.commit();
 }
 
-PostgresStorage::PostgresStorage(std::string url) : pool_(url), listener_(std::move(url)) {
+PostgresStorage::PostgresStorage(std::string url, std::size_t connections)
+    : pool_(url, connections), listener_(std::move(url)) {
     auto connection = pool_.lease();
     migratePostgres(*connection);
 }

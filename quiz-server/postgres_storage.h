@@ -16,9 +16,10 @@ namespace velora::quiz_server {
 // so every process drops its kept boards when a board changes anywhere.
 class PostgresStorage final : public Storage {
   public:
-    // Connects, brings the schema up to date and starts listening. Throws
-    // PgError when the database cannot be reached.
-    explicit PostgresStorage(std::string url);
+    // Connects, brings the schema up to date and starts listening; keeps up
+    // to `connections` connections for the calls. Throws PgError when the
+    // database cannot be reached.
+    PostgresStorage(std::string url, std::size_t connections);
 
     int addScore(std::string_view app, std::string_view name, int score, int boardLength) override;
     std::vector<BoardEntry> board(std::string_view app, int length) override;

@@ -125,11 +125,20 @@ int SqliteStorage::placeOf(Database& db, std::string_view app, std::string_view 
     }
     const std::int64_t bestScore = mine->integer(0);
     const std::int64_t bestId = mine->integer(1);
+    bool anyHidden = false;
+    {
+        auto hidden = db.prepare("SELECT EXISTS(SELECT 1 FROM hidden_names WHERE app = ?1)");
+        hidden->bind(1, app).step();
+        anyHidden = hidden->integer(0) != 0;
+    }
+    // Most apps hide no name, and then the count needs no look-up per row.
     auto ahead = db.prepare(
-        "SELECT COUNT(*) FROM (SELECT 1 FROM best_scores b WHERE b.app = ?1 "
-        "AND (b.score > ?2 OR (b.score = ?2 AND b.submission_id < ?3)) "
-        "AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = b.app "
-        "AND h.name = b.name) LIMIT ?4)");
+        anyHidden ? "SELECT COUNT(*) FROM (SELECT 1 FROM best_scores b WHERE b.app = ?1 "
+                    "AND (b.score > ?2 OR (b.score = ?2 AND b.submission_id < ?3)) "
+                    "AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = b.app "
+                    "AND h.name = b.name) LIMIT ?4)"
+                  : "SELECT COUNT(*) FROM (SELECT 1 FROM best_scores b WHERE b.app = ?1 "
+                    "AND (b.score > ?2 OR (b.score = ?2 AND b.submission_id < ?3)) LIMIT ?4)");
     ahead->bind(1, app).bind(2, bestScore).bind(3, bestId).bind(4, std::int64_t{boardLength});
     ahead->step();
     const auto before = ahead->integer(0);

@@ -33,7 +33,7 @@ std::unique_ptr<Storage> openStorage(const StorageLocation& location) {
                      "users see in the process list; keep it in a password file (~/.pgpass "
                      "or PGPASSFILE) instead\n");
     }
-    return std::make_unique<PostgresStorage>(location.postgresUrl);
+    return std::make_unique<PostgresStorage>(location.postgresUrl, location.postgresConnections);
 }
 
 }  // namespace velora::quiz_server

@@ -18,6 +18,8 @@ struct StorageLocation {
     // The SQLite file, or the libpq connection URI.
     std::filesystem::path sqliteFile;
     std::string postgresUrl;
+    // PostgreSQL connections one process keeps at most.
+    std::size_t postgresConnections = 16;
 };
 
 // "postgresql://…" or "postgres://…" (a libpq URI), or "sqlite:DIR" (the

@@ -134,7 +134,12 @@ TEST(CommandLine, DatabasesProxiesAndTheMigration) {
     ASSERT_TRUE(serve.database.has_value());
     EXPECT_EQ(serve.database->kind, StorageLocation::Kind::Postgres);
     EXPECT_EQ(serve.database->postgresUrl, "postgres://quiz@db.example/quiz");
+    EXPECT_EQ(serve.database->postgresConnections, 16u);
     EXPECT_EQ(serve.config.trustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
+    const auto pooled =
+        std::get<ServeCommand>(parseCommandLine({"serve", "--data", "d", "--database-connections",
+                                                 "4", "--database", "postgresql:///quiz"}));
+    EXPECT_EQ(pooled.database->postgresConnections, 4u);
     const auto sqlite = std::get<ServeCommand>(
         parseCommandLine({"serve", "--data", "d", "--database", "sqlite:/srv/quiz"}));
     EXPECT_EQ(sqlite.database->sqliteFile, std::filesystem::path("/srv/quiz/quiz.db"));
@@ -172,6 +177,9 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"serve", "--data", "d", "--trusted-proxy", "proxy.example"},
         {"serve", "--data", "d", "--trusted-proxy", "10.0.0.0/8"},
         {"serve", "--database", "postgresql:///quiz"},
+        {"serve", "--data", "d", "--database-connections", "4"},
+        {"serve", "--data", "d", "--database", "sqlite:e", "--database-connections", "4"},
+        {"serve", "--data", "d", "--database", "postgresql:///q", "--database-connections", "0"},
         {"migrate", "--from", "sqlite:d"},
         {"migrate", "--to", "postgresql:///quiz"},
         {"migrate", "--from", "postgresql:///a", "--to", "postgresql:///b"},

@@ -11,7 +11,8 @@
 # Everything on the server side (responder, instances, balancer, PostgreSQL)
 # runs on SERVER_CPUS (default 0-1), wrk on WRK_CPUS (default 2-5). The
 # servers keep their defaults (access log on, full durability: every
-# acknowledged write is synced) with rate limits off. Each wrk run lasts
+# acknowledged write is synced) with rate limits off, and as many storage
+# threads as the wide addscore run has connections. Each wrk run lasts
 # SECONDS (default 10) with CONNECTIONS (default 32). PostgreSQL is a cluster
 # of scripts/test_postgres.sh, fsync on.
 set -euo pipefail
@@ -19,6 +20,7 @@ set -euo pipefail
 build=${1:?usage: scale.sh BUILD_DIR [SECONDS] [CONNECTIONS]}
 seconds=${2:-10}
 connections=${3:-32}
+wide=${WIDE_CONNECTIONS:-256}
 server_cpus=${SERVER_CPUS:-0-1}
 wrk_cpus=${WRK_CPUS:-2-5}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,6 +53,7 @@ start_server() {
     rm -f "$work/$name.port"
     taskset -c "$server_cpus" "$server_bin" serve --data "$work/data" --port 0 \
         --port-file "$work/$name.port" --rate-score 0 --rate-suggest 0 --rate-vote 0 \
+        --threads "$wide" --max-connections-per-address "$((wide + 16))" \
         --access-log "$work/$name.access.log" "$@" >"$work/$name.out" 2>&1 &
     pids+=($!)
     load_wait_for_port "$work/$name.port" "$name"
@@ -64,13 +67,17 @@ stop_servers() {
     pids=()
 }
 
-# measure http://HOST:PORT: display.php, then signed addscore.php.
+# measure http://HOST:PORT: display.php, then signed addscore.php, also
+# with WIDE_CONNECTIONS (default 256), as many as the storage threads: how far
+# more writes in flight share each commit's flush.
 measure() {
     load_fill_board "$1" "$work/paths.txt" 150
     echo "-- display.php"
     run_wrk "$1/dorvak/display.php?app=velora"
     echo "-- addscore.php (signed, distinct names)"
     run_wrk -s "$here/addscore.lua" "$1/dorvak/addscore.php" -- "$work/paths.txt"
+    echo "-- addscore.php, $wide connections"
+    connections=$wide run_wrk -s "$here/addscore.lua" "$1/dorvak/addscore.php" -- "$work/paths.txt"
 }
 
 echo "== cores: servers on $server_cpus, wrk on $wrk_cpus ($wrk_threads threads);" \
@@ -92,7 +99,7 @@ taskset -c "$server_cpus" "$repo/scripts/test_postgres.sh" start "$pg_state" >/d
 pg_url=$(cat "$pg_state/url")
 # A fresh database of the cluster for each run.
 fresh_database() {
-    psql "$pg_url" -q -c "DROP DATABASE IF EXISTS $1" -c "CREATE DATABASE $1" >/dev/null
+    PGOPTIONS="-c client_min_messages=warning" psql "$pg_url" -q -c "DROP DATABASE IF EXISTS $1" -c "CREATE DATABASE $1" >/dev/null
     echo "${pg_url/velora_test/$1}"
 }
 
