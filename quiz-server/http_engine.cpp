@@ -89,13 +89,14 @@ std::string addressText(const Tcp::endpoint& peer) {
 
 class HttpEngine::Impl {
   public:
-    Impl(const EngineConfig& config, RequestHandler handler, ReplyObserver observer)
+    Impl(const EngineConfig& config, RequestHandler handler, ReplyObserver observer,
+         QuickHandler quick)
         : config_(config),
           admission_(config.limits.maxConnections, config.limits.maxConnectionsPerAddress,
                      config.trustedProxies),
           workers_(static_cast<std::size_t>(std::max(1, config.workerThreads))),
           shared_(config.limits, config.trustedProxies, guarded(std::move(handler)),
-                  std::move(observer), workers_),
+                  std::move(quick), std::move(observer), workers_),
           tls_(makeTlsContext(config.tls)),
           loops_(makeLoops(config.ioThreads)),
           acceptor_(asio::make_strand(*loops_.front())),
@@ -277,8 +278,10 @@ class HttpEngine::Impl {
     std::size_t nextLoop_ = 0;
 };
 
-HttpEngine::HttpEngine(const EngineConfig& config, RequestHandler handler, ReplyObserver observer)
-    : impl_(std::make_unique<Impl>(config, std::move(handler), std::move(observer))) {}
+HttpEngine::HttpEngine(const EngineConfig& config, RequestHandler handler, ReplyObserver observer,
+                       QuickHandler quick)
+    : impl_(std::make_unique<Impl>(config, std::move(handler), std::move(observer),
+                                   std::move(quick))) {}
 
 HttpEngine::~HttpEngine() = default;
 

@@ -57,16 +57,19 @@ class Session {
 // What every connection shares with the engine that accepted it.
 struct SessionShared {
     SessionShared(const ServerLimits& limits, std::vector<std::string> trustedProxies,
-                  RequestHandler handler, ReplyObserver observer, asio::thread_pool& workers)
+                  RequestHandler handler, QuickHandler quick, ReplyObserver observer,
+                  asio::thread_pool& workers)
         : limits(limits),
           trustedProxies(std::move(trustedProxies)),
           handler(std::move(handler)),
+          quick(std::move(quick)),
           observer(std::move(observer)),
           workers(workers) {}
 
     const ServerLimits limits;
     const std::vector<std::string> trustedProxies;
     const RequestHandler handler;
+    const QuickHandler quick;
     const ReplyObserver observer;
     asio::thread_pool& workers;
     // Replies being made or sent; shutdown waits for them, up to its grace.
@@ -232,6 +235,12 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         HttpRequest request{parser.method(), parser.target(), decodedPath(parser.target()),
                             clientOf(parser)};
         ++shared_.answering;
+        if (auto reply = shared_.quick ? shared_.quick(request) : std::nullopt) {
+            if (shared_.observer) {
+                shared_.observer(request, *reply);
+            }
+            return write(std::move(*reply));
+        }
         asio::post(shared_.workers, [self = this->shared_from_this(),
                                      request = std::move(request)]() mutable {
             HttpReply reply = self->shared_.handler(request);

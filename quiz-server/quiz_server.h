@@ -51,8 +51,12 @@ class QuizServer {
 
   private:
     HttpReply dispatch(const HttpRequest& req);
+    // display.php whose board is kept, answered without the trip to a storage
+    // thread; anything else, errors included, goes the whole way.
+    std::optional<HttpReply> fromKeptBoard(const HttpRequest& req);
 
     ServerConfig config_;
+    std::string displayPath_;
     RouteContext context_;
     std::unique_ptr<HttpEngine> engine_;
     int port_ = -1;
