@@ -4,7 +4,8 @@
 #   2. SQLite, one process: display.php and signed addscore.php;
 #   3. PostgreSQL with 1, 2 and 4 instances behind HAProxy: the same two;
 #   4. display.php with 10, 1,000 and 100,000 stored names, on SQLite and on
-#      PostgreSQL (one instance).
+#      PostgreSQL (one instance), and what making the board costs when it is
+#      not kept: the board's query alone, one at a time.
 #
 #   tools/load/scale.sh BUILD_DIR [SECONDS] [CONNECTIONS]
 #
@@ -146,16 +147,38 @@ ANALYZE;
 SQL
 }
 
+board_sql="SELECT b.name, b.score FROM best_scores b WHERE b.app = 'velora' AND NOT EXISTS
+    (SELECT 1 FROM hidden_names h WHERE h.app = b.app AND h.name = b.name)
+    ORDER BY b.score DESC, b.submission_id ASC LIMIT 100"
+query_cost_sqlite() {
+    taskset -c "$server_cpus" python3 - "$work/data/quiz.db" "$board_sql" <<'PY'
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1])
+runs = 2000
+start = time.perf_counter()
+for _ in range(runs):
+    db.execute(sys.argv[2]).fetchall()
+print(f"board query: {(time.perf_counter() - start) / runs * 1e6:.0f} us")
+PY
+}
+query_cost_postgres() {
+    echo "$board_sql;" >"$work/board.sql"
+    taskset -c "$server_cpus" "$(cat "$pg_state/bindir")/pgbench" -n -f "$work/board.sql" -T 3 \
+        "$1" 2>/dev/null | sed -n 's/^latency average = \(.*\)/board query: \1/p'
+}
+
 for names in 10 1000 100000; do
-    fill_sqlite "$names"
-    start_server "sqlite-$names"
     echo "== display.php, SQLite, $names names"
+    fill_sqlite "$names"
+    query_cost_sqlite
+    start_server "sqlite-$names"
     run_wrk "http://127.0.0.1:$(cat "$work/sqlite-$names.port")/dorvak/display.php?app=velora"
     stop_servers
+    echo "== display.php, PostgreSQL, $names names"
     url=$(fresh_database "names$names")
     start_server "pg-names-$names" --database "$url"
     fill_postgres "$url" "$names"
-    echo "== display.php, PostgreSQL, $names names"
+    query_cost_postgres "$url"
     run_wrk "http://127.0.0.1:$(cat "$work/pg-names-$names.port")/dorvak/display.php?app=velora"
     stop_servers
 done
