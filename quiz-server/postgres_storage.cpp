@@ -134,25 +134,12 @@ std::map<std::string, AppCounts> PostgresStorage::counts() {
     PgTransaction tx(*connection);
     connection->exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
     std::map<std::string, AppCounts> result;
-    const auto collect = [&](const char* sql, long long AppCounts::*field) {
-        const auto rows = connection->query(sql);
+    for (const AppCountQuery& query : kAppCountQueries) {
+        const auto rows = connection->query(query.sql);
         for (int i = 0; i < rows.rows(); ++i) {
-            result[rows.text(i, 0)].*field = rows.integer(i, 1);
+            result[rows.text(i, 0)].*query.field = rows.integer(i, 1);
         }
-    };
-    collect("SELECT app, COUNT(*) FROM scores GROUP BY app", &AppCounts::submissions);
-    collect("SELECT app, COUNT(*) FROM best_scores GROUP BY app", &AppCounts::names);
-    collect("SELECT app, COUNT(*) FROM hidden_names GROUP BY app", &AppCounts::hiddenNames);
-    collect("SELECT app, COUNT(*) FROM suggestions WHERE state = 'pending' GROUP BY app",
-            &AppCounts::pending);
-    collect("SELECT app, COUNT(*) FROM suggestions WHERE state = 'approved' GROUP BY app",
-            &AppCounts::approved);
-    collect("SELECT app, COUNT(*) FROM suggestions WHERE state = 'rejected' GROUP BY app",
-            &AppCounts::rejected);
-    collect(
-        "SELECT s.app, COUNT(*) FROM votes v JOIN suggestions s ON s.id = v.suggestion_id "
-        "GROUP BY s.app",
-        &AppCounts::votes);
+    }
     tx.commit();
     return result;
 }

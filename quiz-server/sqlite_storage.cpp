@@ -296,26 +296,21 @@ bool SqliteStorage::hideName(std::string_view app, std::string_view name) {
 std::map<std::string, AppCounts> SqliteStorage::counts() {
     Reader reader(*this);
     Database& db = reader.db();
+    // One read transaction, so the counts are of one moment.
+    db.exec("BEGIN");
     std::map<std::string, AppCounts> result;
-    const auto collect = [&](const char* sql, long long AppCounts::*field) {
-        auto rows = db.prepare(sql);
-        while (rows->step()) {
-            result[rows->text(0)].*field = rows->integer(1);
+    try {
+        for (const AppCountQuery& query : kAppCountQueries) {
+            auto rows = db.prepare(query.sql);
+            while (rows->step()) {
+                result[rows->text(0)].*query.field = rows->integer(1);
+            }
         }
-    };
-    collect("SELECT app, COUNT(*) FROM scores GROUP BY app", &AppCounts::submissions);
-    collect("SELECT app, COUNT(*) FROM best_scores GROUP BY app", &AppCounts::names);
-    collect("SELECT app, COUNT(*) FROM hidden_names GROUP BY app", &AppCounts::hiddenNames);
-    collect("SELECT app, COUNT(*) FROM suggestions WHERE state = 'pending' GROUP BY app",
-            &AppCounts::pending);
-    collect("SELECT app, COUNT(*) FROM suggestions WHERE state = 'approved' GROUP BY app",
-            &AppCounts::approved);
-    collect("SELECT app, COUNT(*) FROM suggestions WHERE state = 'rejected' GROUP BY app",
-            &AppCounts::rejected);
-    collect(
-        "SELECT s.app, COUNT(*) FROM votes v JOIN suggestions s ON s.id = v.suggestion_id "
-        "GROUP BY s.app",
-        &AppCounts::votes);
+    } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+    }
+    db.exec("COMMIT");
     return result;
 }
 

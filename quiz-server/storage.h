@@ -79,6 +79,28 @@ struct AppCounts {
     long long votes = 0;
 };
 
+// The queries behind AppCounts, the same text on both backends: each gives
+// rows of app and count.
+struct AppCountQuery {
+    const char* sql;
+    long long AppCounts::*field;
+};
+
+inline constexpr AppCountQuery kAppCountQueries[] = {
+    {"SELECT app, COUNT(*) FROM scores GROUP BY app", &AppCounts::submissions},
+    {"SELECT app, COUNT(*) FROM best_scores GROUP BY app", &AppCounts::names},
+    {"SELECT app, COUNT(*) FROM hidden_names GROUP BY app", &AppCounts::hiddenNames},
+    {"SELECT app, COUNT(*) FROM suggestions WHERE state = 'pending' GROUP BY app",
+     &AppCounts::pending},
+    {"SELECT app, COUNT(*) FROM suggestions WHERE state = 'approved' GROUP BY app",
+     &AppCounts::approved},
+    {"SELECT app, COUNT(*) FROM suggestions WHERE state = 'rejected' GROUP BY app",
+     &AppCounts::rejected},
+    {"SELECT s.app, COUNT(*) FROM votes v JOIN suggestions s ON s.id = v.suggestion_id "
+     "GROUP BY s.app",
+     &AppCounts::votes},
+};
+
 // Everything the server keeps. Each call is one atomic step, and a call that
 // changes data returns only once the change is durable.
 class Storage {
