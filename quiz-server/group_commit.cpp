@@ -5,7 +5,7 @@
 namespace velora::quiz_server {
 
 void GroupCommit::run(const Write& write) {
-    Pending mine{&write, nullptr};
+    Pending mine(write);
     std::unique_lock lock(mutex_);
     queue_.push_back(&mine);
     while (!mine.done) {

@@ -31,6 +31,8 @@ class GroupCommit {
 
   private:
     struct Pending {
+        explicit Pending(const Write& write) : write(&write) {}
+
         const Write* write;
         std::exception_ptr error;
         bool done = false;
