@@ -1,7 +1,5 @@
 #include "quiz-server/client_address.h"
 
-#include <boost/asio/ip/address.hpp>
-
 #include <algorithm>
 
 namespace velora::quiz_server {
@@ -18,17 +16,21 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
+std::string addressText(const boost::asio::ip::address& address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6())
+            .to_string();
+    }
+    return address.to_string();
+}
+
 std::optional<std::string> normalisedAddress(std::string_view text) {
     boost::system::error_code ec;
     const auto address = boost::asio::ip::make_address(std::string(text), ec);
     if (ec) {
         return std::nullopt;
     }
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6())
-            .to_string();
-    }
-    return address.to_string();
+    return addressText(address);
 }
 
 std::string clientAddress(const std::string& peer, std::string_view forwardedFor,

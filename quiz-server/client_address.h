@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/asio/ip/address.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +17,12 @@ namespace velora::quiz_server {
 std::string clientAddress(const std::string& peer, std::string_view forwardedFor,
                           const std::vector<std::string>& trustedProxies);
 
-// The address in its usual text form ("::ffff:10.0.0.1" becomes "10.0.0.1"),
-// or nullopt when the text is not an IPv4 or IPv6 address.
+// The address in its usual text form; an IPv4 address mapped into IPv6
+// ("::ffff:10.0.0.1") is written as the IPv4 one ("10.0.0.1").
+std::string addressText(const boost::asio::ip::address& address);
+
+// addressText() of the address in `text`, or nullopt when the text is not an
+// IPv4 or IPv6 address.
 std::optional<std::string> normalisedAddress(std::string_view text);
 
 }  // namespace velora::quiz_server

@@ -77,14 +77,6 @@ std::vector<std::unique_ptr<asio::io_context>> makeLoops(int count) {
     return loops;
 }
 
-std::string addressText(const Tcp::endpoint& peer) {
-    const auto address = peer.address();
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
-    }
-    return address.to_string();
-}
-
 }  // namespace
 
 class HttpEngine::Impl {
@@ -194,7 +186,7 @@ class HttpEngine::Impl {
         if (ec) {
             return;
         }
-        const std::string address = addressText(peer);
+        const std::string address = addressText(peer.address());
         auto ticket = admission_.admit(address);
         if (!ticket) {
             return refuseBusy(std::move(socket), address);
