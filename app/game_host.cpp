@@ -1,16 +1,20 @@
 #include "app/game_host.h"
 
+#include "app/house_ads.h"
 #include "platform/desktop/xdg_link_opener.h"
 
 namespace velora::app {
 namespace {
 
+std::filesystem::path storePath(const HostOptions& options) {
+    return options.storeFile.empty() ? platform::defaultSettingsStorePath() : options.storeFile;
+}
+
 std::unique_ptr<platform::SettingsStore> makeStore(const HostOptions& options, platform::Log& log) {
     if (options.store == StoreKind::Memory) {
         return std::make_unique<platform::MemorySettingsStore>();
     }
-    return std::make_unique<platform::FileSettingsStore>(
-        options.storeFile.empty() ? platform::defaultSettingsStorePath() : options.storeFile, log);
+    return std::make_unique<platform::FileSettingsStore>(storePath(options), log);
 }
 
 std::unique_ptr<platform::LinkOpener> makeLinks(LinkKind kind, platform::Log& log) {
@@ -36,9 +40,13 @@ GameHost::GameHost(HostOptions options)
       random_(options.seed),
       screens_(std::move(options.screens)) {
     if (!options.logFile.empty() && !log_.openFile(options.logFile)) {
-        log_.line("Cannot open the log file " + options.logFile);
+        log_.error("log", "Cannot open the log file " + options.logFile);
     }
     store_ = makeStore(options, log_);
+    if (options.store == StoreKind::File) {
+        notes_ = PlayerNotes(playerNotesPath(storePath(options)));
+    }
+    screens_.notes = &notes_;
     links_ = makeLinks(options.links, log_);
     if (options.audio) {
         audio_ = options.audio(log_);
@@ -48,12 +56,17 @@ GameHost::GameHost(HostOptions options)
     if (options.ads == AdKind::Sdk) {
         screens_.ads = options.sdk;
     } else {
+        // The local network advertises the game's own house advertisements.
+        platform::ads::LocalAdSettings settings = options.localAds;
+        settings.houseAds = houseAds();
         localAds_ = std::make_unique<platform::ads::LocalAdNetwork>(
-            options.localAds,
+            settings,
             options.ads == AdKind::LocalManual ? platform::ads::AdClock::Manual
                                                : platform::ads::AdClock::RealTime,
             log_);
         screens_.ads = localAds_.get();
+        // Its advertisements are drawn by the game's own overlay.
+        screens_.adDisplay = localAds_.get();
     }
 
     if (options.vibration == VibrationKind::Recorded) {
@@ -81,7 +94,7 @@ void GameHost::start() {
     engine_->loadNow(kMenuScreen);
 }
 
-ScriptedDriver GameHost::scripted(platform::headless::FrameDriver& inner) {
+ScriptedDriver GameHost::scripted(platform::scenario::FrameDriver& inner) {
     return ScriptedDriver(inner, localAds_.get(), recordedVibration_);
 }
 

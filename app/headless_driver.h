@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/ads/local_ad_network.h"
-#include "platform/headless/frame_driver.h"
+#include "platform/scenario/frame_driver.h"
 #include "platform/vibration/vibration_host.h"
 
 namespace velora::app {
@@ -21,11 +21,12 @@ class RecordingVibration final : public platform::VibrationHost {
 };
 
 // A scripted run's frames: the local ad network's clock moves with the
-// game's, so a script decides when advertisements load, finish and close.
+// script's time, so a script decides when advertisements load, finish and
+// close; it moves also while an advertisement holds the game clock still.
 // Either part may be missing (an SDK brought by a test, no recording).
-class ScriptedDriver final : public platform::headless::FrameDriver {
+class ScriptedDriver final : public platform::scenario::FrameDriver {
   public:
-    ScriptedDriver(platform::headless::FrameDriver& inner, platform::ads::LocalAdNetwork* ads,
+    ScriptedDriver(platform::scenario::FrameDriver& inner, platform::ads::LocalAdNetwork* ads,
                    RecordingVibration* vibration)
         : inner_(inner), ads_(ads), vibration_(vibration) {}
 
@@ -46,7 +47,7 @@ class ScriptedDriver final : public platform::headless::FrameDriver {
     RecordingVibration* vibration() { return vibration_; }
 
   private:
-    platform::headless::FrameDriver& inner_;
+    platform::scenario::FrameDriver& inner_;
     platform::ads::LocalAdNetwork* ads_;
     RecordingVibration* vibration_;
 };

@@ -8,25 +8,27 @@
 #include "app/headless_driver.h"
 #include "game/oyun.h"
 #include "platform/engine.h"
+#include "scene/names.h"
 
 namespace velora::app {
 namespace {
 
-using platform::headless::CommandResult;
-using platform::headless::ScenarioCommand;
-using platform::headless::ScenarioContext;
-using platform::headless::ScenarioLine;
+using platform::scenario::CommandResult;
+using platform::scenario::ScenarioCommand;
+using platform::scenario::ScenarioContext;
+using platform::scenario::ScenarioLine;
 
 game::oyun* findGame(const platform::Engine& engine) {
-    platform::Object* canvas = engine.findActive("Canvas");
-    return canvas == nullptr ? nullptr : canvas->get<game::oyun>();
+    return engine.findActive<game::oyun>(scene::kCanvas);
 }
+
+// Options a to d, in the order of the answer buttons.
+constexpr std::string_view kLetters = "abcd";
 
 // The letter after `letter`, so "wrong" always presses a wrong option.
 std::string otherLetter(const std::string& letter) {
-    static const std::string kLetters = "abcd";
     const auto at = kLetters.find(letter);
-    return std::string(1, kLetters[(at == std::string::npos ? 0 : at + 1) % 4]);
+    return std::string(1, kLetters[(at == std::string_view::npos ? 0 : at + 1) % 4]);
 }
 
 CommandResult answer(ScenarioContext& context, const ScenarioLine& line) {
@@ -48,7 +50,12 @@ CommandResult answer(ScenarioContext& context, const ScenarioLine& line) {
     if (letter.empty()) {
         return CommandResult::failed("no question has been shown yet");
     }
-    ScenarioLine pressLine{line.number, "press", {"but" + letter}};
+    const std::size_t option = kLetters.find(letter);
+    if (letter.size() != 1 || option == std::string_view::npos) {
+        return CommandResult::failed("the open question's answer \"" + letter +
+                                     "\" is not a letter a to d");
+    }
+    ScenarioLine pressLine{line.number, "press", {scene::kAnswerButtons[option]}};
     for (const auto& command : context.runner.commands()) {
         if (command.name == "press") {
             return command.run(context, pressLine);
@@ -99,7 +106,7 @@ CommandResult expectGame(ScenarioContext& context, const ScenarioLine& line) {
 }
 
 CommandResult dump(ScenarioContext& context, const ScenarioLine&) {
-    platform::headless::dumpObjects(context.engine, context.out);
+    platform::scenario::dumpObjects(context.engine, context.out);
     if (game::oyun* game = findGame(context.engine)) {
         // Texts of the game's state are letters a to d or empty: nothing to escape.
         context.out << "{\"controller\":\"oyun\"";
@@ -121,8 +128,10 @@ platform::ads::LocalAdNetwork* scriptedAds(ScenarioContext& context) {
     return driver == nullptr ? nullptr : driver->ads();
 }
 
-// ad fill on|off, ad load, ad finish, ad close, ad fail-next-show,
-// ad expire interstitial|rewarded: steers the local ad network.
+// ad fill on|off, ad load, ad end, ad close, ad finish, ad fail-next-show,
+// ad expire interstitial|rewarded: steers the local ad network. A rewarded
+// video reaches its end (and its reward) with `ad end` and stays until `ad
+// close`, as a player sees it; `ad finish` is the two at once.
 CommandResult ad(ScenarioContext& context, const ScenarioLine& line) {
     platform::ads::LocalAdNetwork* network = scriptedAds(context);
     if (network == nullptr) {
@@ -136,6 +145,8 @@ CommandResult ad(ScenarioContext& context, const ScenarioLine& line) {
         ads.setFill(argument == "on");
     } else if (what == "load" && argument.empty()) {
         done = ads.completeLoads();
+    } else if (what == "end" && argument.empty()) {
+        done = ads.playToEnd();
     } else if (what == "finish" && argument.empty()) {
         done = ads.finish();
     } else if (what == "close" && argument.empty()) {
@@ -147,7 +158,7 @@ CommandResult ad(ScenarioContext& context, const ScenarioLine& line) {
                                                      : platform::ads::kRewardedVideo);
     } else {
         return CommandResult::badLine(
-            "ad takes: fill on|off, load, finish, close, fail-next-show, expire "
+            "ad takes: fill on|off, load, end, close, finish, fail-next-show, expire "
             "interstitial|rewarded");
     }
     if (!done) {
@@ -198,7 +209,7 @@ CommandResult expectVibrations(ScenarioContext& context, const ScenarioLine& lin
 }  // namespace
 
 std::vector<ScenarioCommand> scenarioCommands() {
-    std::vector<ScenarioCommand> commands = platform::headless::engineCommands();
+    std::vector<ScenarioCommand> commands = platform::scenario::engineCommands();
     for (auto& command : commands) {
         if (command.name == "dump") {
             command.run = dump;
@@ -207,7 +218,8 @@ std::vector<ScenarioCommand> scenarioCommands() {
     commands.push_back({"answer", 1, 1, "answer right|wrong|a|b|c|d", answer});
     commands.push_back({"expect-game", 2, 2, "expect-game VALUE-NAME VALUE", expectGame});
     commands.push_back(
-        {"ad", 1, 2, "ad fill on|off | load | finish | close | fail-next-show | expire KIND", ad});
+        {"ad", 1, 2, "ad fill on|off | load | end | close | finish | fail-next-show | expire KIND",
+         ad});
     commands.push_back({"expect-ad", 1, 1, "expect-ad nothing|interstitial|rewarded", expectAd});
     commands.push_back(
         {"expect-vibrations", 1, 1, "expect-vibrations \"MS MS ...\"", expectVibrations});

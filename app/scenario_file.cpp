@@ -4,19 +4,19 @@
 #include <optional>
 
 #include "app/scenario_commands.h"
-#include "platform/headless/scenario_runner.h"
+#include "platform/scenario/scenario_runner.h"
 #include "text/file_text.h"
 
 namespace velora::app {
 
 int runScenarioFile(const std::string& path, platform::Engine& engine,
-                    platform::headless::FrameDriver& driver) {
+                    platform::scenario::FrameDriver& driver) {
     const std::optional<std::string> script = text::readFileText(path);
     if (!script) {
         std::cerr << "velora: cannot read the scenario " << path << '\n';
         return 2;
     }
-    platform::headless::ScenarioRunner runner(engine, driver, std::cout, scenarioCommands());
+    platform::scenario::ScenarioRunner runner(engine, driver, std::cout, scenarioCommands());
     return runner.run(*script, path);
 }
 

@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/headless/scenario_script.h"
+#include "platform/scenario/scenario_script.h"
 
 namespace {
 
 using velora::fuzz::check;
-using velora::platform::headless::ParseResult;
-using velora::platform::headless::ScenarioLine;
+using velora::platform::scenario::ParseResult;
+using velora::platform::scenario::ScenarioLine;
 
 std::string quoted(const std::string& word) {
     std::string out = "\"";
@@ -74,7 +74,7 @@ int lineCount(std::string_view script) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using velora::platform::headless::parseScenario;
+    using velora::platform::scenario::parseScenario;
     const std::string_view script(reinterpret_cast<const char*>(data), size);
     const ParseResult parsed = parseScenario(script);
 

@@ -3,6 +3,7 @@
 #include "platform/ads/ad_requests.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
+#include "scene/names.h"
 
 namespace velora::game {
 namespace {
@@ -48,11 +49,7 @@ platform::Sequence oyun::odulSonraki() {
 void oyun::showInterstitial() {
     // The manager is looked up each time; a game screen without one simply
     // shows no advertisement.
-    platform::Object* manager = engine().findActive("ADManager");
-    if (manager == nullptr) {
-        return;
-    }
-    if (auto* ads = manager->get<platform::ads::AdRequests>()) {
+    if (auto* ads = engine().findActive<platform::ads::AdRequests>(scene::kAdManager)) {
         ads->ShowInterstitial();
     }
 }

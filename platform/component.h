@@ -9,8 +9,11 @@ class Object;
 
 // Something placed on an object by screen data. The engine calls awake() once
 // right after the screen is built, start() once when the screen starts (only
-// if the object was not destroyed by then), and update() on every frame while
-// the object is active.
+// if the object was not destroyed by then), and update() and then
+// lateUpdate() on every frame while the object is active. lateUpdate() comes
+// after the frame's sequences and posted work: a component that shows state
+// kept elsewhere (an ad network's) reads it there, so the frame drawn next
+// shows what this frame did.
 class Component {
   public:
     Component() = default;
@@ -21,6 +24,7 @@ class Component {
     virtual void awake() {}
     virtual void start() {}
     virtual void update() {}
+    virtual void lateUpdate() {}
 
     Object& object() const { return *object_; }
     Engine& engine() const;

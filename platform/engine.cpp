@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cover.h"
 #include "platform/log.h"
 #include "platform/widgets.h"
 
@@ -19,6 +20,8 @@ const char* pressResultName(PressResult result) {
             return "not a button";
         case PressResult::Gone:
             return "gone";
+        case PressResult::Covered:
+            return "covered";
     }
     return "?";
 }
@@ -87,15 +90,29 @@ Object* Engine::find(std::string_view name) const {
 std::vector<const Object*> Engine::objects() const {
     std::vector<const Object*> live;
     live.reserve(objects_.size());
+    std::vector<const Object*> overlay;
     for (const auto& object : objects_) {
         if (!object->destroyed()) {
-            live.push_back(object.get());
+            (object->layer() == Layer::Overlay ? overlay : live).push_back(object.get());
         }
     }
+    live.insert(live.end(), overlay.begin(), overlay.end());
     return live;
 }
 
-PressResult Engine::press(Object* object) {
+void Engine::addCover(Cover& cover) {
+    std::erase_if(covers_, [](const Handle<Cover>& c) { return !c; });
+    covers_.emplace_back(&cover);
+}
+
+bool Engine::covered() const {
+    return std::any_of(covers_.begin(), covers_.end(), [](const Handle<Cover>& handle) {
+        const Cover* cover = handle.get();
+        return cover != nullptr && cover->object().activeInHierarchy() && cover->covering();
+    });
+}
+
+PressResult Engine::press(Object* object, bool covered) {
     const bool known = std::any_of(objects_.begin(), objects_.end(),
                                    [object](const auto& o) { return o.get() == object; });
     if (!known || object->destroyed()) {
@@ -111,6 +128,9 @@ PressResult Engine::press(Object* object) {
     if (!button->interactable()) {
         return PressResult::NotInteractable;
     }
+    if (covered && object->layer() != Layer::Overlay) {
+        return PressResult::Covered;
+    }
     button->press();
     return PressResult::Pressed;
 }
@@ -124,28 +144,25 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     }
     std::vector<PressResult> results;
     results.reserve(input.presses.size());
-    for (Object* object : input.presses) {
-        results.push_back(press(object));
+    if (!input.presses.empty()) {
+        const bool coveredNow = covered();
+        for (Object* object : input.presses) {
+            results.push_back(press(object, coveredNow));
+        }
     }
     backKeyDown_ = input.backKeyDown;
 
-    clock_.advance(dt);
-
-    // Components added by an update run from the next frame on.
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Object& object = *objects_[i];
-        if (!object.activeInHierarchy()) {
-            continue;
-        }
-        const std::size_t components = object.components().size();
-        for (std::size_t c = 0; c < components && !object.destroyed(); ++c) {
-            object.components()[c]->update();
-        }
+    if (covered()) {
+        runCovers(Step::Update);
+        mainThread().drain();
+        runCovers(Step::LateUpdate);
+    } else {
+        clock_.advance(dt);
+        runActive(Step::Update);
+        sequences_.resumeDue();
+        mainThread().drain();
+        runActive(Step::LateUpdate);
     }
-
-    sequences_.resumeDue();
-    mainThread().drain();
     if (pendingLoad_) {
         const int index = *pendingLoad_;
         pendingLoad_.reset();
@@ -153,16 +170,50 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     }
     releaseDestroyed();
     if (presenter_ != nullptr) {
-        presenter_->present(*this);
+        presenter_->present();
     }
     return results;
+}
+
+void Engine::runActive(Step step) {
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Object& object = *objects_[i];
+        if ((step == Step::LateUpdate && !object.updatesLate()) || !object.activeInHierarchy()) {
+            continue;
+        }
+        const std::size_t components = object.components().size();
+        for (std::size_t c = 0; c < components && !object.destroyed(); ++c) {
+            Component& component = *object.components()[c];
+            if (step == Step::Update) {
+                component.update();
+            } else {
+                component.lateUpdate();
+            }
+        }
+    }
+}
+
+void Engine::runCovers(Step step) {
+    // By index: an update may add a cover.
+    for (std::size_t i = 0; i < covers_.size(); ++i) {
+        Cover* cover = covers_[i].get();
+        if (cover == nullptr || !cover->object().activeInHierarchy()) {
+            continue;
+        }
+        if (step == Step::Update) {
+            cover->update();
+        } else {
+            cover->lateUpdate();
+        }
+    }
 }
 
 void Engine::applyLoad(int index) {
     auto it = screens_.find(index);
     if (it == screens_.end()) {
-        log().line("No screen " + std::to_string(index) + "; staying on screen " +
-                   std::to_string(currentScreen_));
+        log().error("engine", "No screen " + std::to_string(index) + "; staying on screen " +
+                                  std::to_string(currentScreen_));
         return;
     }
     for (auto& object : objects_) {

@@ -6,16 +6,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/audio_out.h"
 #include "platform/game_clock.h"
+#include "platform/handle.h"
 #include "platform/main_thread_queue.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
 
 namespace velora::platform {
 
+class Cover;
 class HttpClient;
 class LinkOpener;
 class Log;
@@ -53,15 +56,17 @@ struct FrameInput {
     bool backKeyDown = false;
 };
 
-enum class PressResult { Pressed, NotInteractable, Hidden, NotAButton, Gone };
+// Covered: beneath a cover that suspends the game (see platform/cover.h).
+enum class PressResult { Pressed, NotInteractable, Hidden, NotAButton, Gone, Covered };
 
 const char* pressResultName(PressResult result);
 
-// Draws a frame; called last in every frame. The headless front end has none.
+// Draws the engine it was made for; called last in every frame. The
+// headless front end has none.
 class Presenter {
   public:
     virtual ~Presenter() = default;
-    virtual void present(const class Engine& engine) = 0;
+    virtual void present() = 0;
 };
 
 class Engine {
@@ -89,6 +94,13 @@ class Engine {
     void destroy(Object& object);
     void markPersistent(Object& object);
     Object* findActive(std::string_view name) const;
+    // The T on the first active object of that name; null when there is no
+    // such object or it carries no T.
+    template <typename T>
+    T* findActive(std::string_view name) const {
+        Object* object = findActive(name);
+        return object == nullptr ? nullptr : object->template get<T>();
+    }
     // Any object with the name, active or not (for the scenario runner).
     Object* find(std::string_view name) const;
     template <typename T>
@@ -101,7 +113,8 @@ class Engine {
         }
         return count;
     }
-    // Live objects in creation order, which is also drawing order.
+    // Live objects in drawing order: those of the scene layer in creation
+    // order, then those of the overlay layer in creation order.
     std::vector<const Object*> objects() const;
 
     // --- the frame ---
@@ -112,14 +125,24 @@ class Engine {
     //   4. update() of every component of an active object;
     //   5. sequences whose wait is over (time, or a completed request) resume;
     //   6. work posted from other threads runs;
-    //   7. a requested screen load is applied;
-    //   8. the presenter draws.
+    //   7. lateUpdate() of every component of an active object;
+    //   8. a requested screen load is applied;
+    //   9. the presenter draws.
+    // While a cover covers the screen, steps 3 to 5 and 7 leave the game
+    // alone: the clock stands still, and only the cover's components update.
     std::vector<PressResult> runFrame(double dt, const FrameInput& input);
+    // Whether a cover suspends the game now.
+    bool covered() const;
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
 
     // --- per-frame state and services ---
     const GameClock& clock() const { return clock_; }
     bool backKeyDown() const { return backKeyDown_; }
+    // Whether the back key went down in this frame; components that ask
+    // after this one see it up. An overlay takes it for its own close
+    // control: objects update in creation order and the persistent roots are
+    // made first, so it does so before any screen's controller looks.
+    bool takeBackKey() { return std::exchange(backKeyDown_, false); }
     SequenceRunner& sequences() { return sequences_; }
     MainThreadQueue& mainThread() const { return *services_.mainThread; }
     Log& log() const { return *services_.log; }
@@ -130,7 +153,16 @@ class Engine {
     AudioOut& audio() const { return *services_.audio; }
 
   private:
-    PressResult press(Object* object);
+    friend class Object;
+    void addCover(Cover& cover);
+    PressResult press(Object* object, bool covered);
+    enum class Step { Update, LateUpdate };
+    // Runs the step of every component of an active object, in creation
+    // order; components added meanwhile run from the next frame on. Only
+    // objects with a component that updates late take the late step.
+    void runActive(Step step);
+    // The same for the covers alone, while they suspend the game.
+    void runCovers(Step step);
     void applyLoad(int index);
     void releaseDestroyed();
 
@@ -140,6 +172,7 @@ class Engine {
     SequenceRunner sequences_;
     std::map<int, ScreenBuilder> screens_;
     std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Handle<Cover>> covers_;
     std::optional<int> pendingLoad_;
     int currentScreen_ = -1;
     bool backKeyDown_ = false;

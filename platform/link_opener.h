@@ -15,11 +15,11 @@ class LinkOpener {
 
 // Writes the address to the log instead, for runs without a desktop.
 class LoggedLinkOpener final : public LinkOpener {
-public:
+  public:
     explicit LoggedLinkOpener(Log& log) : log_(log) {}
-    void open(const std::string& url) override { log_.line("Open link: " + url); }
+    void open(const std::string& url) override { log_.info("links", "Open link: " + url); }
 
-private:
+  private:
     Log& log_;
 };
 

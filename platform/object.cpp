@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cover.h"
 #include "platform/engine.h"
 
 namespace velora::platform {
@@ -14,6 +15,7 @@ Object::Object(Engine& engine, std::string name, Object* parent)
     : engine_(engine), name_(std::move(name)), parent_(parent) {
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
+        layer_ = parent_->layer_;
     }
 }
 
@@ -40,8 +42,18 @@ bool Object::persistent() const {
     return root->persistent_;
 }
 
+void Object::setLayer(Layer layer) {
+    layer_ = layer;
+    for (Object* child : children_) {
+        child->setLayer(layer);
+    }
+}
+
 void Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    if (auto* cover = dynamic_cast<Cover*>(component.get())) {
+        engine_.addCover(*cover);
+    }
     components_.push_back(std::move(component));
 }
 

@@ -25,6 +25,11 @@ struct Rect {
     }
 };
 
+// Objects of the overlay layer are drawn above all the others, whenever they
+// were made, and so also take presses first: what must cover the whole
+// screen, made early by a persistent root (an advertisement), goes there.
+enum class Layer { Scene, Overlay };
+
 // A named node of a screen's object tree. It owns its components and the
 // sequences it hosts; the engine owns the object.
 class Object {
@@ -48,11 +53,22 @@ class Object {
     // Survives screen loads; set on a root object (children go with it).
     bool persistent() const;
 
+    // An object is in its parent's layer when made; setting the layer sets
+    // it for the object and everything below it.
+    void setLayer(Layer layer);
+    Layer layer() const { return layer_; }
+    // Whether a component of this object has a late update.
+    bool updatesLate() const { return updatesLate_; }
+
     Rect rect;
 
     template <typename T, typename... Args>
     T& add(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
+        // Few components update late: the late step skips the other objects.
+        if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) {
+            updatesLate_ = true;
+        }
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         attach(std::move(component));
@@ -89,6 +105,8 @@ class Object {
     bool active_ = true;
     bool destroyed_ = false;
     bool persistent_ = false;
+    Layer layer_ = Layer::Scene;
+    bool updatesLate_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::shared_ptr<SequenceSlot>> sequences_;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velora::quiz_server {
 
@@ -14,12 +17,24 @@ struct HttpRequest {
     // The client's address: the socket's peer, or what a trusted proxy
     // forwarded (clientAddress()).
     std::string remoteAddress;
+    // 11 for HTTP/1.1.
+    int version = 11;
+    // The headers a route or the access log reads; empty when not sent.
+    std::string userAgent;
+    std::string referer;
+    std::string authorization;
+    // When the request's first bytes came; unset for a refusal made before.
+    std::chrono::steady_clock::time_point started{};
+    // Over TLS; a password is taken only so, or from the machine itself.
+    bool secure = false;
 };
 
 struct HttpReply {
     int status = 200;
     std::string contentType;
     std::string body;
+    // Further header lines, such as Allow on a 405.
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 }  // namespace velora::quiz_server

@@ -195,6 +195,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     }
 
     void readHead() {
+        started_ = std::chrono::steady_clock::now();
         http::async_read(stream_, buffer_, *parser_,
                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                              self->onRequest(ec);
@@ -232,8 +233,10 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
                      !shared_.stopping;
         headOnly_ = parser.method() == "HEAD";
         version_ = parser.version();
-        HttpRequest request{parser.method(), parser.target(), decodedPath(parser.target()),
-                            clientOf(parser)};
+        HttpRequest request = requestOf(parser, decodedPath(parser.target()));
+        request.userAgent = parser.userAgent();
+        request.referer = parser.referer();
+        request.authorization = parser.authorization();
         ++shared_.answering;
         if (auto reply = shared_.quick ? shared_.quick(request) : std::nullopt) {
             if (shared_.observer) {
@@ -262,9 +265,12 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         HttpReply reply;
         replyText(reply, status, shortBodyFor(status));
         if (shared_.observer) {
-            HttpRequest request{parser.method().empty() ? "-" : parser.method(), parser.target(),
-                                parser.target().empty() ? "-" : decodedPath(parser.target()),
-                                clientOf(parser)};
+            HttpRequest request =
+                requestOf(parser, parser.target().empty() ? "-" : decodedPath(parser.target()));
+            if (request.method.empty()) {
+                request.method = "-";
+            }
+            request.userAgent = parser.userAgent();
             asio::post(shared_.workers, [&shared = shared_, request = std::move(request), reply] {
                 shared.observer(request, reply);
             });
@@ -273,8 +279,18 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         write(std::move(reply));
     }
 
-    std::string clientOf(const RequestParser& parser) const {
-        return clientAddress(ticket_.address(), parser.forwardedFor(), shared_.trustedProxies);
+    // What every request passes on, whether the routes answer it or not.
+    HttpRequest requestOf(const RequestParser& parser, std::string path) const {
+        HttpRequest request;
+        request.method = parser.method();
+        request.target = parser.target();
+        request.path = std::move(path);
+        request.remoteAddress =
+            clientAddress(ticket_.address(), parser.forwardedFor(), shared_.trustedProxies);
+        request.version = parser.version();
+        request.started = started_;
+        request.secure = kTls;
+        return request;
     }
 
     void write(HttpReply reply) {
@@ -282,6 +298,9 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         response.version(version_);
         response.result(static_cast<unsigned>(reply.status));
         response.set(http::field::content_type, reply.contentType);
+        for (const auto& [name, value] : reply.headers) {
+            response.set(name, value);
+        }
         response.keep_alive(keepAlive_);
         if (headOnly_) {
             response.content_length(reply.body.size());
@@ -348,6 +367,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     std::uint64_t generation_ = 0;
     Phase phase_ = Phase::Handshake;
     bool timedOut_ = false;
+    std::chrono::steady_clock::time_point started_{};
     beast::flat_buffer buffer_;
     std::optional<RequestParser> parser_;
     std::optional<http::response<http::string_body>> response_;

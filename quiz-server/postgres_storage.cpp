@@ -128,6 +128,30 @@ bool PostgresStorage::hideName(std::string_view app, std::string_view name) {
     return added;
 }
 
+bool PostgresStorage::unhideName(std::string_view app, std::string_view name) {
+    auto connection = pool_.lease();
+    // The notification goes out with the commit, so no instance keeps the
+    // board without the name.
+    PgTransaction tx(*connection);
+    const bool removed =
+        connection
+            ->query("DELETE FROM hidden_names WHERE app = $1 AND name = $2 RETURNING name",
+                    {app, name})
+            .rows() > 0;
+    if (removed) {
+        connection->query("SELECT pg_notify('velora_boards', $1)", {app});
+    }
+    tx.commit();
+    listener_.changed();
+    return removed;
+}
+
+bool PostgresStorage::hasScore(std::string_view app, std::string_view name) {
+    return pool_.lease()
+               ->query("SELECT 1 FROM best_scores WHERE app = $1 AND name = $2", {app, name})
+               .rows() > 0;
+}
+
 std::map<std::string, AppCounts> PostgresStorage::counts() {
     auto connection = pool_.lease();
     // One snapshot for all the counts.

@@ -30,6 +30,8 @@ class PostgresStorage final : public Storage {
                      const VoteThresholds& thresholds) override;
     std::vector<ApprovedSuggestion> approved(std::string_view app) override;
     bool hideName(std::string_view app, std::string_view name) override;
+    bool unhideName(std::string_view app, std::string_view name) override;
+    bool hasScore(std::string_view app, std::string_view name) override;
     std::map<std::string, AppCounts> counts() override;
     std::unique_ptr<RequestLimiter> rateLimiter(std::string endpoint, int perMinute) override;
 

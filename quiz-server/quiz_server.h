@@ -9,6 +9,7 @@
 #include "quiz-server/http_engine.h"
 #include "quiz-server/route_context.h"
 #include "quiz-server/server_limits.h"
+#include "quiz-server/site_routes.h"
 #include "quiz-server/storage.h"
 
 namespace velora::quiz_server {
@@ -26,10 +27,12 @@ struct ServerConfig {
     RouteSettings routes;
     // Load balancers whose X-Forwarded-For names the client.
     std::vector<std::string> trustedProxies;
+    // The maintainer password's record; without it the maintainer pages stay shut.
+    std::optional<std::filesystem::path> maintainerPasswordFile;
 };
 
-// The quiz routes under the base path, behind the HTTP(S) engine, with the
-// access log.
+// The quiz routes under the base path and the pages at the root, behind the
+// HTTP(S) engine, with the access log.
 class QuizServer {
   public:
     // `log` may be null for no access log; storage and log must outlive the server.
@@ -58,6 +61,7 @@ class QuizServer {
     ServerConfig config_;
     std::string displayPath_;
     RouteContext context_;
+    SiteRoutes site_;
     std::unique_ptr<HttpEngine> engine_;
     int port_ = -1;
 };

@@ -27,15 +27,29 @@ void RequestParser::on_request_impl(http::verb, string_view methodText, string_v
     target_.assign(target.data(), target.size());
 }
 
-void RequestParser::on_field_impl(http::field, string_view name, string_view value,
+void RequestParser::on_field_impl(http::field name, string_view nameText, string_view value,
                                   error_code& ec) {
     if (++headerCount_ > maxHeaderCount_) {
         refusal_ = RequestRefusal::TooManyHeaders;
         ec = http::error::header_limit;
         return;
     }
-    if (boost::beast::iequals(name, "X-Forwarded-For")) {
-        forwardedFor_.assign(value.data(), value.size());
+    switch (name) {
+        case http::field::user_agent:
+            userAgent_.assign(value.data(), value.size());
+            break;
+        case http::field::referer:
+            referer_.assign(value.data(), value.size());
+            break;
+        case http::field::authorization:
+            authorization_.assign(value.data(), value.size());
+            break;
+        default:
+            // Beast has no field code of its own for it.
+            if (boost::beast::iequals(nameText, "X-Forwarded-For")) {
+                forwardedFor_.assign(value.data(), value.size());
+            }
+            break;
     }
 }
 

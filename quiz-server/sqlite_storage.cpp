@@ -293,6 +293,24 @@ bool SqliteStorage::hideName(std::string_view app, std::string_view name) {
     return added;
 }
 
+bool SqliteStorage::unhideName(std::string_view app, std::string_view name) {
+    bool removed = false;
+    writes_->run([&](Database& db) {
+        auto remove = db.prepare("DELETE FROM hidden_names WHERE app = ?1 AND name = ?2");
+        remove->bind(1, app).bind(2, name).step();
+        removed = db.changes() > 0;
+    });
+    boardsChanged();
+    return removed;
+}
+
+bool SqliteStorage::hasScore(std::string_view app, std::string_view name) {
+    Reader reader(*this);
+    auto row = reader.db().prepare("SELECT 1 FROM best_scores WHERE app = ?1 AND name = ?2");
+    row->bind(1, app).bind(2, name);
+    return row->step();
+}
+
 std::map<std::string, AppCounts> SqliteStorage::counts() {
     Reader reader(*this);
     Database& db = reader.db();

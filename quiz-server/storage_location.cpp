@@ -29,9 +29,9 @@ std::unique_ptr<Storage> openStorage(const StorageLocation& location) {
     }
     if (hasPassword(location.postgresUrl)) {
         std::fprintf(stderr,
-                     "quiz-server: warning: the database URL holds a password, which other "
-                     "users see in the process list; keep it in a password file (~/.pgpass "
-                     "or PGPASSFILE) instead\n");
+                     "quiz-server: warning: the database URL holds a password, which the "
+                     "process list or the configuration file shows; keep it in a password "
+                     "file (~/.pgpass or PGPASSFILE) instead\n");
     }
     return std::make_unique<PostgresStorage>(location.postgresUrl, location.postgresConnections);
 }

@@ -1,26 +1,44 @@
 # Debian packages the game, its server and its tests are built with.
-# Sourced by run.sh and test.sh.
+# Sourced by the run, test, sanitizer, fuzz and packaging scripts.
 
-VELORA_PACKAGES=(
+# Building and running the game and the quiz server, with the tests switched off.
+VELORA_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
     libfontconfig-dev fonts-dejavu-core
     libcurl4-openssl-dev libssl-dev
-    nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libboost1.81-dev
-    libpq-dev postgresql haproxy
+    nlohmann-json3-dev libsqlite3-dev libboost1.81-dev
+    libpq-dev
+    xdg-utils
+)
+
+# Building the Debian packages and checking them (systemd for
+# systemd-analyze).
+VELORA_PACKAGING_PACKAGES=(
+    dpkg-dev lintian appstream desktop-file-utils man-db systemd
+)
+
+# Everything else the test command uses: the test and benchmark libraries,
+# the loopback servers' HTTP library, a JDK for the JNI vibration host, clang
+# for the fuzz targets, wrk for the load scripts, the browser that looks
+# at the server's web pages, and the database cluster and load balancer that
+# the tests of several server instances start.
+VELORA_TEST_PACKAGES=(
+    libcpp-httplib-dev
+    postgresql haproxy
     libgtest-dev libgmock-dev libbenchmark-dev
     default-jdk-headless
     clang libclang-rt-14-dev
-    xdg-utils
     wrk
+    chromium
 )
 
-# Installs whatever of VELORA_PACKAGES is missing: as root with apt-get,
-# otherwise by telling the user the one line to run.
+# velora_ensure_packages PACKAGE...: installs whichever are missing, as root
+# with apt-get, otherwise by telling the user the one line to run.
 velora_ensure_packages() {
     local missing=()
     local package
-    for package in "${VELORA_PACKAGES[@]}"; do
+    for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi
@@ -37,4 +55,17 @@ velora_ensure_packages() {
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+velora_ensure_run_packages() {
+    velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}"
+}
+
+velora_ensure_packaging_packages() {
+    velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}" "${VELORA_PACKAGING_PACKAGES[@]}"
+}
+
+velora_ensure_all_packages() {
+    velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}" "${VELORA_PACKAGING_PACKAGES[@]}" \
+        "${VELORA_TEST_PACKAGES[@]}"
 }

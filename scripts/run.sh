@@ -5,11 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-velora_ensure_packages
+velora_ensure_run_packages
 
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target velora quiz-server
-build=build/release
+# The packaged build: no tests, so none of their packages are needed.
+cmake --preset package >/dev/null
+cmake --build --preset package -j "$(nproc)" --target velora quiz-server
+build=build/package
 
 source scripts/local_server.sh
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}/velora

@@ -4,6 +4,7 @@
 #include "platform/ads/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "scene/names.h"
 
 namespace velora::shell {
 
@@ -39,20 +40,16 @@ void ADManager::show(int kind) {
 
 void ADManager::onRewardedVideoFinished(double, const std::optional<std::string>&) {
     // Runs on the SDK's thread: nothing here may touch the screen. The task
-    // checks the token, since the manager may be gone before the queue drains.
-    engine().mainThread().post([this, alive = alive_] {
-        if (!alive.expired()) {
-            grantContinue();
+    // holds a handle, since the manager may be gone before the queue drains.
+    engine().mainThread().post([self = self_] {
+        if (ADManager* manager = self.get()) {
+            manager->grantContinue();
         }
     });
 }
 
 void ADManager::grantContinue() {
-    platform::Object* canvas = engine().findActive("Canvas");
-    if (canvas == nullptr) {
-        return;
-    }
-    game::oyun* game = canvas->get<game::oyun>();
+    game::oyun* game = engine().findActive<game::oyun>(scene::kCanvas);
     if (game == nullptr) {
         return;
     }
@@ -61,7 +58,7 @@ void ADManager::grantContinue() {
 }
 
 void ADManager::log(const char* line) {
-    engine().log().line(line);
+    engine().log().info("ads", line);
 }
 
 void ADManager::onRewardedVideoLoaded(bool) {

@@ -7,6 +7,7 @@
 #include "platform/ads/ad_listeners.h"
 #include "platform/ads/ad_requests.h"
 #include "platform/component.h"
+#include "platform/handle.h"
 
 namespace velora::platform::ads {
 class AdSdk;
@@ -64,9 +65,8 @@ class ADManager final : public platform::Component,
 
     platform::ads::AdSdk& sdk_;
     const std::string appKey_;
-    // Taken on the main loop when the manager is made; the SDK's thread only
-    // copies it, never the component's own token, which the main loop resets.
-    const std::weak_ptr<const void> alive_ = lifetime();
+    // Made on the main loop with the manager; the SDK's thread only copies it.
+    const platform::Handle<ADManager> self_{this};
 };
 
 }  // namespace velora::shell

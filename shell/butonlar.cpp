@@ -4,36 +4,21 @@
 #include "platform/link_opener.h"
 #include "platform/log.h"
 #include "platform/widgets.h"
+#include "scene/names.h"
 #include "shell/ad_manager.h"
 
 namespace velora::shell {
-namespace {
-
-constexpr int kMenu = 0;
-constexpr int kGame = 1;
-constexpr int kLeaderboard = 2;
-constexpr int kSuggestion = 4;
-
-}  // namespace
-
 butonlar::butonlar(std::string storeLink) : storeLink_(std::move(storeLink)) {}
 
 void butonlar::start() {
-    platform::Object* tapObject = engine().findActive("Tap");
-    if (tapObject == nullptr) {
-        return;
-    }
-    tap = tapObject->get<platform::Sound>();
-    if (tap != nullptr) {
-        tapAlive_ = tap->lifetime();
-    }
+    tap = engine().findActive<platform::Sound>(scene::kTap);
 }
 
 void butonlar::tapSound() {
-    // "Tap" normally outlives this screen; the check keeps a screen that
+    // "Tap" normally outlives this screen; the handle keeps a screen that
     // drops it from playing a destroyed sound.
-    if (tap != nullptr && !tapAlive_.expired()) {
-        tap->play();
+    if (platform::Sound* sound = tap.get()) {
+        sound->play();
     }
 }
 
@@ -43,11 +28,11 @@ void butonlar::navigate(int screen) {
 }
 
 void butonlar::basla() {
-    navigate(kGame);
+    navigate(scene::kGameScreen);
 }
 
 void butonlar::geri() {
-    navigate(kMenu);
+    navigate(scene::kMenuScreen);
 }
 
 void butonlar::hakkinda() {
@@ -55,18 +40,18 @@ void butonlar::hakkinda() {
 }
 
 void butonlar::oner() {
-    navigate(kSuggestion);
+    navigate(scene::kSuggestionScreen);
 }
 
 void butonlar::Yuksekskorlar() {
-    navigate(kLeaderboard);
+    navigate(scene::kLeaderboardScreen);
 }
 
 void butonlar::playstore() {
     // Only a web address of the store is handed to the desktop; anything else
     // (a file path, another scheme) could open something the player never chose.
     if (!storeLink_.starts_with("https://")) {
-        engine().log().line("Store link is not an https:// address; not opened");
+        engine().log().warning("navigation", "Store link is not an https:// address; not opened");
     } else if (platform::LinkOpener* links = engine().links()) {
         links->open(storeLink_);
     }
@@ -74,11 +59,7 @@ void butonlar::playstore() {
 }
 
 void butonlar::PrizeButton() {
-    platform::Object* managerObject = engine().findActive("ADManager");
-    if (managerObject == nullptr) {
-        return;
-    }
-    if (ADManager* manager = managerObject->get<ADManager>()) {
+    if (auto* manager = engine().findActive<ADManager>(scene::kAdManager)) {
         manager->ShowRewarded();
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/component.h"
+#include "platform/handle.h"
 
 namespace velora::platform {
 class Sound;
@@ -21,8 +22,9 @@ class butonlar final : public platform::Component {
     explicit butonlar(std::string storeLink);
 
     // The sound of the object named "Tap", taken when the screen starts;
-    // null when there is none, and then every operation skips the sound.
-    platform::Sound* tap = nullptr;
+    // empty when there is none or it has gone, and then every operation
+    // skips the sound.
+    platform::Handle<platform::Sound> tap;
 
     void start() override;
 
@@ -41,7 +43,6 @@ class butonlar final : public platform::Component {
     void navigate(int screen);
 
     std::string storeLink_;
-    std::weak_ptr<const void> tapAlive_;
 };
 
 }  // namespace velora::shell

@@ -1,12 +1,13 @@
 #include "shell/geri.h"
 
 #include "platform/engine.h"
+#include "scene/names.h"
 
 namespace velora::shell {
 
 void geri::update() {
     if (engine().backKeyDown()) {
-        engine().requestLoad(0);
+        engine().requestLoad(scene::kMenuScreen);
     }
 }
 

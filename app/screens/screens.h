@@ -3,21 +3,26 @@
 #include <string>
 
 #include "protocol/server_settings.h"
+#include "scene/names.h"
 
 namespace velora::platform {
 class Engine;
+class Object;
 namespace ads {
+class AdDisplay;
 class AdSdk;
-}
+}  // namespace ads
 }  // namespace velora::platform
 
 namespace velora::app {
 
-// Screen indices; 3 is never loaded.
-inline constexpr int kMenuScreen = 0;
-inline constexpr int kGameScreen = 1;
-inline constexpr int kLeaderboardScreen = 2;
-inline constexpr int kSuggestionScreen = 4;
+class PlayerNotes;
+
+// The screens under the indices the controllers know them by.
+using scene::kGameScreen;
+using scene::kLeaderboardScreen;
+using scene::kMenuScreen;
+using scene::kSuggestionScreen;
 
 // What screen data needs from the app's settings.
 struct ScreenContext {
@@ -26,9 +31,18 @@ struct ScreenContext {
     std::string adAppKey;
     std::string storeLink;
     std::string version;
+    // The ad network whose advertisements the game draws itself, if any.
+    platform::ads::AdDisplay* adDisplay = nullptr;
+    // The name last sent with a score, which the leaderboard marks; none
+    // when null.
+    PlayerNotes* notes = nullptr;
 };
 
 void buildMenuScreen(platform::Engine& engine, const ScreenContext& context);
+// The advertisement overlay, below the advertising manager's persistent
+// object, so that it persists and goes with it.
+void buildAdOverlay(platform::Engine& engine, platform::Object& manager,
+                    platform::ads::AdDisplay& display);
 void buildGameScreen(platform::Engine& engine, const ScreenContext& context);
 void buildLeaderboardScreen(platform::Engine& engine, const ScreenContext& context);
 void buildSuggestionScreen(platform::Engine& engine, const ScreenContext& context);

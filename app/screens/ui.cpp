@@ -33,25 +33,35 @@ ButtonParts button(Engine& engine, Object* parent, std::string name, Rect rect, 
 }
 
 platform::TextInput& input(Engine& engine, Object* parent, std::string name, Rect rect,
-                           std::string placeholder, std::size_t maxLength) {
+                           std::string placeholder, std::size_t maxLength,
+                           platform::TextStyle style) {
     Object& object = engine.create(std::move(name), parent);
     object.rect = rect;
-    return object.add<platform::TextInput>(std::move(placeholder), maxLength);
+    return object.add<platform::TextInput>(std::move(placeholder), maxLength, style);
 }
 
 platform::Panel& panel(Engine& engine, Object* parent, std::string name, Rect rect,
-                       platform::Color background, bool active) {
+                       platform::Color background) {
     Object& object = engine.create(std::move(name), parent);
     object.rect = rect;
-    object.setActive(active);
+    object.setActive(false);
     return object.add<platform::Panel>(background);
 }
 
 platform::Image& image(Engine& engine, Object* parent, std::string name, Rect rect,
-                       platform::Color color, float cornerRadius) {
+                       platform::Color color, float cornerRadius, platform::Shadow shadow) {
     Object& object = engine.create(std::move(name), parent);
     object.rect = rect;
-    return object.add<platform::Image>(color, cornerRadius);
+    return object.add<platform::Image>(color, cornerRadius, shadow);
+}
+
+platform::Object& icon(Engine& engine, Object* parent, std::string name, Rect rect,
+                       platform::IconShape shape, platform::Color color, float stroke,
+                       float cornerRadius) {
+    Object& object = engine.create(std::move(name), parent);
+    object.rect = rect;
+    object.add<platform::Icon>(shape, color, stroke, cornerRadius);
+    return object;
 }
 
 platform::FillImage& bar(Engine& engine, Object* parent, std::string name, Rect rect,
@@ -62,9 +72,9 @@ platform::FillImage& bar(Engine& engine, Object* parent, std::string name, Rect 
 }
 
 platform::Sound& sound(Engine& engine, Object* parent, std::string name, platform::SoundClip clip,
-                       bool loop) {
+                       platform::Playback playback) {
     Object& object = engine.create(std::move(name), parent);
-    return object.add<platform::Sound>(clip, loop);
+    return object.add<platform::Sound>(clip, playback);
 }
 
 }  // namespace velora::app::ui

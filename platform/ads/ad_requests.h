@@ -6,11 +6,11 @@ namespace velora::platform::ads {
 // named "ADManager" implements it. Both requests return at once and do
 // nothing when no advertisement of the kind is loaded.
 class AdRequests {
-public:
+  public:
     virtual void ShowInterstitial() = 0;
     virtual void ShowRewarded() = 0;
 
-protected:
+  protected:
     ~AdRequests() = default;
 };
 

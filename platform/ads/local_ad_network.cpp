@@ -9,17 +9,6 @@
 namespace velora::platform::ads {
 namespace {
 
-struct HouseAd {
-    const char* headline;
-    const char* body;
-};
-
-constexpr HouseAd kHouseAds[] = {
-    {"Velora", "Her perşembe 20.00'de Mavikuş TV'de. Fenerin gecesinde ne oldu?"},
-    {"Velora Oteli", "Çamtepe'nin üstünde, pirinç çanın gölgesinde: yeni bölüm bu perşembe."},
-    {"Akmercan'ı özlediniz mi?", "Ada ile Kaan'ın hikâyesi bütün sezonlarıyla Velora'da."},
-};
-
 double duration(double seconds) {
     return std::isfinite(seconds) && seconds > 0 ? seconds : 0;
 }
@@ -64,7 +53,8 @@ LocalAdNetwork::~LocalAdNetwork() {
 
 void LocalAdNetwork::initialise(const std::string& appKey, int kinds) {
     if (!isApplicationKey(appKey)) {
-        log_.line(
+        log_.warning(
+            "ads",
             "Local ad network: the application key is not 48 lowercase hexadecimal characters; "
             "no advertisement will load");
         return;
@@ -124,13 +114,14 @@ bool LocalAdNetwork::show(int kind) {
     const std::uint64_t id = ++showId_;
     shownAt_ = nowLocked();
     rewardEarned_ = false;
-    houseAd_ = (houseAd_ + 1) % std::size(kHouseAds);
+    if (!settings_.houseAds.empty()) {
+        houseAd_ = (houseAd_ + 1) % settings_.houseAds.size();
+    }
     raiseNow(shownEvent(kind));
     if (showing_ == AdShowing::RewardedVideo) {
-        schedule(settings_.rewardedLength, [this, id](std::vector<Event>& events) {
-            if (showId_ == id && showing_ == AdShowing::RewardedVideo && !rewardEarned_) {
-                rewardEarned_ = true;
-                events.push_back(finishedEvent());
+        schedule(settings_.rewardedLength, [this, id](std::vector<Event>&) {
+            if (showId_ == id) {
+                endVideo();
             }
         });
     }
@@ -138,7 +129,7 @@ bool LocalAdNetwork::show(int kind) {
     return true;
 }
 
-// --- for the front end ---
+// --- the display ---
 
 AdOverlay LocalAdNetwork::overlay() const {
     std::lock_guard lock(mutex_);
@@ -147,9 +138,10 @@ AdOverlay LocalAdNetwork::overlay() const {
     if (showing_ == AdShowing::Nothing) {
         return view;
     }
-    const HouseAd& ad = kHouseAds[houseAd_];
-    view.headline = ad.headline;
-    view.body = ad.body;
+    if (!settings_.houseAds.empty()) {
+        view.headline = settings_.houseAds[houseAd_].headline;
+        view.body = settings_.houseAds[houseAd_].body;
+    }
     const double shown = nowLocked() - shownAt_;
     if (showing_ == AdShowing::Interstitial) {
         view.secondsLeft = std::max(0.0, settings_.interstitialCloseDelay - shown);
@@ -164,7 +156,7 @@ AdOverlay LocalAdNetwork::overlay() const {
 
 bool LocalAdNetwork::pressClose() {
     std::unique_lock lock(mutex_);
-    const bool closed = closeShowing(false);
+    const bool closed = closeShowing(Closing::IfOffered);
     settle(lock);
     return closed;
 }
@@ -177,6 +169,11 @@ bool LocalAdNetwork::pressOverlay() {
     raiseNow(clickedEvent(showing_ == AdShowing::Interstitial ? kInterstitial : kRewardedVideo));
     settle(lock);
     return true;
+}
+
+bool LocalAdNetwork::videoReady() const {
+    std::lock_guard lock(mutex_);
+    return rewarded_.state == LoadState::Ready;
 }
 
 // --- steering ---
@@ -204,20 +201,24 @@ bool LocalAdNetwork::completeLoads() {
     return any;
 }
 
+bool LocalAdNetwork::playToEnd() {
+    std::unique_lock lock(mutex_);
+    const bool ended = endVideo();
+    settle(lock);
+    return ended;
+}
+
 bool LocalAdNetwork::finish() {
     std::unique_lock lock(mutex_);
-    if (showing_ == AdShowing::RewardedVideo && !rewardEarned_) {
-        rewardEarned_ = true;
-        raiseNow(finishedEvent());
-    }
-    const bool closed = closeShowing(true);
+    endVideo();
+    const bool closed = closeShowing(Closing::Always);
     settle(lock);
     return closed;
 }
 
 bool LocalAdNetwork::closeEarly() {
     std::unique_lock lock(mutex_);
-    const bool closed = closeShowing(true);
+    const bool closed = closeShowing(Closing::Always);
     settle(lock);
     return closed;
 }
@@ -319,12 +320,22 @@ void LocalAdNetwork::completeLoad(KindSlot& slot, std::vector<Event>& events) {
     }
 }
 
-bool LocalAdNetwork::closeShowing(bool force) {
+bool LocalAdNetwork::endVideo() {
+    if (showing_ != AdShowing::RewardedVideo || rewardEarned_) {
+        return false;
+    }
+    rewardEarned_ = true;
+    raiseNow(finishedEvent());
+    return true;
+}
+
+bool LocalAdNetwork::closeShowing(Closing closing) {
     switch (showing_) {
         case AdShowing::Nothing:
             return false;
         case AdShowing::Interstitial:
-            if (!force && nowLocked() - shownAt_ < settings_.interstitialCloseDelay) {
+            if (closing == Closing::IfOffered &&
+                nowLocked() - shownAt_ < settings_.interstitialCloseDelay) {
                 return false;
             }
             raiseNow(closedEvent(kInterstitial, true));

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ads/ad_display.h"
 #include "platform/ads/ad_listeners.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/ads/listener_slot.h"
@@ -21,9 +22,17 @@ class Log;
 
 namespace velora::platform::ads {
 
+// One of the advertisements the local network shows, for the app itself.
+struct HouseAd {
+    std::string headline;
+    std::string body;
+};
+
 // How the local network behaves; the app fills it from its configuration.
 // Negative or non-finite durations count as 0 and rates are clamped to 0..1.
 struct LocalAdSettings {
+    // What the advertisements say, shown in turn; with none they say nothing.
+    std::vector<HouseAd> houseAds;
     // False: every load fails, as when the network has nothing for the app.
     bool fill = true;
     // Seconds from initialisation, or from the end of a show, until the
@@ -51,23 +60,8 @@ struct LocalAdSettings {
 // Manual: time moves only through advance(), for tests and scenario scripts.
 enum class AdClock { RealTime, Manual };
 
-enum class AdShowing { Nothing, Interstitial, RewardedVideo };
-
-// What the front end draws above the current screen while an advertisement
-// shows. The house advertisements are for the series itself.
-struct AdOverlay {
-    AdShowing showing = AdShowing::Nothing;
-    std::string headline;
-    std::string body;
-    // Interstitial: seconds until the close control is offered. Rewarded
-    // video: seconds until the reward. 0 once that moment has come.
-    double secondsLeft = 0;
-    bool closeOffered = false;
-    // Rewarded video only: it played to its end, so closing keeps the reward.
-    bool rewardEarned = false;
-};
-
-// The desktop's ad network: house advertisements, no network traffic.
+// The desktop's ad network: house advertisements, no network traffic, and
+// the game draws what shows.
 //
 // After initialise it loads each kind of the set after `loadDelay`; a shown
 // advertisement is replaced by a fresh load once it closes. Every listener
@@ -78,7 +72,7 @@ struct AdOverlay {
 // so a caller on the main loop sees them posted before its next frame (not
 // when called from inside a listener event, where they return at once).
 // The network must outlive every listener registered with it.
-class LocalAdNetwork final : public AdSdk {
+class LocalAdNetwork final : public AdSdk, public AdDisplay {
   public:
     LocalAdNetwork(LocalAdSettings settings, AdClock clock, Log& log);
     LocalAdNetwork(const LocalAdNetwork&) = delete;
@@ -99,14 +93,11 @@ class LocalAdNetwork final : public AdSdk {
     // shows; false with a show-failed event when the show fails.
     bool show(int kind) override;
 
-    // --- for the front end ---
-    AdOverlay overlay() const;
-    // The player's close control. An interstitial closes once its close
-    // control is offered; a rewarded video closes at any time, and before
-    // its end that forfeits the reward. False when nothing closed.
-    bool pressClose();
-    // The player clicked the advertisement; false when nothing shows.
-    bool pressOverlay();
+    // --- the display ---
+    AdOverlay overlay() const override;
+    bool pressClose() override;
+    bool pressOverlay() override;
+    bool videoReady() const override;
 
     // --- steering, for scenario scripts and tests ---
     // Every load that completes from now on fills (true) or fails (false).
@@ -116,8 +107,12 @@ class LocalAdNetwork final : public AdSdk {
     // Every load in progress completes now (and fails without fill); false
     // when none was in progress.
     bool completeLoads();
-    // A rewarded video plays to its end (finished, then closed); an
-    // interstitial is closed. False when nothing shows.
+    // A rewarded video reaches its end now: it earns its reward (the
+    // finished event) and stays on screen until it is closed, as when its
+    // length has run. False when no rewarded video shows or it already ended.
+    bool playToEnd();
+    // playToEnd() and then closed at once; an interstitial is closed. False
+    // when nothing shows.
     bool finish();
     // The player closes whatever shows at once: a rewarded video forfeits its
     // reward. False when nothing shows.
@@ -154,7 +149,11 @@ class LocalAdNetwork final : public AdSdk {
     void raiseNow(Event event);
     void startLoad(KindSlot& slot, double delay);
     void completeLoad(KindSlot& slot, std::vector<Event>& events);
-    bool closeShowing(bool force);
+    // IfOffered: as the player's close control, which an interstitial offers
+    // only after its delay. Always: as a script or the video's end closes it.
+    enum class Closing { IfOffered, Always };
+    bool closeShowing(Closing closing);
+    bool endVideo();
     Event loadedEvent(int kind);
     Event failedToLoadEvent(int kind);
     Event showFailedEvent(int kind);

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/headless/frame_driver.h"
+#include "platform/scenario/frame_driver.h"
 #include "platform/sdl/front_end.h"
 
 namespace velora::platform::sdl {
 
 // Runs a scenario's frames in the window, so that its screenshots work.
-class SdlFrameDriver final : public headless::FrameDriver {
+class SdlFrameDriver final : public scenario::FrameDriver {
   public:
     explicit SdlFrameDriver(SdlFrontEnd& frontEnd) : frontEnd_(frontEnd) {}
     void frame(double dt, const FrameInput& input) override {

@@ -5,10 +5,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/log.h"
-#include "platform/sdl/ad_overlay_view.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/input_router.h"
@@ -22,14 +24,29 @@ namespace {
 constexpr double kLongestFrame = 0.25;
 // Frames are spaced at least this far apart when nothing else paces them.
 constexpr double kShortestFrame = 1.0 / 60.0;
-constexpr SDL_Color kLetterbox{14, 5, 10, 255};
-// Canvas pixels a notch of the mouse wheel, and a page key, scroll a list.
-constexpr float kWheelStep = 48;
-constexpr float kPageStep = 400;
+// Pixels a side of the window's icon; desktops scale it down as they need.
+constexpr int kIconSize = 128;
 
-bool isTouchMouse(const SDL_Event& event) {
-    return (event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEBUTTONDOWN) &&
-           event.button.which == SDL_TOUCH_MOUSEID;
+constexpr const char* kNoDisplay =
+    "no display to open a window on (set DISPLAY or WAYLAND_DISPLAY, or "
+    "SDL_VIDEODRIVER=offscreen for a window that is never shown)";
+
+// Whether SDL_VIDEODRIVER names the offscreen driver, alone or in a list.
+bool askedForOffscreen() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked == nullptr) {
+        return false;
+    }
+    std::string list(asked);
+    std::transform(list.begin(), list.end(), list.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return list.find("offscreen") != std::string::npos;
+}
+
+// Ctrl+Q quits, as on most desktops.
+bool quitKey(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_q &&
+           (event.key.keysym.mod & KMOD_CTRL) != 0;
 }
 
 }  // namespace
@@ -58,12 +75,7 @@ struct SdlFrontEnd::Parts {
     }
 
     bool start(std::string& error);
-    ads::AdOverlay overlay() const { return ads.state ? ads.state() : ads::AdOverlay{}; }
     void pump();
-    void overlayEvent(const SDL_Event& event);
-    // Scrolls the list under the pointer (or, for keys, the first list on
-    // the screen) by dy canvas pixels, within what its content allows.
-    void scroll(float dy, bool underPointer);
     void drawFrame(const PointerState& pointer, float scale);
 
     Engine& engine;
@@ -76,9 +88,6 @@ struct SdlFrontEnd::Parts {
     std::unique_ptr<FontLibrary> fonts;
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<InputRouter> input;
-    AdOverlayView adView;
-    AdOverlayHooks ads;
-    std::vector<FrameInput::Scroll> scrolls;
     // What the window shows; a frame that would show the same is not drawn.
     std::uint64_t shownSignature = 0;
     bool mustDraw = true;
@@ -87,6 +96,14 @@ struct SdlFrontEnd::Parts {
 };
 
 bool SdlFrontEnd::Parts::start(std::string& error) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((asked == nullptr || *asked == '\0') && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        // Probing for a display that is not there only prints the probes'
+        // complaints before SDL settles on the offscreen driver.
+        error = kNoDisplay;
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
         error = std::string("no video: ") + SDL_GetError();
         return false;
@@ -99,6 +116,12 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
     // The offscreen driver's display is only nominal, and its window is never
     // seen: it keeps the canvas size there.
     const bool offscreen = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
+    if (offscreen && !askedForOffscreen()) {
+        // SDL falls back to it by itself where it finds no display, and a
+        // window that nobody sees would run until it is killed.
+        error = kNoDisplay;
+        return false;
+    }
     if (offscreen) {
         // Otherwise SDL puts a GL texture behind the software renderer's
         // window surface, loading the system's GL driver after all.
@@ -120,6 +143,12 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window, kCanvasWidth / 3, kCanvasHeight / 3);
+    if (options.icon.face.a > 0 || !options.icon.shapes.empty()) {
+        if (SDL_Surface* icon = drawIcon(options.icon, kIconSize)) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     // Offscreen frames are only ever read back: SDL's own software renderer
     // draws them the same on every machine, with no graphics driver involved.
     if (!offscreen) {
@@ -149,27 +178,23 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
     if (fonts == nullptr) {
         return false;
     }
-    scene = std::make_unique<SceneRenderer>(renderer, *fonts);
-    input = std::make_unique<InputRouter>(options.keys, engine.log());
+    scene = std::make_unique<SceneRenderer>(renderer, *fonts, options.theme);
+    input = std::make_unique<InputRouter>(options.keys, *scene, engine.log());
     // Text input runs only while a field has the keyboard.
     SDL_StopTextInput();
-    engine.log().line(std::string("Window: ") + SDL_GetCurrentVideoDriver() + " video, " +
-                      info.name + " renderer, vsync " + (vsync ? "on" : "off"));
+    engine.log().info("window", std::string("Window: ") + SDL_GetCurrentVideoDriver() + " video, " +
+                                    info.name + " renderer, vsync " + (vsync ? "on" : "off"));
     return true;
 }
 
 void SdlFrontEnd::Parts::pump() {
-    const bool modal = overlay().showing != ads::AdShowing::Nothing;
-    if (modal) {
-        input->cancelPress();
-    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_WINDOWEVENT) {
             // Exposed, resized or moved between displays: draw afresh.
             mustDraw = true;
         }
-        if (event.type == SDL_QUIT ||
+        if (event.type == SDL_QUIT || quitKey(event) ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
             quit = true;
         } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11) {
@@ -177,97 +202,17 @@ void SdlFrontEnd::Parts::pump() {
                 const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
                 SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             }
-        } else if (modal && event.type != SDL_MOUSEMOTION && event.type != SDL_WINDOWEVENT) {
-            overlayEvent(event);
-        } else if (event.type == SDL_FINGERMOTION) {
-            // A finger dragged over a list moves it along.
-            scroll(-event.tfinger.dy * kCanvasHeight, true);
-            input->handle(event, engine);
-        } else if (event.type == SDL_MOUSEWHEEL) {
-            scroll(-static_cast<float>(event.wheel.y) * kWheelStep, true);
-        } else if (event.type == SDL_KEYDOWN &&
-                   (event.key.keysym.sym == SDLK_PAGEDOWN || event.key.keysym.sym == SDLK_PAGEUP)) {
-            scroll(event.key.keysym.sym == SDLK_PAGEDOWN ? kPageStep : -kPageStep, false);
         } else {
             input->handle(event, engine);
         }
     }
 }
 
-void SdlFrontEnd::Parts::scroll(float dy, bool underPointer) {
-    const PointerState pointer = input->pointer();
-    ScrollView* target = nullptr;
-    const Object* targetObject = nullptr;
-    for (const Object* object : engine.objects()) {
-        auto* view = object->get<ScrollView>();
-        if (view == nullptr || !object->activeInHierarchy()) {
-            continue;
-        }
-        if (!underPointer || object->rect.contains(pointer.x, pointer.y)) {
-            // The topmost one under the pointer is drawn last.
-            target = view;
-            targetObject = object;
-            if (!underPointer) {
-                break;
-            }
-        }
-    }
-    if (target == nullptr) {
-        return;
-    }
-    const float hidden = std::max(0.0f, scene->contentHeight(target) - targetObject->rect.h);
-    float offset = target->offset();
-    for (const auto& pending : scrolls) {
-        if (pending.view == target) {
-            offset = pending.offset;
-        }
-    }
-    scrolls.push_back({target, std::clamp(offset + dy, 0.0f, hidden)});
-}
-
-void SdlFrontEnd::Parts::overlayEvent(const SDL_Event& event) {
-    float x = -1;
-    float y = -1;
-    if (event.type == SDL_MOUSEBUTTONUP && !isTouchMouse(event) &&
-        event.button.button == SDL_BUTTON_LEFT) {
-        x = static_cast<float>(event.button.x);
-        y = static_cast<float>(event.button.y);
-    } else if (event.type == SDL_FINGERUP) {
-        x = event.tfinger.x * kCanvasWidth;
-        y = event.tfinger.y * kCanvasHeight;
-    } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE &&
-               event.key.repeat == 0) {
-        // The back key works the advertisement's close control.
-        if (ads.close) {
-            ads.close();
-        }
-        return;
-    } else {
-        return;
-    }
-    switch (AdOverlayView::hit(overlay(), x, y)) {
-        case AdOverlayView::Target::Close:
-            if (ads.close) {
-                ads.close();
-            }
-            break;
-        case AdOverlayView::Target::Advert:
-            if (ads.click) {
-                ads.click();
-            }
-            break;
-        case AdOverlayView::Target::Outside:
-            break;
-    }
-}
-
 void SdlFrontEnd::Parts::drawFrame(const PointerState& pointer, float scale) {
-    SDL_SetRenderDrawColor(renderer, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
+    const SDL_Color letterbox = toSdl(options.theme.letterbox);
+    SDL_SetRenderDrawColor(renderer, letterbox.r, letterbox.g, letterbox.b, letterbox.a);
     SDL_RenderClear(renderer);
-    const ads::AdOverlay shown = overlay();
-    const bool modal = shown.showing != ads::AdShowing::Nothing;
-    scene->draw(engine, modal ? PointerState{} : pointer, input->focus(), scale);
-    adView.draw(*scene, shown);
+    scene->draw(engine, pointer, input->focus(), scale);
 }
 
 SdlFrontEnd::SdlFrontEnd(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -313,8 +258,8 @@ std::vector<PressResult> SdlFrontEnd::step(double dt, FrameInput extra) {
     for (auto& edit : gathered.edits) {
         input.edits.push_back(std::move(edit));
     }
+    input.scrolls.insert(input.scrolls.end(), gathered.scrolls.begin(), gathered.scrolls.end());
     input.backKeyDown = input.backKeyDown || gathered.backKeyDown;
-    input.scrolls = std::exchange(parts_->scrolls, {});
     return parts_->engine.runFrame(dt, input);
 }
 
@@ -348,10 +293,6 @@ bool SdlFrontEnd::screenshot(const std::string& path, std::string& error) {
     return saved;
 }
 
-void SdlFrontEnd::setAdOverlay(AdOverlayHooks hooks) {
-    parts_->ads = std::move(hooks);
-}
-
 bool SdlFrontEnd::quitRequested() const {
     return parts_->quit;
 }
@@ -364,20 +305,17 @@ std::uint64_t SdlFrontEnd::textBuilds() const {
     return parts_->scene->textCache().builds();
 }
 
-void SdlFrontEnd::present(const Engine&) {
+void SdlFrontEnd::present() {
     SDL_SetRenderTarget(parts_->renderer, nullptr);
     float scale = 1;
     SDL_RenderGetScale(parts_->renderer, &scale, nullptr);
     const PointerState pointer = parts_->input->pointer();
-    const ads::AdOverlay shown = parts_->overlay();
-    // An advertisement counts down, so every frame of it is drawn.
     const std::uint64_t signature =
         parts_->scene->signature(parts_->engine, pointer, parts_->input->focus(), scale);
-    if (!parts_->mustDraw && shown.showing == ads::AdShowing::Nothing &&
-        signature == parts_->shownSignature) {
+    if (!parts_->mustDraw && signature == parts_->shownSignature) {
         return;
     }
-    parts_->mustDraw = shown.showing != ads::AdShowing::Nothing;
+    parts_->mustDraw = false;
     parts_->shownSignature = signature;
     ++parts_->framesDrawn;
     parts_->drawFrame(pointer, scale);

@@ -1,39 +1,35 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/ads/local_ad_network.h"
 #include "platform/engine.h"
 #include "platform/sdl/key_binding.h"
+#include "platform/sdl/window_icon.h"
+#include "platform/theme.h"
 
 namespace velora::platform::sdl {
-
-// The advertising layer's overlay as the front end sees it: what shows now,
-// and the player's two controls on it. Any hook may be left empty.
-struct AdOverlayHooks {
-    std::function<ads::AdOverlay()> state;
-    // The close control; false when it did not close.
-    std::function<bool()> close;
-    // A press on the advertisement itself.
-    std::function<bool()> click;
-};
 
 enum class WindowMode { Windowed, Fullscreen };
 
 struct FrontEndOptions {
-    std::string title = "Velora";
+    // The window's title.
+    std::string title;
     WindowMode mode = WindowMode::Windowed;
     std::vector<KeyBinding> keys;
+    Theme theme;
+    // The window's icon; none when it has no shapes and no face.
+    IconArt icon;
 };
 
 // The desktop front end: a portrait window that draws the engine's screens
 // every frame, turns mouse, touch and keyboard into frame input, and keeps
-// the frame loop. F11 switches full screen; closing the window quits. Runs
-// the same under SDL's offscreen video driver, with no display.
+// the frame loop. F11 switches full screen; closing the window or Ctrl+Q
+// quits. Runs the same under SDL's offscreen video driver, with no display,
+// when SDL_VIDEODRIVER asks for it; without a display otherwise it does not
+// open.
 //
 // Make it after the engine and destroy it before; it is the engine's
 // presenter while it lives. One at a time.
@@ -56,7 +52,6 @@ class SdlFrontEnd final : public Presenter {
     // without the pointer's hover look.
     bool screenshot(const std::string& path, std::string& error);
 
-    void setAdOverlay(AdOverlayHooks hooks);
     bool quitRequested() const;
     // Text textures built so far; each is built once per change of text,
     // colour or size.
@@ -65,7 +60,7 @@ class SdlFrontEnd final : public Presenter {
     // is skipped.
     std::uint64_t framesDrawn() const;
 
-    void present(const Engine& engine) override;
+    void present() override;
 
   private:
     struct Parts;

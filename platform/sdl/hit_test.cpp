@@ -1,5 +1,7 @@
 #include "platform/sdl/hit_test.h"
 
+#include <algorithm>
+
 #include "platform/widgets.h"
 
 namespace velora::platform::sdl {
@@ -12,7 +14,8 @@ bool drawsSomething(const Object& object) {
     if (const auto* panel = object.get<Panel>(); panel != nullptr && panel->background().a > 0) {
         return true;
     }
-    return object.get<FillImage>() != nullptr;
+    return object.get<FillImage>() != nullptr || object.get<Gradient>() != nullptr ||
+           object.get<Icon>() != nullptr;
 }
 
 }  // namespace
@@ -35,6 +38,13 @@ Hit hitTest(const Engine& engine, float x, float y) {
         }
     }
     return {};
+}
+
+bool overlayShows(const Engine& engine) {
+    const std::vector<const Object*> objects = engine.objects();
+    return std::any_of(objects.begin(), objects.end(), [](const Object* object) {
+        return object->layer() == Layer::Overlay && object->activeInHierarchy();
+    });
 }
 
 }  // namespace velora::platform::sdl

@@ -19,4 +19,7 @@ struct Hit {
 // transparent shapes let presses through.
 Hit hitTest(const Engine& engine, float x, float y);
 
+// Whether something of the overlay layer is on screen, above everything else.
+bool overlayShows(const Engine& engine);
+
 }  // namespace velora::platform::sdl

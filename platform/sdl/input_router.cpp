@@ -11,11 +11,9 @@
 namespace velora::platform::sdl {
 namespace {
 
-// The engine lends its objects out read-only for drawing and hit tests; a
-// press or an edit is input that the engine itself applies to them.
-Object* asInput(const Object* object) {
-    return const_cast<Object*>(object);
-}
+// Canvas pixels a notch of the mouse wheel, and a page key, scroll a list.
+constexpr float kWheelStep = 48;
+constexpr float kPageStep = 400;
 
 // Keys that type a character when a text field has the keyboard.
 bool types(SDL_Keycode key) {
@@ -30,13 +28,22 @@ bool pastes(const SDL_Keysym& key) {
            ((key.mod & KMOD_SHIFT) != 0 && key.sym == SDLK_INSERT);
 }
 
+// Whether input may reach the object: anything while no overlay shows,
+// only the overlay's own objects while one does.
+bool reachable(const Object& object, bool overlay) {
+    return !overlay || object.layer() == Layer::Overlay;
+}
+
 }  // namespace
 
-InputRouter::InputRouter(const std::vector<KeyBinding>& bindings, Log& log) {
+InputRouter::InputRouter(const std::vector<KeyBinding>& bindings, const SceneRenderer& scene,
+                         Log& log)
+    : scene_(scene) {
     for (const KeyBinding& binding : bindings) {
         const SDL_Keycode key = SDL_GetKeyFromName(binding.key.c_str());
         if (key == SDLK_UNKNOWN) {
-            log.line("Key map: no key named \"" + binding.key + "\"; that shortcut is off");
+            log.warning("keys",
+                        "Key map: no key named \"" + binding.key + "\"; that shortcut is off");
             continue;
         }
         bindings_.emplace_back(key, binding.objects);
@@ -65,6 +72,10 @@ void InputRouter::handle(const SDL_Event& event, const Engine& engine) {
                           static_cast<float>(event.button.y));
             }
             break;
+        case SDL_MOUSEWHEEL:
+            scroll(engine, -static_cast<float>(event.wheel.y) * kWheelStep,
+                   ScrollTarget::UnderPointer);
+            break;
         case SDL_FINGERDOWN:
             // One finger at a time, as a phone's buttons take one touch.
             if (!fingerDown_) {
@@ -76,6 +87,8 @@ void InputRouter::handle(const SDL_Event& event, const Engine& engine) {
             }
             break;
         case SDL_FINGERMOTION:
+            // A finger dragged over a list moves it along.
+            scroll(engine, -event.tfinger.dy * kCanvasHeight, ScrollTarget::UnderPointer);
             if (fingerDown_ && event.tfinger.fingerId == finger_) {
                 x_ = event.tfinger.x * kCanvasWidth;
                 y_ = event.tfinger.y * kCanvasHeight;
@@ -98,7 +111,7 @@ void InputRouter::handle(const SDL_Event& event, const Engine& engine) {
             keyDown(event.key, engine);
             break;
         case SDL_TEXTINPUT:
-            if (const TextInput* field = liveField()) {
+            if (const TextInput* field = typingField(engine)) {
                 syncWithField(*field);
                 edit(typeInto(editing_, event.text.text, field->maxLength()));
             }
@@ -108,45 +121,43 @@ void InputRouter::handle(const SDL_Event& event, const Engine& engine) {
     }
 }
 
-void InputRouter::cancelPress() {
-    held_ = {};
-    heldAlive_.reset();
-    fingerDown_ = false;
-}
-
 FrameInput InputRouter::take() {
-    if (heldAlive_.expired()) {
-        held_ = {};
-    }
     liveField();
     flushEdit();
     return std::exchange(pending_, {});
 }
 
 PointerState InputRouter::pointer() const {
-    return {x_, y_, over_, held_.kind != HitKind::Nothing, held_.object};
+    const Widget* held = held_.get();
+    return {x_, y_, over_, held != nullptr, held == nullptr ? nullptr : &held->object()};
 }
 
 FocusState InputRouter::focus() const {
-    if (focused_ == nullptr || focusedAlive_.expired()) {
-        return {};
+    const TextInput* field = focused_.get();
+    if (field == nullptr) {
+        const Button* button = focusedButton_.get();
+        const bool shown =
+            button != nullptr && button->interactable() && button->object().activeInHierarchy();
+        return {.button = shown ? button : nullptr};
     }
     const std::size_t caret =
-        focused_->text() == editing_.text ? editing_.caret : focused_->text().size();
-    return {focused_, caret};
+        field->text() == editing_.text ? editing_.caret : field->text().size();
+    return {field, caret};
 }
 
 void InputRouter::pointerDown(const Engine& engine, float x, float y) {
     x_ = x;
     y_ = y;
-    held_ = hitTest(engine, x, y);
-    heldAlive_.reset();
-    if (held_.kind == HitKind::Button) {
-        heldAlive_ = held_.object->get<Button>()->lifetime();
-    } else if (held_.kind == HitKind::Field) {
-        heldAlive_ = held_.object->get<TextInput>()->lifetime();
+    const Hit hit = hitTest(engine, x, y);
+    heldKind_ = hit.kind;
+    held_.reset();
+    focusedButton_.reset();
+    if (hit.kind == HitKind::Button) {
+        held_ = hit.object->get<Button>();
+    } else if (hit.kind == HitKind::Field) {
+        held_ = hit.object->get<TextInput>();
     }
-    if (held_.kind != HitKind::Field) {
+    if (hit.kind != HitKind::Field) {
         blur();
     }
 }
@@ -155,14 +166,15 @@ void InputRouter::pointerUp(const Engine& engine, float x, float y) {
     x_ = x;
     y_ = y;
     const Hit released = hitTest(engine, x, y);
-    const bool same = !heldAlive_.expired() && released.object == held_.object;
-    if (same && held_.kind == HitKind::Button) {
-        pending_.presses.push_back(asInput(held_.object));
-    } else if (same && held_.kind == HitKind::Field) {
-        focusOn(held_.object->get<TextInput>());
+    Widget* held = held_.get();
+    const bool same = held != nullptr && released.object == &held->object();
+    if (same && heldKind_ == HitKind::Button) {
+        pending_.presses.push_back(&held->object());
+    } else if (same && heldKind_ == HitKind::Field) {
+        focusOn(held->object().get<TextInput>());
     }
-    held_ = {};
-    heldAlive_.reset();
+    heldKind_ = HitKind::Nothing;
+    held_.reset();
 }
 
 void InputRouter::keyDown(const SDL_KeyboardEvent& key, const Engine& engine) {
@@ -174,11 +186,28 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& key, const Engine& engine) {
         }
         return;
     }
+    if (code == SDLK_PAGEDOWN || code == SDLK_PAGEUP) {
+        scroll(engine, code == SDLK_PAGEDOWN ? kPageStep : -kPageStep, ScrollTarget::FirstOnScreen);
+        return;
+    }
     if (code == SDLK_TAB) {
         focusNext(engine, (key.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1);
         return;
     }
-    const TextInput* field = liveField();
+    const TextInput* field = typingField(engine);
+    const bool caretKey = code == SDLK_LEFT || code == SDLK_RIGHT;
+    if (code == SDLK_UP || code == SDLK_DOWN || (caretKey && field == nullptr)) {
+        focusNext(engine, code == SDLK_UP || code == SDLK_LEFT ? -1 : 1);
+        return;
+    }
+    if (code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_SPACE) {
+        if (Button* button = liveButton(engine); button != nullptr && field == nullptr) {
+            if (key.repeat == 0) {
+                pending_.presses.push_back(&button->object());
+            }
+            return;
+        }
+    }
     if (field != nullptr) {
         syncWithField(*field);
         if (pastes(key.keysym)) {
@@ -205,81 +234,150 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& key, const Engine& engine) {
     if (key.repeat != 0) {
         return;
     }
+    const bool overlay = overlayShows(engine);
     for (const auto& [bound, names] : bindings_) {
         if (bound != code) {
             continue;
         }
         for (const std::string& name : names) {
-            const Object* object = engine.findActive(name);
-            const Button* button = object == nullptr ? nullptr : object->get<Button>();
-            if (button != nullptr && button->interactable()) {
-                pending_.presses.push_back(asInput(object));
+            Button* button = engine.findActive<Button>(name);
+            if (button != nullptr && button->interactable() &&
+                reachable(button->object(), overlay)) {
+                pending_.presses.push_back(&button->object());
                 return;
             }
         }
     }
 }
 
-void InputRouter::focusNext(const Engine& engine, int direction) {
-    std::vector<const TextInput*> fields;
+void InputRouter::scroll(const Engine& engine, float dy, ScrollTarget target) {
+    const bool overlay = overlayShows(engine);
+    ScrollView* view = nullptr;
+    const Object* viewObject = nullptr;
     for (const Object* object : engine.objects()) {
-        const auto* field = object->get<TextInput>();
-        if (field != nullptr && object->activeInHierarchy() && !field->readOnly()) {
-            fields.push_back(field);
+        auto* candidate = object->get<ScrollView>();
+        if (candidate == nullptr || !object->activeInHierarchy() || !reachable(*object, overlay)) {
+            continue;
+        }
+        if (target == ScrollTarget::FirstOnScreen) {
+            view = candidate;
+            viewObject = object;
+            break;
+        }
+        // The topmost one under the pointer is drawn last.
+        if (object->rect.contains(x_, y_)) {
+            view = candidate;
+            viewObject = object;
         }
     }
-    if (fields.empty()) {
+    if (view == nullptr) {
         return;
     }
-    const auto count = static_cast<long>(fields.size());
-    const auto at = std::find(fields.begin(), fields.end(), liveField());
-    // From no field, forward goes to the first and backward to the last.
-    const long from = at == fields.end() ? (direction > 0 ? -1 : count) : at - fields.begin();
-    focusOn(fields[static_cast<std::size_t>(((from + direction) % count + count) % count)]);
+    const float hidden = std::max(0.0f, scene_.contentHeight(view) - viewObject->rect.h);
+    float offset = view->offset();
+    for (const auto& pending : pending_.scrolls) {
+        if (pending.view == view) {
+            offset = pending.offset;
+        }
+    }
+    pending_.scrolls.push_back({view, std::clamp(offset + dy, 0.0f, hidden)});
 }
 
-void InputRouter::focusOn(const TextInput* field) {
+void InputRouter::focusNext(const Engine& engine, int direction) {
+    const bool overlay = overlayShows(engine);
+    // Each control is a field that takes typing or a button that takes a
+    // press; the focused button counts even if it no longer does, so the
+    // focus moves on from where it was.
+    const Object* current = nullptr;
+    if (const TextInput* field = liveField()) {
+        current = &field->object();
+    } else if (const Button* button = focusedButton_.get()) {
+        current = &button->object();
+    }
+    std::vector<const Object*> controls;
+    for (const Object* object : engine.objects()) {
+        if (!object->activeInHierarchy() || !reachable(*object, overlay)) {
+            continue;
+        }
+        const auto* field = object->get<TextInput>();
+        const auto* button = object->get<Button>();
+        if ((field != nullptr && !field->readOnly()) ||
+            (button != nullptr && button->interactable()) || object == current) {
+            controls.push_back(object);
+        }
+    }
+    if (controls.empty()) {
+        return;
+    }
+    const auto count = static_cast<long>(controls.size());
+    const auto at = std::find(controls.begin(), controls.end(), current);
+    // From no control, forward goes to the first and backward to the last.
+    const long from = at == controls.end() ? (direction > 0 ? -1 : count) : at - controls.begin();
+    const Object* next =
+        controls[static_cast<std::size_t>(((from + direction) % count + count) % count)];
+    if (auto* field = next->get<TextInput>()) {
+        focusedButton_.reset();
+        focusOn(field);
+    } else {
+        blur();
+        focusedButton_ = next->get<Button>();
+    }
+}
+
+Button* InputRouter::liveButton(const Engine& engine) const {
+    Button* button = focusedButton_.get();
+    const bool live = button != nullptr && button->interactable() &&
+                      button->object().activeInHierarchy() &&
+                      reachable(button->object(), overlayShows(engine));
+    return live ? button : nullptr;
+}
+
+void InputRouter::focusOn(TextInput* field) {
     if (field == nullptr || field->readOnly() || field == liveField()) {
         return;
     }
     flushEdit();
     focused_ = field;
-    focusedAlive_ = field->lifetime();
     const std::string text = textOf(*field);
     editing_ = {text, text.size()};
     edited_ = false;
     SDL_StartTextInput();
+    textInputOn_ = true;
 }
 
 void InputRouter::blur() {
     flushEdit();
-    if (focused_ != nullptr) {
+    if (textInputOn_) {
         SDL_StopTextInput();
+        textInputOn_ = false;
     }
-    focused_ = nullptr;
-    focusedAlive_.reset();
+    focused_.reset();
     edited_ = false;
 }
 
 void InputRouter::flushEdit() {
     // A field the game has hidden or locked since keeps the text it has.
-    if (edited_ && focused_ != nullptr && !focusedAlive_.expired() &&
-        focused_->object().activeInHierarchy() && !focused_->readOnly()) {
-        pending_.edits.push_back({const_cast<TextInput*>(focused_), editing_.text});
+    TextInput* field = focused_.get();
+    if (edited_ && field != nullptr && field->object().activeInHierarchy() && !field->readOnly()) {
+        pending_.edits.push_back({field, editing_.text});
     }
     edited_ = false;
 }
 
-const TextInput* InputRouter::liveField() {
-    if (focused_ == nullptr) {
-        return nullptr;
+TextInput* InputRouter::liveField() {
+    TextInput* field = focused_.get();
+    if (field != nullptr && field->object().activeInHierarchy() && !field->readOnly()) {
+        return field;
     }
-    if (focusedAlive_.expired() || !focused_->object().activeInHierarchy() ||
-        focused_->readOnly()) {
+    if (textInputOn_) {
         blur();
-        return nullptr;
     }
-    return focused_;
+    return nullptr;
+}
+
+TextInput* InputRouter::typingField(const Engine& engine) {
+    TextInput* field = liveField();
+    return field != nullptr && reachable(field->object(), overlayShows(engine)) ? field : nullptr;
 }
 
 void InputRouter::syncWithField(const TextInput& field) {

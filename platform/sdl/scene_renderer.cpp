@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/sdl/canvas.h"
+#include "platform/sdl/field_caret.h"
 #include "platform/sdl/hit_test.h"
 #include "platform/sdl/shapes.h"
 
@@ -20,15 +21,7 @@ constexpr float kPressDepth = 3;
 constexpr float kFocusRing = 3;
 constexpr float kLeastContrast = 2.0f;
 
-constexpr Color kBlackInk{0, 0, 0, 1};
-constexpr Color kWhiteInk{1, 1, 1, 1};
 constexpr Color kDropShadow{0, 0, 0, 0.28f};
-constexpr Color kFieldFace{1, 1, 1, 1};
-constexpr Color kFieldInk{0.10f, 0.05f, 0.08f, 1};
-constexpr Color kPlaceholderInk{0.55f, 0.50f, 0.52f, 1};
-constexpr Color kFocusColor{0.96f, 0.70f, 0.26f, 1};
-constexpr Color kDarkRim{0.08f, 0.03f, 0.06f, 1};
-constexpr Color kLightRim{1, 0.98f, 0.94f, 1};
 
 Color mix(Color from, Color to, float amount) {
     return {from.r + (to.r - from.r) * amount, from.g + (to.g - from.g) * amount,
@@ -40,19 +33,6 @@ Color over(Color top, Color under) {
     Color seen = mix(under, top, top.a);
     seen.a = 1;
     return seen;
-}
-
-float luminance(Color c) {
-    auto linear = [](float v) {
-        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-    };
-    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
-}
-
-float contrast(Color a, Color b) {
-    const float la = luminance(a);
-    const float lb = luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 SDL_FRect toFRect(const Rect& r) {
@@ -100,14 +80,14 @@ constexpr int kUnboundedHeight = 1 << 20;
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
-    : renderer_(renderer), fonts_(fonts), texts_(renderer, fonts) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, const Theme& theme)
+    : renderer_(renderer), fonts_(fonts), theme_(theme), texts_(renderer, fonts) {}
 
 void SceneRenderer::draw(const Engine& engine, const PointerState& pointer, const FocusState& focus,
                          float scale) {
     scale_ = scale > 0 ? scale : 1;
     backdrops_.clear();
-    backdrops_.push_back({{-1e6f, -1e6f, 2e6f, 2e6f}, kBlackInk});
+    backdrops_.push_back({{-1e6f, -1e6f, 2e6f, 2e6f}, kBlack});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     const Object* hovered = nullptr;
@@ -172,25 +152,24 @@ std::uint64_t SceneRenderer::signature(const Engine& engine, const PointerState&
     }
     sig.add(focus.field);
     sig.add(focus.caret);
+    sig.add(focus.button);
     for (const Object* object : engine.objects()) {
         if (!object->activeInHierarchy()) {
             continue;
         }
         sig.add(object);
+        sig.add(object->rect);
         for (const auto& component : object->components()) {
             const auto* widget = dynamic_cast<const Widget*>(component.get());
             if (widget == nullptr) {
                 continue;
             }
-            sig.add(widget->revision());
-            if (const auto* label = dynamic_cast<const TextLabel*>(widget)) {
-                sig.add(label->drawn());
-            } else if (const auto* button = dynamic_cast<const Button*>(widget)) {
-                sig.add(button->interactable());
-            } else if (const auto* bar = dynamic_cast<const FillImage*>(widget)) {
+            // A bar's fill moves a little every frame of a question: it
+            // counts only once it reaches another output pixel.
+            if (const auto* bar = dynamic_cast<const FillImage*>(widget)) {
                 sig.add(std::lround(bar->fill() * object->rect.w * scale));
-            } else if (const auto* field = dynamic_cast<const TextInput*>(widget)) {
-                sig.add(field->readOnly());
+            } else {
+                sig.add(widget->revision());
             }
         }
     }
@@ -199,7 +178,7 @@ std::uint64_t SceneRenderer::signature(const Engine& engine, const PointerState&
 
 float SceneRenderer::contentHeight(const ScrollView* view) const {
     for (const Extent& extent : drawnExtents_) {
-        if (extent.view == view) {
+        if (extent.view.get() == view) {
             return extent.height;
         }
     }
@@ -212,13 +191,13 @@ void SceneRenderer::drawScrolled(const Object& object, const Object& viewObject,
     const Rect& clip = viewObject.rect;
     float bottom = object.rect.y + object.rect.h;
     if (const auto* label = object.get<TextLabel>(); label != nullptr && !label->text().empty()) {
-        const RenderedText& rendered = render(
-            label, label->lifetime(), label->revision(),
-            {label->text(), object.rect, label->style(), label->color()}, kSmallestPixelSize);
+        const RenderedText& rendered =
+            render(*label, {label->text(), object.rect, label->style(), label->color()},
+                   kSmallestPixelSize);
         bottom = std::max(bottom, object.rect.y + static_cast<float>(rendered.height) / scale_);
     }
     auto extent = std::find_if(extents_.begin(), extents_.end(),
-                               [&view](const Extent& e) { return e.view == &view; });
+                               [&view](const Extent& e) { return e.view.get() == &view; });
     if (extent == extents_.end()) {
         extents_.push_back({&view, 0});
         extent = extents_.end() - 1;
@@ -238,10 +217,13 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
     const Rect rect = shifted(
         object.rect, dy + (pressed != nullptr && within(object, pressed) ? kPressDepth : 0));
     if (const auto* image = object.get<Image>()) {
-        if (image->cornerRadius() > 0 && image->color().a >= 1) {
+        if (image->shadow() == Shadow::Cast && image->cornerRadius() > 0 && image->color().a >= 1) {
             dropShadow(rect, image->color(), image->cornerRadius());
         }
         fill(rect, image->color(), image->cornerRadius());
+    }
+    if (const auto* shade = object.get<Gradient>()) {
+        gradient(rect, shade->top(), shade->bottom(), shade->cornerRadius());
     }
     if (const auto* panel = object.get<Panel>()) {
         const float radius = coversCanvas(rect) ? 0 : kPanelRadius;
@@ -252,7 +234,10 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
     }
     const auto* button = object.get<Button>();
     if (button != nullptr) {
-        drawButton(object, *button, rect, &object == hovered, &object == pressed);
+        drawButton(*button, rect, &object == hovered, &object == pressed);
+        if (button == focus.button) {
+            focusRing(rect);
+        }
     }
     if (const auto* bar = object.get<FillImage>()) {
         fill(rect, bar->track(), rect.h / 2);
@@ -264,57 +249,111 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
     if (field != nullptr) {
         drawField(*field, rect, focus);
     }
+    if (const auto* icon = object.get<Icon>()) {
+        drawIcon(*icon, rect);
+    }
     if (const auto* label = object.get<TextLabel>();
         label != nullptr && label->drawn() && !label->text().empty()) {
         const bool caption = button != nullptr || field != nullptr;
         const Rect box = caption ? inset(rect, kCaptionInset, kCaptionInset / 2) : rect;
-        text(label, label->lifetime(), label->revision(),
-             {label->text(), box, label->style(), label->color()});
+        text(*label, {label->text(), box, label->style(), label->color()});
     }
 }
 
-void SceneRenderer::drawButton(const Object&, const Button& button, const Rect& rect, bool hovered,
-                               bool pressed) {
+void SceneRenderer::drawButton(const Button& button, const Rect& rect, bool hovered, bool pressed) {
     const float radius = std::min(kButtonRadius, rect.h / 2);
     Color face = button.face();
-    if (!button.interactable()) {
-        // Dimmed, flat, and still light enough for the answer colours on it.
-        face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.2f);
+    if (!button.interactable() || button.dimmed()) {
+        // Flat and dimmed: one that takes no press stays light enough for
+        // the answer colours on it; one that looks unavailable fades further.
+        face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2),
+                   button.interactable() ? 0.45f : 0.2f);
         face.a = button.face().a;
         fill(rect, face, radius);
         return;
     }
     if (hovered) {
-        face = mix(face, kWhiteInk, 0.14f);
+        face = mix(face, kWhite, 0.14f);
     } else if (pressed) {
-        face = mix(face, kBlackInk, 0.12f);
+        face = mix(face, kBlack, 0.12f);
     }
     face.a = button.face().a;
-    Color edge = mix(button.face(), kBlackInk, 0.42f);
+    Color edge = mix(button.face(), kBlack, 0.42f);
     edge.a = button.face().a;
     fill(shifted(rect, pressed ? kDepth - kPressDepth : kDepth), edge, radius);
     fill(rect, face, radius);
 }
 
+void SceneRenderer::focusRing(const Rect& rect) {
+    // Clear of the button's raised edge below it.
+    const float gap = kFocusRing + 1;
+    const Rect ring{rect.x - gap, rect.y - gap, rect.w + 2 * gap, rect.h + kDepth + 2 * gap};
+    strokeRoundedRect(renderer_, toFRect(ring), std::min(kButtonRadius, rect.h / 2) + gap,
+                      kFocusRing, theme_.focusRing, 1 / scale_);
+}
+
+void SceneRenderer::drawIcon(const Icon& icon, const Rect& rect) {
+    switch (icon.shape()) {
+        case IconShape::Cross:
+            drawThickLine(renderer_, {rect.x, rect.y}, {rect.x + rect.w, rect.y + rect.h},
+                          icon.stroke(), icon.color(), 1 / scale_);
+            drawThickLine(renderer_, {rect.x, rect.y + rect.h}, {rect.x + rect.w, rect.y},
+                          icon.stroke(), icon.color(), 1 / scale_);
+            break;
+        case IconShape::Line: {
+            const float y = rect.y + rect.h / 2;
+            drawThickLine(renderer_, {rect.x, y}, {rect.x + rect.w, y}, icon.stroke(), icon.color(),
+                          1 / scale_);
+            break;
+        }
+        case IconShape::Check: {
+            const SDL_FPoint bend{rect.x + rect.w * 0.38f, rect.y + rect.h};
+            drawThickLine(renderer_, {rect.x, rect.y + rect.h * 0.58f}, bend, icon.stroke(),
+                          icon.color(), 1 / scale_);
+            drawThickLine(renderer_, bend, {rect.x + rect.w, rect.y}, icon.stroke(), icon.color(),
+                          1 / scale_);
+            break;
+        }
+        case IconShape::Ring:
+            strokeRoundedRect(renderer_, toFRect(rect), icon.cornerRadius(), icon.stroke(),
+                              icon.color(), 1 / scale_);
+            break;
+    }
+}
+
 void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const FocusState& focus) {
     const bool focused = focus.field == &field;
     if (focused) {
-        fill(inset(rect, -kFocusRing, -kFocusRing), kFocusColor, kFieldRadius + kFocusRing);
+        fill(inset(rect, -kFocusRing, -kFocusRing), theme_.focusRing, kFieldRadius + kFocusRing);
     }
     // A field the player cannot type in reads as text on a tinted card.
     const Color face =
         field.readOnly()
-            ? mix(kFieldFace, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.14f)
-            : kFieldFace;
+            ? mix(theme_.fieldFace, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.14f)
+            : theme_.fieldFace;
     fill(rect, face, kFieldRadius);
-    const Rect box = inset(rect, kFieldPadding, 0);
+    // A field whose text wraps shows it from its top, and one the player
+    // cannot type in shows all of it, however small that makes it.
+    const bool wraps = field.style().wrap;
+    const Rect box = inset(rect, kFieldPadding, wraps ? kFieldPadding / 2 : 0);
     const bool empty = field.text().empty();
     const TextRun run{empty ? field.placeholder() : field.text(), box, field.style(),
-                      empty ? kPlaceholderInk : kFieldInk};
+                      empty ? theme_.placeholderInk : theme_.fieldInk};
     const int pixelSize = static_cast<int>(std::lround(run.style.size * scale_));
-    const RenderedText& rendered = render(&field, field.lifetime(), field.revision(), run,
-                                          std::max(kSmallestPixelSize, pixelSize * 3 / 4));
+    const RenderedText& rendered =
+        render(field, run,
+               wraps && field.readOnly() ? kSmallestPixelSize
+                                         : std::max(kSmallestPixelSize, pixelSize * 3 / 4));
     SDL_FRect where = place(rendered, box, run.style.align);
+    const float lineHeight =
+        static_cast<float>(fonts_.lineHeight(rendered.block.pixelSize, run.style.bold)) / scale_;
+    float caretTop = rect.y + rect.h * 0.22f;
+    float caretHeight = rect.h * 0.56f;
+    if (wraps) {
+        where.y = std::round(box.y * scale_) / scale_;
+        caretTop = box.y;
+        caretHeight = lineHeight;
+    }
 
     float caretX = 0;
     if (focused) {
@@ -322,6 +361,12 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
             caretX = run.style.align == Align::Left    ? box.x
                      : run.style.align == Align::Right ? box.x + box.w
                                                        : box.x + box.w / 2;
+        } else if (wraps) {
+            const CaretSpot spot = wrappedCaret(field.text(), focus.caret, toPixels(box.w, scale_),
+                                                rendered.block.pixelSize, run.style.bold, fonts_);
+            caretX = where.x + static_cast<float>(rendered.rim + spot.x) / scale_;
+            caretTop = where.y + static_cast<float>(rendered.rim) / scale_ +
+                       lineHeight * static_cast<float>(spot.line);
         } else {
             const std::size_t caret = std::min(focus.caret, field.text().size());
             const int before = fonts_.width(std::string_view(field.text()).substr(0, caret),
@@ -347,9 +392,7 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
     if (focused) {
-        const float height = rect.h * 0.56f;
-        fill({caretX, rect.y + (rect.h - height) / 2, std::max(2.0f, 2.0f / scale_), height},
-             kFieldInk, 0);
+        fill({caretX, caretTop, std::max(2.0f, 2.0f / scale_), caretHeight}, theme_.fieldInk, 0);
     }
 }
 
@@ -379,13 +422,8 @@ void SceneRenderer::gradient(const Rect& rect, Color top, Color bottom, float ra
     backdrops_.push_back({rect, over(mix(top, bottom, 0.5f), under)});
 }
 
-void SceneRenderer::line(SDL_FPoint from, SDL_FPoint to, float width, Color color) {
-    drawThickLine(renderer_, from, to, width, color, 1 / scale_);
-}
-
-void SceneRenderer::text(const void* owner, const std::weak_ptr<const void>& lifetime,
-                         std::uint64_t revision, const TextRun& run) {
-    const RenderedText& rendered = render(owner, lifetime, revision, run, kSmallestPixelSize);
+void SceneRenderer::text(const Widget& widget, const TextRun& run) {
+    const RenderedText& rendered = render(widget, run, kSmallestPixelSize);
     if (rendered.texture == nullptr) {
         return;
     }
@@ -393,12 +431,25 @@ void SceneRenderer::text(const void* owner, const std::weak_ptr<const void>& lif
     if (run.style.valign == VAlign::Top) {
         where.y = std::round(run.box.y * scale_) / scale_;
     }
+    if (!run.style.clipSides) {
+        SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &where);
+        return;
+    }
+    // Within the clip already set (a scrolling list's), if any.
+    SDL_Rect before;
+    SDL_RenderGetClipRect(renderer_, &before);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_Rect sides{static_cast<int>(std::floor(run.box.x)), clipped ? before.y : 0,
+                   static_cast<int>(std::ceil(run.box.w)), clipped ? before.h : kCanvasHeight};
+    if (clipped) {
+        SDL_IntersectRect(&before, &sides, &sides);
+    }
+    SDL_RenderSetClipRect(renderer_, &sides);
     SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &where);
+    SDL_RenderSetClipRect(renderer_, clipped ? &before : nullptr);
 }
 
-const RenderedText& SceneRenderer::render(const void* owner,
-                                          const std::weak_ptr<const void>& lifetime,
-                                          std::uint64_t revision, const TextRun& run,
+const RenderedText& SceneRenderer::render(const Widget& widget, const TextRun& run,
                                           int smallestPixelSize) {
     TextSpec look;
     look.boxWidth = toPixels(run.box.w, scale_);
@@ -410,7 +461,7 @@ const RenderedText& SceneRenderer::render(const void* owner,
     look.align = run.style.align;
     look.color = run.color;
     look.outline = rimFor(run.color, run.box);
-    return texts_.get(owner, lifetime, revision, run.text, look);
+    return texts_.get(widget, run.text, look);
 }
 
 SDL_FRect SceneRenderer::place(const RenderedText& rendered, const Rect& box, Align align) const {
@@ -433,16 +484,18 @@ Color SceneRenderer::backdropAt(float x, float y) const {
             return it->color;
         }
     }
-    return kBlackInk;
+    return kBlack;
 }
 
 std::optional<Color> SceneRenderer::rimFor(Color ink, const Rect& box) const {
     const Color under = backdropAt(box.x + box.w / 2, box.y + box.h / 2);
     const Color seen = over(ink, under);
-    if (contrast(seen, under) >= kLeastContrast) {
+    if (contrastRatio(seen, under) >= kLeastContrast) {
         return std::nullopt;
     }
-    return contrast(seen, kDarkRim) >= contrast(seen, kLightRim) ? kDarkRim : kLightRim;
+    return contrastRatio(seen, theme_.darkRim) >= contrastRatio(seen, theme_.lightRim)
+               ? theme_.darkRim
+               : theme_.lightRim;
 }
 
 }  // namespace velora::platform::sdl

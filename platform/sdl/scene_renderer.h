@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/handle.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/text_cache.h"
+#include "platform/theme.h"
 #include "platform/widgets.h"
 
 namespace velora::platform::sdl {
@@ -26,10 +28,12 @@ struct PointerState {
     const Object* held = nullptr;
 };
 
-// The field that has the keyboard, and its caret as a byte offset.
+// The field that has the keyboard, and its caret as a byte offset; or the
+// button the keyboard would press.
 struct FocusState {
     const TextInput* field = nullptr;
     std::size_t caret = 0;
+    const Button* button = nullptr;
 };
 
 // Text to draw in a box, in canvas coordinates.
@@ -40,26 +44,17 @@ struct TextRun {
     Color color;
 };
 
-// Draws the engine's widgets. Drawing only reads the engine's state.
+// Draws the engine's widgets, in the colours of the theme where a widget
+// names none. Drawing only reads the engine's state.
 class SceneRenderer {
   public:
-    SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
+    SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, const Theme& theme);
 
-    // Every live object that is active in the hierarchy, in creation order,
+    // Every live object that is active in the hierarchy, in drawing order,
     // into the current render target; `scale` is output pixels per canvas
     // pixel.
     void draw(const Engine& engine, const PointerState& pointer, const FocusState& focus,
               float scale);
-
-    // --- for layers drawn above the scene in the same frame ---
-    void fill(const Rect& rect, Color color, float radius);
-    // A vertical gradient from `top` to `bottom`.
-    void gradient(const Rect& rect, Color top, Color bottom, float radius);
-    void line(SDL_FPoint from, SDL_FPoint to, float width, Color color);
-    // Text cached under `owner` (see TextCache::get), fitted to its box.
-    void text(const void* owner, const std::weak_ptr<const void>& lifetime, std::uint64_t revision,
-              const TextRun& run);
-    float scale() const { return scale_; }
 
     TextCache& textCache() { return texts_; }
 
@@ -82,16 +77,22 @@ class SceneRenderer {
     // view's offset and clipped to the view.
     void drawScrolled(const Object& object, const Object& viewObject, const ScrollView& view,
                       const Object* hovered, const Object* pressed, const FocusState& focus);
-    void drawButton(const Object& object, const Button& button, const Rect& rect, bool hovered,
-                    bool pressed);
+    void drawButton(const Button& button, const Rect& rect, bool hovered, bool pressed);
+    // The ring around the button the keyboard would press.
+    void focusRing(const Rect& rect);
+    void drawIcon(const Icon& icon, const Rect& rect);
     void drawField(const TextInput& field, const Rect& rect, const FocusState& focus);
     // The soft shadow a card of this face casts below itself.
     void dropShadow(const Rect& rect, Color face, float radius);
     // The colour already drawn at a point this frame.
     Color backdropAt(float x, float y) const;
     std::optional<Color> rimFor(Color ink, const Rect& box) const;
-    const RenderedText& render(const void* owner, const std::weak_ptr<const void>& lifetime,
-                               std::uint64_t revision, const TextRun& run, int smallestPixelSize);
+    void fill(const Rect& rect, Color color, float radius);
+    // A vertical gradient from `top` to `bottom`.
+    void gradient(const Rect& rect, Color top, Color bottom, float radius);
+    // The widget's text, cached under the widget, fitted to its box.
+    void text(const Widget& widget, const TextRun& run);
+    const RenderedText& render(const Widget& widget, const TextRun& run, int smallestPixelSize);
     // Where a rendered text goes in its box, snapped to whole output pixels.
     SDL_FRect place(const RenderedText& rendered, const Rect& box, Align align) const;
 
@@ -102,11 +103,12 @@ class SceneRenderer {
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
+    Theme theme_;
     TextCache texts_;
     float scale_ = 1;
     std::vector<Backdrop> backdrops_;
     struct Extent {
-        const ScrollView* view;
+        Handle<const ScrollView> view;
         float height;
     };
     std::vector<Extent> extents_;

@@ -14,6 +14,10 @@ SDL_Vertex vertex(float x, float y, SDL_Color color) {
     return SDL_Vertex{{x, y}, color, {0, 0}};
 }
 
+// Solid: the shade's colour. Clear: the same, fully transparent, as the
+// outer edge of a fading rim is.
+enum class Alpha { Solid, Clear };
+
 // Colour from `top` at y = from to `bottom` at y = to.
 struct Shade {
     Color top;
@@ -21,11 +25,11 @@ struct Shade {
     float from;
     float to;
 
-    SDL_Color at(float y, bool clear) const {
+    SDL_Color at(float y, Alpha alpha) const {
         const float t = to > from ? std::clamp((y - from) / (to - from), 0.0f, 1.0f) : 0;
         SDL_Color c = toSdl({top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
                              top.b + (bottom.b - top.b) * t, top.a + (bottom.a - top.a) * t});
-        if (clear) {
+        if (alpha == Alpha::Clear) {
             c.a = 0;
         }
         return c;
@@ -42,14 +46,14 @@ void fillConvex(SDL_Renderer* renderer, const std::vector<SDL_FPoint>& points,
     std::vector<int> indices;
     const int n = static_cast<int>(points.size());
     vertices.reserve(static_cast<std::size_t>(2 * n + 1));
-    vertices.push_back(vertex(centre.x, centre.y, shade.at(centre.y, false)));
+    vertices.push_back(vertex(centre.x, centre.y, shade.at(centre.y, Alpha::Solid)));
     for (int i = 0; i < n; ++i) {
         const SDL_FPoint p = points[static_cast<std::size_t>(i)];
         const SDL_FPoint d = normals[static_cast<std::size_t>(i)];
         const float innerY = p.y - d.y * half;
         const float outerY = p.y + d.y * half;
-        vertices.push_back(vertex(p.x - d.x * half, innerY, shade.at(innerY, false)));
-        vertices.push_back(vertex(p.x + d.x * half, outerY, shade.at(outerY, true)));
+        vertices.push_back(vertex(p.x - d.x * half, innerY, shade.at(innerY, Alpha::Solid)));
+        vertices.push_back(vertex(p.x + d.x * half, outerY, shade.at(outerY, Alpha::Clear)));
     }
     for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % n;
@@ -93,8 +97,8 @@ void fillRounded(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, co
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     vertices.reserve(static_cast<std::size_t>(4 * (1 + 2 * (segments + 1))));
-    auto add = [&](float x, float y, bool clear) {
-        vertices.push_back(vertex(x, y, shade.at(y, clear)));
+    auto add = [&](float x, float y, Alpha alpha) {
+        vertices.push_back(vertex(x, y, shade.at(y, alpha)));
         return static_cast<int>(vertices.size()) - 1;
     };
     int centre[4];
@@ -104,7 +108,7 @@ void fillRounded(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, co
     std::vector<int> rimOuter;
     for (int corner = 0; corner < 4; ++corner) {
         const SDL_FPoint c = centres[corner];
-        centre[corner] = add(c.x, c.y, false);
+        centre[corner] = add(c.x, c.y, Alpha::Solid);
         for (int s = 0; s <= segments; ++s) {
             SDL_FPoint d = axes[corner];
             if (s == segments) {
@@ -114,8 +118,10 @@ void fillRounded(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, co
                                      std::numbers::pi / 2 * s / segments;
                 d = {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
             }
-            const int inner = add(c.x + d.x * (radius - half), c.y + d.y * (radius - half), false);
-            const int outer = add(c.x + d.x * (radius + half), c.y + d.y * (radius + half), true);
+            const int inner =
+                add(c.x + d.x * (radius - half), c.y + d.y * (radius - half), Alpha::Solid);
+            const int outer =
+                add(c.x + d.x * (radius + half), c.y + d.y * (radius + half), Alpha::Clear);
             if (s > 0) {
                 indices.insert(indices.end(), {centre[corner], inner - 2, inner});
             } else {
@@ -153,14 +159,15 @@ void fillRounded(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, co
                                 -axes[corner + 1].y * (band - half)};
         const SDL_Vertex from = vertices[static_cast<std::size_t>(lastInner[corner])];
         const SDL_Vertex to = vertices[static_cast<std::size_t>(firstInner[next])];
-        const int deepTo = add(to.position.x + inward.x, to.position.y + inward.y, false);
-        const int deepFrom = add(from.position.x + inward.x, from.position.y + inward.y, false);
+        const int deepTo = add(to.position.x + inward.x, to.position.y + inward.y, Alpha::Solid);
+        const int deepFrom =
+            add(from.position.x + inward.x, from.position.y + inward.y, Alpha::Solid);
         quad(lastInner[corner], firstInner[next], deepTo, deepFrom);
     }
     if (opaque) {
         // Each reaches into the bands and the corners, so that cutting to
         // whole pixels leaves no gap.
-        const SDL_Color c = shade.at(top, false);
+        const SDL_Color c = shade.at(top, Alpha::Solid);
         const float side = radius - band + 2 * overlap;
         const SDL_FRect middle[3] = {
             {left + radius - overlap, top + band - overlap, rect.w - 2 * radius + 2 * overlap,
@@ -201,10 +208,10 @@ void fillRoundedGradient(SDL_Renderer* renderer, const SDL_FRect& rect, float ra
             return;
         }
         const SDL_Vertex vertices[4] = {
-            vertex(rect.x, rect.y, shade.at(rect.y, false)),
-            vertex(rect.x + rect.w, rect.y, shade.at(rect.y, false)),
-            vertex(rect.x + rect.w, rect.y + rect.h, shade.at(rect.y + rect.h, false)),
-            vertex(rect.x, rect.y + rect.h, shade.at(rect.y + rect.h, false))};
+            vertex(rect.x, rect.y, shade.at(rect.y, Alpha::Solid)),
+            vertex(rect.x + rect.w, rect.y, shade.at(rect.y, Alpha::Solid)),
+            vertex(rect.x + rect.w, rect.y + rect.h, shade.at(rect.y + rect.h, Alpha::Solid)),
+            vertex(rect.x, rect.y + rect.h, shade.at(rect.y + rect.h, Alpha::Solid))};
         const int indices[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(renderer, nullptr, vertices, 4, indices, 6);
         return;
@@ -239,6 +246,32 @@ void drawThickLine(SDL_Renderer* renderer, SDL_FPoint from, SDL_FPoint to, float
          (-along.y - across.y) / std::numbers::sqrt2_v<float>}};
     fillConvex(renderer, points, normals, {(from.x + to.x) / 2, (from.y + to.y) / 2},
                Shade{color, color, 0, 0}, pixel);
+}
+
+void strokeRoundedRect(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, float width,
+                       Color color, float pixel) {
+    if (rect.w <= 0 || rect.h <= 0 || color.a <= 0) {
+        return;
+    }
+    radius = std::clamp(radius, 0.0f, std::min(rect.w, rect.h) / 2);
+    const int segments = std::clamp(static_cast<int>(radius / pixel / 4), 2, 16);
+    const SDL_FPoint centres[4] = {{rect.x + rect.w - radius, rect.y + radius},
+                                   {rect.x + rect.w - radius, rect.y + rect.h - radius},
+                                   {rect.x + radius, rect.y + rect.h - radius},
+                                   {rect.x + radius, rect.y + radius}};
+    // Round the outline clockwise from the top edge's right end.
+    std::vector<SDL_FPoint> path;
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int s = 0; s <= segments; ++s) {
+            const double angle =
+                -std::numbers::pi / 2 + std::numbers::pi / 2 * (corner + 1.0 * s / segments);
+            path.push_back({centres[corner].x + radius * static_cast<float>(std::cos(angle)),
+                            centres[corner].y + radius * static_cast<float>(std::sin(angle))});
+        }
+    }
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        drawThickLine(renderer, path[i], path[(i + 1) % path.size()], width, color, pixel);
+    }
 }
 
 }  // namespace velora::platform::sdl

@@ -7,10 +7,6 @@
 namespace velora::platform::sdl {
 namespace {
 
-bool sameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
-    return !a.owner_before(b) && !b.owner_before(a);
-}
-
 Uint8 channel(float value) {
     return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
 }
@@ -43,18 +39,17 @@ TextCache::~TextCache() {
     }
 }
 
-const RenderedText& TextCache::get(const void* owner, const std::weak_ptr<const void>& lifetime,
-                                   std::uint64_t revision, std::string_view text,
+const RenderedText& TextCache::get(const Widget& widget, std::string_view text,
                                    const TextSpec& look) {
-    auto [it, added] = entries_.try_emplace(owner);
+    auto [it, added] = entries_.try_emplace(&widget);
     Entry& entry = it->second;
-    if (!added && sameOwner(entry.lifetime, lifetime) && !entry.lifetime.expired() &&
-        entry.revision == revision && entry.look == look) {
+    if (!added && entry.widget.get() == &widget && entry.revision == widget.revision() &&
+        entry.look == look) {
         return entry.rendered;
     }
     release(entry);
-    entry.lifetime = lifetime;
-    entry.revision = revision;
+    entry.widget = &widget;
+    entry.revision = widget.revision();
     entry.look = look;
     entry.rendered = build(text, look);
     return entry.rendered;
@@ -62,7 +57,7 @@ const RenderedText& TextCache::get(const void* owner, const std::weak_ptr<const 
 
 void TextCache::sweep() {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.lifetime.expired()) {
+        if (!it->second.widget) {
             release(it->second);
             it = entries_.erase(it);
         } else {

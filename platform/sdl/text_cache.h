@@ -3,12 +3,12 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 
 #include "platform/color.h"
+#include "platform/handle.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/widgets.h"
@@ -43,7 +43,8 @@ struct RenderedText {
 };
 
 // One texture per widget, kept while the widget lives and built again only
-// when the widget's revision or its TextSpec (size, colour, outline) changes.
+// when the widget's revision or its TextSpec (size, colour, outline) changes:
+// the text is never compared, since every change of it is a new revision.
 class TextCache {
   public:
     TextCache(SDL_Renderer* renderer, FontLibrary& fonts);
@@ -51,10 +52,9 @@ class TextCache {
     TextCache& operator=(const TextCache&) = delete;
     ~TextCache();
 
-    // `owner` names the widget and `lifetime` tells when it has gone, so an
-    // address reused by a later widget never gets the old texture.
-    const RenderedText& get(const void* owner, const std::weak_ptr<const void>& lifetime,
-                            std::uint64_t revision, std::string_view text, const TextSpec& look);
+    // The widget's texture of `text`, the text it shows now. A widget made
+    // at the address of one that has gone never gets the old texture.
+    const RenderedText& get(const Widget& widget, std::string_view text, const TextSpec& look);
     // Frees the textures of widgets that are gone.
     void sweep();
     // Textures built so far.
@@ -63,7 +63,7 @@ class TextCache {
 
   private:
     struct Entry {
-        std::weak_ptr<const void> lifetime;
+        Handle<const Widget> widget;
         std::uint64_t revision = 0;
         TextSpec look;
         RenderedText rendered;
@@ -74,7 +74,7 @@ class TextCache {
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
-    std::unordered_map<const void*, Entry> entries_;
+    std::unordered_map<const Widget*, Entry> entries_;
     std::uint64_t builds_ = 0;
 };
 

@@ -9,8 +9,8 @@
 #include "app/headless_driver.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/engine.h"
-#include "platform/headless/frame_driver.h"
-#include "platform/headless/scenario_runner.h"
+#include "platform/scenario/frame_driver.h"
+#include "platform/scenario/scenario_runner.h"
 #include "platform/widgets.h"
 #include "tests/support/test_engine.h"
 
@@ -52,10 +52,10 @@ class ScriptedGame {
 
   private:
     velora::testing::TestEngine t_;
-    platform::headless::HeadlessDriver frames_{t_.engine};
+    platform::scenario::HeadlessDriver frames_{t_.engine};
     app::ScriptedDriver driver_{t_.host.scripted(frames_)};
     std::ostringstream out_;
-    platform::headless::ScenarioRunner runner_;
+    platform::scenario::ScenarioRunner runner_;
 };
 
 }  // namespace velora::faults

@@ -172,9 +172,11 @@ TEST_P(Display, ReplacesSeparatorsInNamesButStoresWhatWasSent) {
         "d\xe2\x80\xa9"
         "g\xc3\xbc";
     ASSERT_EQ(fetch(server, scoreTarget(sent, "10")).body, "1");
+    // Line ends are refused now, but a data folder from before may hold them.
+    server.storage().addScore("velora", "x\ny\rz", 5, 100);
     EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body,
               "a b c d g\xc3\xbc"
-              ",10");
+              ",10|x y z,5");
     EXPECT_EQ(server.storage().board("velora", 1).at(0).name, sent);
 }
 
@@ -199,6 +201,22 @@ TEST_P(Display, LeavesHiddenNamesOff) {
     EXPECT_EQ(fetch(server, scoreTarget("Rude", "400")).body, "0");
     EXPECT_EQ(fetch(server, scoreTarget("Ece", "50")).body, "2");
     EXPECT_EQ(server.storage().counts().at("velora").submissions, 4);
+}
+
+TEST_P(Display, ShowsAnUnhiddenNameAgainWithItsBestScore) {
+    TestServer server(GetParam());
+    fetch(server, scoreTarget("Rude", "300"));
+    fetch(server, scoreTarget("Deniz", "100"));
+    ASSERT_TRUE(server.storage().hideName("velora", "Rude"));
+    ASSERT_EQ(fetch(server, "/dorvak/display.php?app=velora").body, "Deniz,100");
+    // Hidden or not, the name keeps its scores; another app's is another name.
+    EXPECT_TRUE(server.storage().hasScore("velora", "Rude"));
+    EXPECT_FALSE(server.storage().hasScore("other", "Rude"));
+    EXPECT_FALSE(server.storage().hasScore("velora", "Nobody"));
+    EXPECT_FALSE(server.storage().unhideName("other", "Rude"));
+    EXPECT_TRUE(server.storage().unhideName("velora", "Rude"));
+    EXPECT_FALSE(server.storage().unhideName("velora", "Rude"));
+    EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body, "Rude,300|Deniz,100");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AddScore, kEachBackend, backendName);

@@ -148,6 +148,9 @@ TEST_P(SeveralInstances, ShowOneBoardAndReplyOnePlace) {
     ASSERT_TRUE(first.database().open()->hideName("velora", "Ada"));
     EXPECT_EQ(boardOnceChanged(first, "Ada,30|Bora,20"), "Bora,20");
     EXPECT_EQ(boardOnceChanged(second, "Ada,30|Bora,20"), "Bora,20");
+    ASSERT_TRUE(second.database().open()->unhideName("velora", "Ada"));
+    EXPECT_EQ(boardOnceChanged(first, "Bora,20"), "Ada,30|Bora,20");
+    EXPECT_EQ(boardOnceChanged(second, "Bora,20"), "Ada,30|Bora,20");
 }
 
 TEST_P(SeveralInstances, ShareTheRateLimitsOfEachAddress) {

@@ -36,8 +36,8 @@ TEST(Butonlar, EachControlRequestsItsScreenFirstAndThenPlaysTheTap) {
             s.registerPlainScreen(screen);
         }
         s.engine.loadNow(0);
-        const auto menu = s.engine.findActive("Menu")->get<butonlar>()->lifetime();
-        const platform::Sound* tapSound = s.engine.findActive("Tap")->get<platform::Sound>();
+        const auto menu = s.engine.findActive<butonlar>("Menu")->lifetime();
+        const platform::Sound* tapSound = s.engine.findActive<platform::Sound>("Tap");
         const auto tap = tapSound->lifetime();
 
         ASSERT_EQ(s.press(c.control), platform::PressResult::Pressed) << c.control;
@@ -61,7 +61,7 @@ TEST(Butonlar, WithoutATapObjectEveryControlStillDoesItsWork) {
     s.engine.registerScreen(0, [&s](platform::Engine& e) { s.menuWithoutPersistentObjects(e); });
     s.registerPlainScreen(2);
     s.engine.loadNow(0);
-    EXPECT_EQ(s.engine.findActive("Menu")->get<butonlar>()->tap, nullptr);
+    EXPECT_EQ(s.engine.findActive<butonlar>("Menu")->tap.get(), nullptr);
     s.press("playstore");
     EXPECT_EQ(s.openedLinks().size(), 1u);
     s.press("Yuksekskorlar");
@@ -138,7 +138,7 @@ TEST(Geri, TheBackKeyLoadsTheMenuFromAnyScreenThatHasIt) {
     s.registerPlainScreen(5, ShellEngine::Back::None);
     s.engine.loadNow(0);
 
-    const auto firstMenu = s.engine.findActive("Menu")->get<butonlar>()->lifetime();
+    const auto firstMenu = s.engine.findActive<butonlar>("Menu")->lifetime();
     s.backKey();
     EXPECT_EQ(s.engine.currentScreen(), 0);
     EXPECT_TRUE(firstMenu.expired()) << "the menu loads afresh";

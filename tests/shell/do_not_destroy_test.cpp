@@ -52,7 +52,7 @@ TEST(DoNotDestroy, TheFirstObjectsSurviveAndFreshCopiesGo) {
     s.engine.loadNow(0);
     ASSERT_NE(s.manager(), nullptr);
     const auto manager = s.manager()->lifetime();
-    const auto tap = s.engine.findActive("Tap")->get<platform::Sound>()->lifetime();
+    const auto tap = s.engine.findActive<platform::Sound>("Tap")->lifetime();
     for (int visit = 0; visit < 2; ++visit) {
         s.engine.requestLoad(2);
         s.frame();

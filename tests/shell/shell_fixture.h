@@ -131,10 +131,7 @@ struct ShellEngine {
     platform::PressResult press(const char* name) { return t.pressActive(name); }
     void backKey() { t.backKey(); }
 
-    shell::ADManager* manager() const {
-        platform::Object* object = engine.findActive("ADManager");
-        return object == nullptr ? nullptr : object->get<shell::ADManager>();
-    }
+    shell::ADManager* manager() const { return engine.findActive<shell::ADManager>("ADManager"); }
     int countWith(const char* name) const {
         int count = 0;
         for (const platform::Object* object : engine.objects()) {

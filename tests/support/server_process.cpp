@@ -15,7 +15,8 @@ extern char** environ;
 namespace velora::testing {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::filesystem::path& outputDir, const std::string& name)
+                           const std::filesystem::path& outputDir, const std::string& name,
+                           const std::optional<std::filesystem::path>& input)
     : stdout_(outputDir / (name + ".stdout.txt")), stderr_(outputDir / (name + ".stderr.txt")) {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -30,6 +31,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    if (input) {
+        posix_spawn_file_actions_addopen(&actions, 0, input->c_str(), O_RDONLY, 0);
+    }
     const int rc = posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {

@@ -3,17 +3,20 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace velora::testing {
 
 // A program run as a child process, its output in files of `outputDir`
-// (named after `name`, so several can share one folder).
+// (named after `name`, so several can share one folder). Standard input is
+// `input` when given, else whatever the test has.
 class ChildProcess {
   public:
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::filesystem::path& outputDir, const std::string& name = "child");
+                 const std::filesystem::path& outputDir, const std::string& name = "child",
+                 const std::optional<std::filesystem::path>& input = std::nullopt);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

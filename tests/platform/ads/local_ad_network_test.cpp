@@ -85,6 +85,7 @@ LocalAdSettings quickSettings() {
     settings.rewardedLength = 10;
     settings.rewardAmount = 1;
     settings.rewardName = "devam";
+    settings.houseAds = {{"Birinci", "ilk metin"}, {"İkinci", "ikinci metin"}};
     return settings;
 }
 
@@ -210,7 +211,6 @@ TEST(LocalAdNetwork, ARewardedVideoPlayedToItsEndRewardsThenClosesWithTheReward)
     EXPECT_DOUBLE_EQ(view.secondsLeft, 6);
     EXPECT_TRUE(view.closeOffered);
     EXPECT_FALSE(view.rewardEarned);
-    EXPECT_FALSE(view.headline.empty());
     EXPECT_FALSE(n.ads.show(kInterstitial)) << "one advertisement at a time";
 
     n.ads.advance(6);
@@ -225,6 +225,38 @@ TEST(LocalAdNetwork, ARewardedVideoPlayedToItsEndRewardsThenClosesWithTheReward)
     n.ads.advance(2);
     EXPECT_EQ(n.recorder.take(), Events{"video loaded"});
     EXPECT_FALSE(n.recorder.calledOnTestThread());
+}
+
+TEST(LocalAdNetwork, ShowsTheHouseAdvertisementsItWasGivenInTurn) {
+    struct Case {
+        const char* what;
+        std::vector<HouseAd> ads;
+        std::vector<std::string> headlines;
+        std::vector<std::string> bodies;
+    };
+    const Case cases[] = {
+        {"two, each in turn",
+         quickSettings().houseAds,
+         {"İkinci", "Birinci", "İkinci"},
+         {"ikinci metin", "ilk metin", "ikinci metin"}},
+        {"none, saying nothing", {}, {"", "", ""}, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        LocalAdSettings settings = quickSettings();
+        settings.houseAds = c.ads;
+        Network n(settings);
+        std::vector<std::string> headlines;
+        std::vector<std::string> bodies;
+        for (int show = 0; show < 3; ++show) {
+            n.ads.advance(2);
+            ASSERT_TRUE(n.ads.show(kInterstitial)) << c.what;
+            headlines.push_back(n.ads.overlay().headline);
+            bodies.push_back(n.ads.overlay().body);
+            n.ads.closeEarly();
+        }
+        EXPECT_EQ(headlines, c.headlines) << c.what;
+        EXPECT_EQ(bodies, c.bodies) << c.what;
+    }
 }
 
 TEST(LocalAdNetwork, ClosingARewardedVideoEarlyForfeitsTheReward) {
@@ -297,6 +329,27 @@ TEST(LocalAdNetwork, SteeringEndsWhatShows) {
         n.ads.advance(20);
         EXPECT_EQ(n.recorder.take().size(), 1u) << c.name << ": only the fresh load";
     }
+}
+
+TEST(LocalAdNetwork, AVideoPlayedToItsEndStaysUntilClosedAndRewardsOnce) {
+    Network n;
+    n.loadBoth();
+    ASSERT_TRUE(n.ads.show(kRewardedVideo));
+    n.ads.advance(3);
+    EXPECT_TRUE(n.ads.playToEnd());
+    EXPECT_EQ(n.recorder.take(), (Events{"video shown", "video finished 1 devam"}));
+    EXPECT_EQ(n.ads.overlay().showing, AdShowing::RewardedVideo) << "until the player closes it";
+    EXPECT_TRUE(n.ads.overlay().rewardEarned);
+    EXPECT_FALSE(n.ads.playToEnd()) << "it has ended already";
+    n.ads.advance(20);
+    EXPECT_EQ(n.recorder.take(), Events{}) << "its length running out rewards nothing more";
+    EXPECT_TRUE(n.ads.closeEarly());
+    EXPECT_EQ(n.recorder.take(), Events{"video closed finished"});
+
+    n.ads.advance(2);
+    ASSERT_TRUE(n.ads.show(kInterstitial));
+    EXPECT_FALSE(n.ads.playToEnd()) << "an interstitial has no end to play to";
+    EXPECT_EQ(n.ads.overlay().showing, AdShowing::Interstitial);
 }
 
 TEST(LocalAdNetwork, AFailedShowDropsTheAdvertisementAndLoadsAnother) {

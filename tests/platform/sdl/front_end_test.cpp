@@ -33,12 +33,21 @@ class BackWatch : public Component {
 constexpr Color kBackground{0.2f, 0.06f, 0.13f, 1};
 
 // A small screen: two answer buttons, a send button, a name field, a
-// read-only field, and a red square for the screenshot.
+// read-only field, and a red square for the screenshot. Above them an
+// overlay that starts hidden, made first as a persistent one would be, with
+// a button of its own at the top left.
 class FrontEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
         testing::useHeadlessDrivers();
         t_.engine.registerScreen(0, [this](Engine& e) {
+            Object& cover = e.create("cover");
+            cover.rect = {0, 0, 540, 960};
+            cover.setLayer(Layer::Overlay);
+            cover.add<Panel>(Color{0, 0, 0, 0.8f});
+            cover.setActive(false);
+            cover_ = &cover;
+            addButton(e, cover, "kapat", {0, 0, 30, 30});
             Object& root = e.create("root");
             root.rect = {0, 0, 540, 960};
             root.add<Image>(kBackground);
@@ -66,6 +75,7 @@ class FrontEndTest : public ::testing::Test {
         options.keys = {{"1", {"buta"}},
                         {"B", {"butb"}},
                         {"Return", {"gonder", "oner"}},
+                        {"K", {"kapat"}},
                         {"No Such Key", {"buta"}}};
         std::string error;
         frontEnd_ = SdlFrontEnd::open(t_.engine, options, error);
@@ -123,6 +133,7 @@ class FrontEndTest : public ::testing::Test {
     std::unique_ptr<SdlFrontEnd> frontEnd_;
     std::vector<std::string> pressed_;
     std::vector<bool> backs_;
+    Object* cover_ = nullptr;
     TextInput* nick_ = nullptr;
     TextInput* locked_ = nullptr;
     TextInput* surname_ = nullptr;
@@ -280,45 +291,164 @@ TEST_F(FrontEndTest, PastesOneLineAndIgnoresReadOnlyFields) {
     EXPECT_EQ(nick_->text(), "Ça ğl");
 }
 
-TEST_F(FrontEndTest, TabMovesBetweenFieldsThatTakeTyping) {
+TEST_F(FrontEndTest, TabMovesOverTheButtonsAndTheFieldsThatTakeTyping) {
     struct Case {
         const char* what;
         std::function<void()> events;
+        std::vector<std::string> pressed;
         std::string nick;
         std::string surname;
     };
     const Case cases[] = {
-        {"Tab with no field focused goes to the first",
+        {"Tab with nothing focused goes to the first button",
          [] {
              key(SDLK_TAB);
+             key(SDLK_RETURN);
+         },
+         {"buta"},
+         "",
+         ""},
+        {"four more reach the first field, past the other buttons",
+         [] {
+             for (int i = 0; i < 4; ++i) {
+                 key(SDLK_TAB);
+             }
              type("Can");
          },
-         "Can", ""},
+         {},
+         "Can",
+         ""},
         {"then past the read-only field to the next",
          [] {
              key(SDLK_TAB);
              type("Er");
          },
-         "Can", "Er"},
-        {"and round to the first again",
+         {},
+         "Can",
+         "Er"},
+        {"and round to the first button again",
          [] {
              key(SDLK_TAB);
              type("!");
+             key(SDLK_SPACE);
          },
-         "Can!", "Er"},
+         {"buta"},
+         "Can",
+         "Er"},
         {"Shift+Tab goes back",
          [] {
              key(SDLK_TAB, KMOD_LSHIFT);
              type("k");
          },
-         "Can!", "Erk"},
+         {},
+         "Can",
+         "Erk"},
     };
     for (const Case& c : cases) {
+        pressed_.clear();
         c.events();
         frame();
+        EXPECT_EQ(pressed_, c.pressed) << c.what;
         EXPECT_EQ(nick_->text(), c.nick) << c.what;
         EXPECT_EQ(surname_->text(), c.surname) << c.what;
     }
+}
+
+TEST_F(FrontEndTest, TheArrowsMoveTheFocusAndEnterOrSpacePressesTheFocusedButton) {
+    Button* second = t_.engine.find("butb")->get<Button>();
+    struct Case {
+        const char* what;
+        std::function<void()> events;
+        std::vector<std::string> pressed;
+    };
+    const Case cases[] = {
+        {"Down from nothing to the first, and on",
+         [] {
+             key(SDLK_DOWN);
+             key(SDLK_DOWN);
+             key(SDLK_RETURN);
+         },
+         {"butb"}},
+        {"Space presses too, a held one once",
+         [] {
+             key(SDLK_SPACE);
+             key(SDLK_SPACE, KMOD_NONE, 1);
+         },
+         {"butb"}},
+        {"Up and Left go back, Right forward",
+         [] {
+             key(SDLK_UP);
+             key(SDLK_RIGHT);
+             key(SDLK_LEFT);
+             key(SDLK_KP_ENTER);
+         },
+         {"buta"}},
+        {"a click ends the focus: Return is the shortcut again",
+         [] {
+             click(20, 20);
+             key(SDLK_RETURN);
+         },
+         {"gonder"}},
+        {"a focused button that stops taking presses is passed by",
+         [] {
+             key(SDLK_DOWN);
+             key(SDLK_DOWN);
+         },
+         {}},
+        {"so Return is the shortcut again, and Down goes on from it",
+         [=] {
+             second->setInteractable(false);
+             key(SDLK_RETURN);
+             key(SDLK_DOWN);
+             key(SDLK_SPACE);
+         },
+         {"gonder", "gonder"}},
+        {"Down leaves a field for the next control",
+         [] {
+             click(100, 590);
+             key(SDLK_DOWN);
+             type("x");
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        pressed_.clear();
+        c.events();
+        frame();
+        EXPECT_EQ(pressed_, c.pressed) << c.what;
+    }
+    EXPECT_EQ(surname_->text(), "x");
+}
+
+TEST_F(FrontEndTest, TheFocusedButtonIsRinged) {
+    const velora::testing::TempDir folder("velora-ring");
+    const std::filesystem::path path = folder.path() / "ring.png";
+    auto ringPixel = [&] {
+        std::string error;
+        EXPECT_TRUE(frontEnd_->screenshot(path.string(), error)) << error;
+        SDL_Surface* loaded = IMG_Load(path.string().c_str());
+        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+        SDL_FreeSurface(loaded);
+        // Left of buta, on the ring's line.
+        const auto* p = static_cast<const Uint8*>(image->pixels) + 150 * image->pitch + 35 * 3;
+        std::vector<int> rgb{p[0], p[1], p[2]};
+        SDL_FreeSurface(image);
+        return rgb;
+    };
+    frame();
+    EXPECT_EQ(ringPixel(), (std::vector<int>{51, 15, 33})) << "the background, with no focus";
+    key(SDLK_TAB);
+    frame();
+    EXPECT_EQ(ringPixel(), (std::vector<int>{255, 255, 255})) << "the theme's focus ring";
+}
+
+TEST_F(FrontEndTest, CtrlQQuits) {
+    key(SDLK_q);
+    frame();
+    EXPECT_FALSE(frontEnd_->quitRequested());
+    key(SDLK_q, KMOD_LCTRL);
+    frame();
+    EXPECT_TRUE(frontEnd_->quitRequested());
 }
 
 TEST_F(FrontEndTest, TypingIsNotLostWhenTheFocusMovesWithinAFrame) {
@@ -358,38 +488,36 @@ TEST_F(FrontEndTest, FollowsTextTheGameSetsAndFieldsThatGo) {
     EXPECT_EQ(t_.engine.find("nick"), nullptr);
 }
 
-TEST_F(FrontEndTest, AnAdvertisementTakesThePointerAndTheBackKey) {
-    ads::AdOverlay overlay{ads::AdShowing::Interstitial, "Velora", "Yeni sezon", 0, true, false};
-    std::vector<std::string> calls;
-    frontEnd_->setAdOverlay({[&] { return overlay; },
-                             [&] {
-                                 calls.push_back("close");
-                                 overlay.showing = ads::AdShowing::Nothing;
-                                 return true;
-                             },
-                             [&] {
-                                 calls.push_back("click");
-                                 return true;
-                             }});
-    mouse(SDL_MOUSEBUTTONDOWN, 100, 250);
+TEST_F(FrontEndTest, AnOverlayTakesTheInputFromEverythingBeneathIt) {
+    click(100, 590);
     frame();
-    mouse(SDL_MOUSEBUTTONUP, 100, 250);
-    key(SDLK_1);
-    frame();
-    EXPECT_EQ(calls, std::vector<std::string>{"click"});
-    EXPECT_TRUE(pressed_.empty()) << "nothing under the advertisement is pressed";
+    cover_->setActive(true);
+    struct Case {
+        const char* what;
+        std::function<void()> events;
+        std::vector<std::string> pressed;
+        std::string nick;
+    };
+    const Case cases[] = {
+        {"typing does not reach the field beneath", [] { type("x"); }, {}, ""},
+        {"nor a shortcut of a button beneath", [] { key(SDLK_1); }, {}, ""},
+        {"nor Tab", [] { key(SDLK_TAB); }, {}, ""},
+        {"a click beneath lands on the overlay", [] { click(100, 150); }, {}, ""},
+        {"its own button takes a click", [] { click(10, 10); }, {"kapat"}, ""},
+        {"and its shortcut", [] { key(SDLK_k); }, {"kapat"}, ""},
+    };
+    for (const Case& c : cases) {
+        pressed_.clear();
+        c.events();
+        frame();
+        EXPECT_EQ(pressed_, c.pressed) << c.what;
+        EXPECT_EQ(nick_->text(), c.nick) << c.what;
+    }
 
-    click(455, 188);
-    frame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"click", "close"}));
-
-    overlay.showing = ads::AdShowing::RewardedVideo;
-    key(SDLK_ESCAPE);
-    frame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"click", "close", "close"}));
-    EXPECT_EQ(std::count(backs_.begin(), backs_.end(), true), 0);
-
+    cover_->setActive(false);
+    pressed_.clear();
     click(100, 150);
+    key(SDLK_k);
     frame();
     EXPECT_EQ(pressed_, std::vector<std::string>{"buta"}) << "with the overlay gone";
 }

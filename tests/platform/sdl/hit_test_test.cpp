@@ -91,5 +91,27 @@ TEST(HitTest, ThePressGoesToWhatIsDrawnOnTop) {
     }
 }
 
+TEST(HitTest, AnOverlayMadeBeforeTheScreenIsStillOnTop) {
+    velora::testing::TestEngine t;
+    t.engine.registerScreen(0, [](Engine& e) {
+        Object& cover = e.create("cover");
+        cover.rect = {0, 0, 540, 200};
+        cover.setLayer(Layer::Overlay);
+        cover.add<Panel>(Color{0, 0, 0, 0.8f});
+        Object& close = e.create("close", &cover);
+        close.rect = {0, 0, 50, 50};
+        close.add<Button>();
+        buildScreen(e);
+    });
+    t.engine.loadNow(0);
+    EXPECT_EQ(hitTest(t.engine, 10, 10).object->name(), "close");
+    EXPECT_EQ(hitTest(t.engine, 150, 50).object->name(), "cover") << "over the button \"high\"";
+    EXPECT_EQ(hitTest(t.engine, 150, 250).object->name(), "off") << "below the overlay";
+    EXPECT_TRUE(overlayShows(t.engine));
+    t.engine.find("cover")->setActive(false);
+    EXPECT_FALSE(overlayShows(t.engine));
+    EXPECT_EQ(hitTest(t.engine, 10, 10).object->name(), "low");
+}
+
 }  // namespace
 }  // namespace velora::platform::sdl

@@ -19,6 +19,7 @@ TEST(Redraw, OnlyFramesThatLookDifferentAreDrawn) {
     TextLabel* label = nullptr;
     FillImage* bar = nullptr;
     Button* button = nullptr;
+    TextInput* field = nullptr;
     t.engine.registerScreen(0, [&](Engine& e) {
         Object& root = e.create("root");
         root.rect = {0, 0, 540, 960};
@@ -32,6 +33,9 @@ TEST(Redraw, OnlyFramesThatLookDifferentAreDrawn) {
         Object& press = e.create("button", &root);
         press.rect = {20, 200, 500, 100};
         button = &press.add<Button>();
+        Object& name = e.create("field", &root);
+        name.rect = {20, 320, 500, 60};
+        field = &name.add<TextInput>("Adını yaz");
     });
     t.engine.loadNow(0);
     std::string error;
@@ -51,11 +55,14 @@ TEST(Redraw, OnlyFramesThatLookDifferentAreDrawn) {
     };
     const Change changes[] = {
         {"a label's text", [&] { label->setText("14"); }, true},
+        {"the same text again", [&] { label->setText("14"); }, false},
         {"a label's colour", [&] { label->setColor(kRed); }, true},
         {"a label hidden", [&] { label->setDrawn(false); }, true},
         {"a bar by less than a pixel", [&] { bar->setFill(bar->fill() - 0.0005f); }, false},
         {"a bar by a few pixels", [&] { bar->setFill(0.5f); }, true},
         {"a button turned off", [&] { button->setInteractable(false); }, true},
+        {"a field made read-only", [&] { field->setReadOnly(true); }, true},
+        {"an object moved", [&] { t.engine.find("button")->rect.y += 10; }, true},
         {"an object hidden", [&] { t.engine.find("bar")->setActive(false); }, true},
         {"the same again", [] {}, false},
     };

@@ -91,5 +91,24 @@ TEST_F(ScrollTest, AListThatFitsDoesNotMove) {
     EXPECT_EQ(long_->offset(), 0);
 }
 
+TEST_F(ScrollTest, AListBeneathAnOverlayStaysWhereItIs) {
+    Object& cover = t_.engine.create("cover");
+    cover.rect = {0, 0, 540, 960};
+    cover.setLayer(Layer::Overlay);
+    cover.add<Panel>(Color{0, 0, 0, 0.8f});
+    frontEnd_->step(0);
+    wheel(200, 200, -2);
+    SDL_Event page{};
+    page.type = SDL_KEYDOWN;
+    page.key.keysym.sym = SDLK_PAGEDOWN;
+    SDL_PushEvent(&page);
+    frontEnd_->step(0);
+    EXPECT_EQ(long_->offset(), 0);
+
+    cover.setActive(false);
+    wheel(200, 200, -2);
+    EXPECT_GT(long_->offset(), 0);
+}
+
 }  // namespace
 }  // namespace velora::platform::sdl

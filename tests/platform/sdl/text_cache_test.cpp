@@ -9,6 +9,7 @@
 #include "platform/sdl/scene_renderer.h"
 #include "platform/widgets.h"
 #include "tests/platform/sdl/sdl_test_support.h"
+#include "tests/support/reused_slot.h"
 #include "tests/support/test_engine.h"
 
 namespace velora::platform::sdl {
@@ -25,7 +26,7 @@ class TextCacheTest : public ::testing::Test {
         std::string error;
         fonts_ = FontLibrary::load(error);
         ASSERT_NE(fonts_, nullptr) << error;
-        scene_ = std::make_unique<SceneRenderer>(renderer_, *fonts_);
+        scene_ = std::make_unique<SceneRenderer>(renderer_, *fonts_, Theme{});
     }
     void TearDown() override {
         scene_.reset();
@@ -115,15 +116,15 @@ TEST_F(TextCacheTest, AWidgetAtAReusedAddressGetsItsOwnTexture) {
     look.boxWidth = 300;
     look.boxHeight = 60;
     look.pixelSize = 24;
-    int slot = 0;
-    auto first = std::make_shared<const int>(1);
-    cache.get(&slot, first, 0, "ilk", look);
-    cache.get(&slot, first, 0, "ilk", look);
+    // Both labels are at their first revision, in the same place.
+    velora::testing::ReusedSlot<TextLabel> slot;
+    const TextLabel& first = slot.make("ilk");
+    cache.get(first, first.text(), look);
+    cache.get(first, first.text(), look);
     EXPECT_EQ(cache.builds(), 1u);
 
-    first.reset();
-    auto second = std::make_shared<const int>(2);
-    const RenderedText& rendered = cache.get(&slot, second, 0, "ikinci", look);
+    const TextLabel& second = slot.make("ikinci");
+    const RenderedText& rendered = cache.get(second, second.text(), look);
     EXPECT_EQ(cache.builds(), 2u);
     EXPECT_EQ(rendered.block.lines, std::vector<std::string>{"ikinci"});
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <concepts>
+#include <memory>
+
+#include "platform/component.h"
+
+namespace velora::platform {
+
+// A pointer to a component that must not outlive it: it reads as null from
+// the moment the component's object is destroyed, by the game or by a screen
+// load, and so also once the component's memory has gone or been reused.
+// Code that keeps another object's component across frames holds one of
+// these, never a bare pointer.
+//
+// A handle may be copied and dropped on any thread (the advertising SDK's
+// thread copies one into the work it posts); get() belongs to the main loop,
+// where objects are destroyed.
+template <typename T>
+class Handle {
+  public:
+    Handle() = default;
+    // From a live component, or null for an empty handle. Implicit, as the
+    // handle stands where a pointer stood.
+    Handle(T* component) : component_(component) {
+        if (component != nullptr) {
+            alive_ = component->lifetime();
+        }
+    }
+    template <typename U>
+    requires std::convertible_to<U*, T*> Handle(const Handle<U>& other)
+        : component_(other.component_), alive_(other.alive_) {}
+
+    // The component, or null once it has gone.
+    T* get() const { return alive_.expired() ? nullptr : component_; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() { *this = Handle(); }
+
+  private:
+    template <typename>
+    friend class Handle;
+
+    T* component_ = nullptr;
+    std::weak_ptr<const void> alive_;
+};
+
+}  // namespace velora::platform
