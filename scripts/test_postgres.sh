@@ -20,6 +20,8 @@
 # the environment); otherwise it says so, writes no URL and exits 0, and the
 # tests that need the database skip with that message.
 set -euo pipefail
+# runuser and useradd live in the system folders, which a user's PATH may lack.
+PATH=$PATH:/usr/sbin:/sbin
 
 usage="usage: test_postgres.sh start|stop|halt|resume|restart|url STATE_DIR"
 command=${1:?$usage}
@@ -124,7 +126,11 @@ stop() {
     local cluster
     cluster=$(cluster_dir)
     if [ -n "$cluster" ] && [ -d "$cluster/data" ]; then
-        pg_ctl_run stop -m fast || pg_ctl_run stop -m immediate || true
+        # A cluster that would not stop keeps its folder, so it can still be stopped.
+        if ! pg_ctl_run stop -m fast && ! pg_ctl_run stop -m immediate; then
+            echo "test_postgres.sh: the cluster in $cluster did not stop" >&2
+            exit 1
+        fi
         rm -rf "$cluster"
     fi
     rm -f "$state/url" "$state/cluster" "$state/missing"
