@@ -255,7 +255,8 @@ VoteOutcome SqliteStorage::recordVote(Database& db, std::string_view app, int id
         auto tally = db.prepare(
             "UPDATE suggestions SET approvals = approvals + ?2, rejections = rejections + ?3, "
             "state = CASE WHEN approvals + ?2 >= ?4 THEN 'approved' "
-            "WHEN rejections + ?3 >= ?5 THEN 'rejected' ELSE 'pending' END WHERE id = ?1");
+            "WHEN rejections + ?3 >= ?5 THEN 'rejected' ELSE 'pending' END "
+            "WHERE id = ?1 AND state = 'pending'");
         const bool approve = event == VoteEvent::Approve;
         tally->bind(1, std::int64_t{id})
             .bind(2, std::int64_t{approve ? 1 : 0})

@@ -9,7 +9,7 @@
 # Usage: scripts/test_postgres.sh start|stop|halt|resume|restart|url STATE_DIR
 #   start    makes and starts a cluster with the database velora_test; prints
 #            its connection URL and writes it to STATE_DIR/url
-#   stop     stops the cluster and removes its folder
+#   stop     stops the cluster at once and removes its folder
 #   halt     stops it at once, as a crash would (immediate mode: recovery
 #            from the WAL on the next start), keeping its data
 #   resume   starts a halted cluster again
@@ -20,6 +20,8 @@
 # the environment); otherwise it says so, writes no URL and exits 0, and the
 # tests that need the database skip with that message.
 set -euo pipefail
+# runuser and useradd live in the system folders, which a user's PATH may lack.
+PATH=$PATH:/usr/sbin:/sbin
 
 usage="usage: test_postgres.sh start|stop|halt|resume|restart|url STATE_DIR"
 command=${1:?$usage}
@@ -96,8 +98,10 @@ start() {
     fi
     echo "$cluster" >"$state/cluster"
     echo "$bindir" >"$state/bindir"
+    # --no-sync: the cluster is made anew for each run, so its first files need
+    # no flush; the running cluster keeps fsync on.
     as_owner "$bindir/initdb" -D "$cluster/data" -U velora --auth=trust -E UTF8 \
-        --locale=C.UTF-8 >"$state/initdb.log" 2>&1 || {
+        --locale=C.UTF-8 --no-sync >"$state/initdb.log" 2>&1 || {
         cat "$state/initdb.log" >&2
         exit 1
     }
@@ -124,7 +128,12 @@ stop() {
     local cluster
     cluster=$(cluster_dir)
     if [ -n "$cluster" ] && [ -d "$cluster/data" ]; then
-        pg_ctl_run stop -m fast || pg_ctl_run stop -m immediate || true
+        # Immediate: its data goes with it, so no checkpoint is worth the wait.
+        # A cluster that would not stop keeps its folder, so it can still be stopped.
+        if ! pg_ctl_run stop -m immediate; then
+            echo "test_postgres.sh: the cluster in $cluster did not stop" >&2
+            exit 1
+        fi
         rm -rf "$cluster"
     fi
     rm -f "$state/url" "$state/cluster" "$state/missing"

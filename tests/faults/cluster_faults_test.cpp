@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "quiz-server/init_command.h"
 #include "quiz-server/storage_location.h"
 #include "tests/faults/scripted_game.h"
+#include "tests/support/required.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_engine.h"
@@ -155,27 +157,19 @@ void writeLoad(int port, int client, int suggestion, Outcomes& outcomes,
     }
 }
 
-// Skips on a developer's machine without the program; fails under CI.
-#define VELORA_REQUIRE(condition, why) \
-    do {                               \
-        if (!(condition)) {            \
-            if (std::getenv("CI")) {   \
-                FAIL() << (why);       \
-            }                          \
-            GTEST_SKIP() << (why);     \
-        }                              \
-    } while (false)
-
 // The test stops its database while the load runs, so it has a cluster of
 // its own rather than the one the other tests share.
 class ClusterFaults : public ::testing::Test {
   protected:
     void SetUp() override {
-        VELORA_REQUIRE(std::filesystem::exists(HAPROXY_EXE),
-                       "HAProxy is needed (Debian package haproxy)");
+        VELORA_REQUIRE_NOTHING_MISSING(
+            std::filesystem::exists(HAPROXY_EXE)
+                ? std::nullopt
+                : std::optional<std::string>("HAProxy is needed (Debian package haproxy)"));
         postgres("start");
-        VELORA_REQUIRE(!std::filesystem::exists(postgresState / "missing"),
-                       velora::testing::fileContents(postgresState / "missing"));
+        const auto missing = velora::testing::fileContents(postgresState / "missing");
+        VELORA_REQUIRE_NOTHING_MISSING(missing.empty() ? std::nullopt
+                                                       : std::optional<std::string>(missing));
         std::string url = velora::testing::fileContents(postgresState / "url");
         url.erase(url.find_last_not_of('\n') + 1);
         database.kind = quiz_server::StorageLocation::Kind::Postgres;

@@ -51,6 +51,10 @@ std::optional<std::string> postgresUnavailable() {
     return std::nullopt;
 }
 
+std::optional<std::string> backendUnavailable(Backend backend) {
+    return backend == Backend::Postgres ? postgresUnavailable() : std::nullopt;
+}
+
 TestDatabase::TestDatabase(Backend backend) : backend_(backend) {
     if (backend == Backend::Sqlite) {
         location_ = sqliteLocation(dir_.path());

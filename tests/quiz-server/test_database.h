@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include "quiz-server/storage.h"
 #include "quiz-server/storage_location.h"
+#include "tests/support/required.h"
 #include "tests/support/temp_dir.h"
 
 namespace velora::quiz_server::testing {
@@ -25,20 +25,12 @@ void PrintTo(Backend backend, std::ostream* out);
 // starts it as a fixture and says where in VELORA_TEST_POSTGRES_STATE).
 std::optional<std::string> postgresUnavailable();
 
-// In SetUp of a test on `backend`: skips a PostgreSQL test whose database is
-// missing on a developer's machine, and fails it under CI, so a CI run can
-// never pass without having run it.
-#define VELORA_REQUIRE_BACKEND(backend)                                                   \
-    do {                                                                                  \
-        if ((backend) == ::velora::quiz_server::testing::Backend::Postgres) {             \
-            if (const auto why = ::velora::quiz_server::testing::postgresUnavailable()) { \
-                if (std::getenv("CI")) {                                                  \
-                    FAIL() << *why;                                                       \
-                }                                                                         \
-                GTEST_SKIP() << *why;                                                     \
-            }                                                                             \
-        }                                                                                 \
-    } while (false)
+// Why a test on `backend` cannot run here, or nullopt.
+std::optional<std::string> backendUnavailable(Backend backend);
+
+// In SetUp of a test on `backend`.
+#define VELORA_REQUIRE_BACKEND(backend) \
+    VELORA_REQUIRE_NOTHING_MISSING(::velora::quiz_server::testing::backendUnavailable(backend))
 
 // A test run once on each backend; the test makes its servers on GetParam().
 class OnEachBackend : public ::testing::TestWithParam<Backend> {
