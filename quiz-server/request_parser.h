@@ -13,10 +13,11 @@ namespace velora::quiz_server {
 enum class RequestRefusal { None, TargetTooLong, TooManyHeaders };
 
 // Reads one request and keeps only what the routes and the access log use:
-// the method, the target, three headers for the routes and the log, and the
-// Accept-Encoding and If-None-Match values the web page's files are answered
-// by. Other header values are looked at by the parser (Connection, lengths)
-// but not stored, and the body, which no route takes, is counted and dropped.
+// the method, the target, three headers, the forwarding header a trusted
+// proxy adds, and the Accept-Encoding and If-None-Match values the web
+// page's files are answered by. Other header values are looked at by the
+// parser (Connection, lengths) but not stored, and the body, which no route
+// takes, is counted and dropped.
 class RequestParser final : public boost::beast::http::basic_parser<true> {
   public:
     explicit RequestParser(const ServerLimits& limits);
@@ -25,6 +26,8 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     const std::string& target() const { return target_; }
     const std::string& acceptEncoding() const { return acceptEncoding_; }
     const std::string& ifNoneMatch() const { return ifNoneMatch_; }
+    // The last X-Forwarded-For line's value; empty without one.
+    const std::string& forwardedFor() const { return forwardedFor_; }
     int version() const { return version_; }
     const std::string& userAgent() const { return userAgent_; }
     const std::string& referer() const { return referer_; }
@@ -57,6 +60,7 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     std::string target_;
     std::string acceptEncoding_;
     std::string ifNoneMatch_;
+    std::string forwardedFor_;
     std::string userAgent_;
     std::string referer_;
     std::string authorization_;

@@ -8,6 +8,7 @@ VELORA_RUN_PACKAGES=(
     libfontconfig-dev fonts-dejavu-core
     libcurl4-openssl-dev libssl-dev
     nlohmann-json3-dev libsqlite3-dev libboost1.81-dev
+    libpq-dev
     xdg-utils
 )
 
@@ -30,10 +31,12 @@ unset package version
 # Everything else the test command uses: the test and benchmark libraries,
 # the loopback servers' HTTP library, a JDK for the JNI vibration host, clang
 # for the fuzz targets, wrk for the load scripts, the browser that looks at
-# the server's web pages and plays the browser build, and the browser
-# build's own packages.
+# the server's web pages and plays the browser build, the database cluster
+# and load balancer that the tests of several server instances start, and
+# the browser build's own packages.
 VELORA_TEST_PACKAGES=(
     libcpp-httplib-dev
+    postgresql haproxy
     libgtest-dev libgmock-dev libbenchmark-dev
     default-jdk-headless
     clang libclang-rt-14-dev
