@@ -5,7 +5,7 @@
 // replies the reference server never sends.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {launchBrowser, startServer, openGame} from './support.mjs';
+import {launchBrowser, startServer, openGame, logged} from './support.mjs';
 
 let server;
 let browser;
@@ -19,12 +19,6 @@ after(async () => {
   await browser?.close();
   await server?.stop();
 });
-
-// Whether a console line ends in the text: the log puts its time, level and
-// source before it.
-function logged(lines, text) {
-  return lines.some((line) => line.endsWith(text));
-}
 
 // The board as the game shows it after the given reply to display.php.
 async function boardAfter(reply) {

@@ -3,7 +3,7 @@
 // board, the device id kept over a reload, and a game started offline.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {launchBrowser, startServer, openGame} from './support.mjs';
+import {launchBrowser, startServer, openGame, logged} from './support.mjs';
 
 let server;
 let browser;
@@ -154,8 +154,8 @@ test('a damaged store entry reads as empty, as a damaged store file does', async
       localStorage.setItem('velora.store', '# velora store 1\nDevID=not a number\n');
     }
   });
-  assert.ok(game.log.includes('Settings store: the browser\'s entry velora.store is damaged; ' +
-                              'starting empty'), game.log.join('\n'));
+  assert.ok(logged(game.log, 'Settings store: the browser\'s entry velora.store is damaged; ' +
+                                 'starting empty'), game.log.join('\n'));
   await game.tap('oner');
   await game.tap('kontrolbuton');
   await game.waitFor('kontroldurum', (o) => o && o.text === 'Getiriliyor...');

@@ -80,6 +80,12 @@ export async function startServer(extra = []) {
 
 // The game in a page of its own browser profile (its own storage, so its
 // own device id); `before` runs in the page before any of its scripts.
+// Whether a console line ends in the text: the log puts its time, level and
+// source before it.
+export function logged(lines, text) {
+  return lines.some((line) => line.endsWith(text));
+}
+
 export async function openGame(browser, url, before) {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
