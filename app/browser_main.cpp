@@ -7,15 +7,12 @@
 
 int main(int argc, char** argv) {
     using namespace velora::app;
-    velora::platform::Log settingsLog;
-    settingsLog.setStderr(false);
-    velora::platform::LogCapture settingsLines(settingsLog);
-    const Config config = browserConfig(argc > 1 ? argv[1] : "", settingsLog);
+    const StartupSettings settings = browserSettings(argc > 1 ? argv[1] : "");
     // Made once and kept: the browser runs the frame loop after main returns.
-    auto* game =
-        new GameHost(browserHostOptions(config, std::random_device{}(), BrowserRunKind::Game));
-    for (const std::string& line : settingsLines.lines()) {
-        game->log().line(line);
+    auto* game = new GameHost(
+        browserHostOptions(settings.config, std::random_device{}(), BrowserRunKind::Game));
+    for (const std::string& warning : settings.warnings) {
+        game->log().warning("settings", warning);
     }
     auto* frontEnd =
         new velora::platform::web::WebFrontEnd(game->engine(), browserFrontEndOptions());

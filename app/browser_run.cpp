@@ -3,30 +3,31 @@
 #include "app/ad_settings.h"
 #include "app/game_app.h"
 #include "app/screens/ui.h"
-#include "platform/log.h"
 #include "platform/web/web_audio.h"
 #include "scene/names.h"
 
 namespace velora::app {
 
-Config browserConfig(const std::string& settingsText, platform::Log& log) {
-    Config config;
-    for (const ConfigProblem& problem : applyConfigText(settingsText, config)) {
-        log.line("page settings:" + std::to_string(problem.line) + ": " + problem.message +
-                 ", skipped");
+StartupSettings browserSettings(const std::string& settingsText) {
+    StartupSettings settings;
+    for (const ConfigProblem& problem : applyConfigText(settingsText, settings.config)) {
+        settings.warnings.push_back("page settings:" + std::to_string(problem.line) + ": " +
+                                    problem.message + ", skipped");
     }
-    if (config.adAppKey.empty()) {
-        log.line("No ad_app_key is set: no advertisement will load");
+    if (settings.config.adAppKey.empty()) {
+        settings.warnings.emplace_back("No ad_app_key is set: no advertisement will load");
     }
-    if (config.secretKey.empty()) {
-        log.line("No secret_key is set: the quiz server will refuse scores and suggestions");
+    if (settings.config.secretKey.empty()) {
+        settings.warnings.emplace_back(
+            "No secret_key is set: the quiz server will refuse scores and suggestions");
     }
-    return config;
+    return settings;
 }
 
 HostOptions browserHostOptions(const Config& config, std::uint64_t seed, BrowserRunKind kind) {
     const bool scripted = kind == BrowserRunKind::Script;
     HostOptions host;
+    host.logEcho = LogEcho::All;
     host.store = StoreKind::Browser;
     host.http = HttpKind::Browser;
     host.ads = AdKind::LocalFrames;

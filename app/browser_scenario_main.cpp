@@ -23,13 +23,10 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 0;
     const std::string seedText = argv[4];
     std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);
-    velora::platform::Log settingsLog;
-    settingsLog.setStderr(false);
-    velora::platform::LogCapture settingsLines(settingsLog);
-    const Config config = browserConfig(argv[1], settingsLog);
-    GameHost game(browserHostOptions(config, seed, BrowserRunKind::Script));
-    for (const std::string& line : settingsLines.lines()) {
-        game.log().line(line);
+    const StartupSettings settings = browserSettings(argv[1]);
+    GameHost game(browserHostOptions(settings.config, seed, BrowserRunKind::Script));
+    for (const std::string& warning : settings.warnings) {
+        game.log().warning("settings", warning);
     }
     velora::platform::web::WebFrontEnd frontEnd(game.engine(), browserFrontEndOptions());
     game.start();

@@ -6,6 +6,10 @@
 namespace velora::app {
 namespace {
 
+std::filesystem::path storePath(const HostOptions& options) {
+    return options.storeFile.empty() ? platform::defaultSettingsStorePath() : options.storeFile;
+}
+
 std::unique_ptr<platform::SettingsStore> makeStore(const HostOptions& options, platform::Log& log) {
     if (options.store == StoreKind::Memory) {
         return std::make_unique<platform::MemorySettingsStore>();
@@ -47,9 +51,13 @@ GameHost::GameHost(HostOptions options)
       random_(options.seed),
       screens_(std::move(options.screens)) {
     if (!options.logFile.empty() && !log_.openFile(options.logFile)) {
-        log_.line("Cannot open the log file " + options.logFile);
+        log_.error("log", "Cannot open the log file " + options.logFile);
     }
     store_ = makeStore(options, log_);
+    if (options.store == StoreKind::File) {
+        notes_ = PlayerNotes(playerNotesPath(storePath(options)));
+    }
+    screens_.notes = &notes_;
     links_ = makeLinks(options.links, log_);
     if (options.audio) {
         audio_ = options.audio(log_);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/headless_driver.h"
+#include "app/player_notes.h"
 #include "app/screens/screens.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/audio_out.h"
@@ -22,7 +23,8 @@
 
 namespace velora::app {
 
-enum class LogEcho { On, Off };
+// Standard error shows warnings and errors, every line, or nothing.
+enum class LogEcho { Warnings, All, Off };
 // Browser: the browser's local storage (platform/web).
 enum class StoreKind { File, Memory, Browser };
 // Browser: the browser's fetch.
@@ -39,7 +41,7 @@ enum class LinkKind { Desktop, Logged, Browser };
 enum class VibrationKind { None, Recorded, Browser };
 
 struct HostOptions {
-    LogEcho logEcho = LogEcho::On;
+    LogEcho logEcho = LogEcho::Warnings;
     // Also append the log here; empty for none.
     std::string logFile;
     // Also hand every line to these, from the first one on.
@@ -65,8 +67,8 @@ struct HostOptions {
     // The sound device, made once the log exists; empty for silence.
     std::function<std::unique_ptr<platform::AudioOut>(platform::Log&)> audio;
 
-    // The server, keys and texts the screens need; the host sets its `ads`
-    // and `adDisplay`.
+    // The server, keys and texts the screens need; the host sets its `ads`,
+    // `adDisplay` and `notes`.
     ScreenContext screens;
 };
 
@@ -91,19 +93,22 @@ class GameHost {
     platform::SettingsStore& store() { return *store_; }
     platform::HttpClient& http() { return *http_; }
     platform::Random& random() { return random_; }
+    PlayerNotes& notes() { return notes_; }
     // The local ad network; null when the host was given an SDK.
     platform::ads::LocalAdNetwork* localAds() { return localAds_.get(); }
     // The vibrations asked for; null with VibrationKind::None.
     RecordingVibration* vibrations() { return recordedVibration_; }
 
-    // Frames of a script: the ad network's clock moves with the game's.
+    // Frames of a script: the ad network's clock moves with the script's time.
     ScriptedDriver scripted(platform::scenario::FrameDriver& inner);
 
   private:
     // Quiet before anything else is made, so no set-up line is echoed.
     struct EchoedLog : platform::Log {
         EchoedLog(LogEcho echo, const std::vector<Sink>& sinks) {
-            setStderr(echo == LogEcho::On);
+            setStderr(echo != LogEcho::Off);
+            setStderrLevel(echo == LogEcho::All ? platform::LogLevel::Info
+                                                : platform::LogLevel::Warning);
             for (const Sink& sink : sinks) {
                 addSink(sink);
             }
@@ -117,6 +122,8 @@ class GameHost {
     platform::MainThreadQueue mainThread_;
     platform::SeededRandom random_;
     std::unique_ptr<platform::SettingsStore> store_;
+    // Beside a store in a file; in memory beside one in memory.
+    PlayerNotes notes_;
     std::unique_ptr<platform::LinkOpener> links_;
     std::unique_ptr<platform::AudioOut> audio_;
     std::unique_ptr<platform::HttpClient> http_;

@@ -39,7 +39,7 @@ platform::Sequence hs::fetching() {
     puan = protocol::splitKeepingEmpty(outcome.body, protocol::kEntrySeparator);
     // Logged before anything else, also after a failure (an empty line when
     // no answer came).
-    engine().log().line(outcome.body);
+    engine().log().info("leaderboard", outcome.body);
     if (outcome.error.empty()) {
         baglandi();
         for (const std::string& entry : puan) {
@@ -54,7 +54,7 @@ platform::Sequence hs::fetching() {
     } else {
         durum->setText("Bağlantı Hatası!");
         durum->setColor(platform::kRed);
-        engine().log().line(outcome.error);
+        engine().log().warning("leaderboard", outcome.error);
     }
 }
 

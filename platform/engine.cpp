@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cover.h"
 #include "platform/log.h"
 #include "platform/widgets.h"
 
@@ -19,6 +20,8 @@ const char* pressResultName(PressResult result) {
             return "not a button";
         case PressResult::Gone:
             return "gone";
+        case PressResult::Covered:
+            return "covered";
     }
     return "?";
 }
@@ -97,7 +100,19 @@ std::vector<const Object*> Engine::objects() const {
     return live;
 }
 
-PressResult Engine::press(Object* object) {
+void Engine::addCover(Cover& cover) {
+    std::erase_if(covers_, [](const Handle<Cover>& c) { return !c; });
+    covers_.emplace_back(&cover);
+}
+
+bool Engine::covered() const {
+    return std::any_of(covers_.begin(), covers_.end(), [](const Handle<Cover>& handle) {
+        const Cover* cover = handle.get();
+        return cover != nullptr && cover->object().activeInHierarchy() && cover->covering();
+    });
+}
+
+PressResult Engine::press(Object* object, bool covered) {
     const bool known = std::any_of(objects_.begin(), objects_.end(),
                                    [object](const auto& o) { return o.get() == object; });
     if (!known || object->destroyed()) {
@@ -113,6 +128,9 @@ PressResult Engine::press(Object* object) {
     if (!button->interactable()) {
         return PressResult::NotInteractable;
     }
+    if (covered && object->layer() != Layer::Overlay) {
+        return PressResult::Covered;
+    }
     button->press();
     return PressResult::Pressed;
 }
@@ -126,16 +144,25 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     }
     std::vector<PressResult> results;
     results.reserve(input.presses.size());
-    for (Object* object : input.presses) {
-        results.push_back(press(object));
+    if (!input.presses.empty()) {
+        const bool coveredNow = covered();
+        for (Object* object : input.presses) {
+            results.push_back(press(object, coveredNow));
+        }
     }
     backKeyDown_ = input.backKeyDown;
 
-    clock_.advance(dt);
-    runActive(Step::Update);
-    sequences_.resumeDue();
-    mainThread().drain();
-    runActive(Step::LateUpdate);
+    if (covered()) {
+        runCovers(Step::Update);
+        mainThread().drain();
+        runCovers(Step::LateUpdate);
+    } else {
+        clock_.advance(dt);
+        runActive(Step::Update);
+        sequences_.resumeDue();
+        mainThread().drain();
+        runActive(Step::LateUpdate);
+    }
     if (pendingLoad_) {
         const int index = *pendingLoad_;
         pendingLoad_.reset();
@@ -167,11 +194,26 @@ void Engine::runActive(Step step) {
     }
 }
 
+void Engine::runCovers(Step step) {
+    // By index: an update may add a cover.
+    for (std::size_t i = 0; i < covers_.size(); ++i) {
+        Cover* cover = covers_[i].get();
+        if (cover == nullptr || !cover->object().activeInHierarchy()) {
+            continue;
+        }
+        if (step == Step::Update) {
+            cover->update();
+        } else {
+            cover->lateUpdate();
+        }
+    }
+}
+
 void Engine::applyLoad(int index) {
     auto it = screens_.find(index);
     if (it == screens_.end()) {
-        log().line("No screen " + std::to_string(index) + "; staying on screen " +
-                   std::to_string(currentScreen_));
+        log().error("engine", "No screen " + std::to_string(index) + "; staying on screen " +
+                                  std::to_string(currentScreen_));
         return;
     }
     for (auto& object : objects_) {

@@ -11,12 +11,14 @@
 
 #include "platform/audio_out.h"
 #include "platform/game_clock.h"
+#include "platform/handle.h"
 #include "platform/main_thread_queue.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
 
 namespace velora::platform {
 
+class Cover;
 class HttpClient;
 class LinkOpener;
 class Log;
@@ -54,7 +56,8 @@ struct FrameInput {
     bool backKeyDown = false;
 };
 
-enum class PressResult { Pressed, NotInteractable, Hidden, NotAButton, Gone };
+// Covered: beneath a cover that suspends the game (see platform/cover.h).
+enum class PressResult { Pressed, NotInteractable, Hidden, NotAButton, Gone, Covered };
 
 const char* pressResultName(PressResult result);
 
@@ -125,7 +128,11 @@ class Engine {
     //   7. lateUpdate() of every component of an active object;
     //   8. a requested screen load is applied;
     //   9. the presenter draws.
+    // While a cover covers the screen, steps 3 to 5 and 7 leave the game
+    // alone: the clock stands still, and only the cover's components update.
     std::vector<PressResult> runFrame(double dt, const FrameInput& input);
+    // Whether a cover suspends the game now.
+    bool covered() const;
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
 
     // --- per-frame state and services ---
@@ -146,12 +153,16 @@ class Engine {
     AudioOut& audio() const { return *services_.audio; }
 
   private:
-    PressResult press(Object* object);
+    friend class Object;
+    void addCover(Cover& cover);
+    PressResult press(Object* object, bool covered);
     enum class Step { Update, LateUpdate };
     // Runs the step of every component of an active object, in creation
     // order; components added meanwhile run from the next frame on. Only
     // objects with a component that updates late take the late step.
     void runActive(Step step);
+    // The same for the covers alone, while they suspend the game.
+    void runCovers(Step step);
     void applyLoad(int index);
     void releaseDestroyed();
 
@@ -161,6 +172,7 @@ class Engine {
     SequenceRunner sequences_;
     std::map<int, ScreenBuilder> screens_;
     std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Handle<Cover>> covers_;
     std::optional<int> pendingLoad_;
     int currentScreen_ = -1;
     bool backKeyDown_ = false;

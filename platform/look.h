@@ -1,8 +1,5 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/color.h"
 
 // The looks a front end gives the widgets where they name none: the sizes
@@ -35,19 +32,6 @@ inline Color over(Color top, Color under) {
     Color seen = mix(under, top, top.a);
     seen.a = 1;
     return seen;
-}
-
-inline float luminance(Color c) {
-    auto linear = [](float v) {
-        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-    };
-    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
-}
-
-inline float contrast(Color a, Color b) {
-    const float la = luminance(a);
-    const float lb = luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 }  // namespace velora::platform::look

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cover.h"
 #include "platform/engine.h"
 
 namespace velora::platform {
@@ -50,6 +51,9 @@ void Object::setLayer(Layer layer) {
 
 void Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    if (auto* cover = dynamic_cast<Cover*>(component.get())) {
+        engine_.addCover(*cover);
+    }
     components_.push_back(std::move(component));
 }
 

@@ -77,6 +77,13 @@ std::vector<std::unique_ptr<asio::io_context>> makeLoops(int count) {
     return loops;
 }
 
+// The reason alone ("Address already in use"), for the message that names the address.
+void failIf(const beast::error_code& ec) {
+    if (ec) {
+        throw std::runtime_error(ec.message());
+    }
+}
+
 std::string addressText(const Tcp::endpoint& peer) {
     const auto address = peer.address();
     if (address.is_v6() && address.to_v6().is_v4_mapped()) {
@@ -110,14 +117,25 @@ class HttpEngine::Impl {
     }
 
     int bind() {
+        beast::error_code ec;
         Tcp::resolver resolver(*loops_.front());
-        const auto endpoints =
-            resolver.resolve(config_.host, std::to_string(config_.port), Tcp::resolver::passive);
+        const auto endpoints = resolver.resolve(config_.host, std::to_string(config_.port),
+                                                Tcp::resolver::passive, ec);
+        failIf(ec);
         const Tcp::endpoint endpoint = endpoints.begin()->endpoint();
-        acceptor_.open(endpoint.protocol());
-        acceptor_.set_option(Tcp::acceptor::reuse_address(true));
-        acceptor_.bind(endpoint);
-        acceptor_.listen(asio::socket_base::max_listen_connections);
+        acceptor_.open(endpoint.protocol(), ec);
+        failIf(ec);
+        // SO_REUSEADDR only, so a restart need not wait for the old connections'
+        // TIME_WAIT. Never SO_REUSEPORT: a second server on the port must fail
+        // here, not quietly take half of its connections.
+        acceptor_.set_option(Tcp::acceptor::reuse_address(true), ec);
+        failIf(ec);
+        acceptor_.bind(endpoint, ec);
+        failIf(ec);
+        // The kernel's cap (somaxconn, 4096 by default), so a burst of
+        // connections waits in the queue rather than being refused.
+        acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+        failIf(ec);
         return acceptor_.local_endpoint().port();
     }
 
@@ -230,7 +248,11 @@ class HttpEngine::Impl {
                 if (tls_) {
                     reply.body.clear();
                 }
-                shared_.observer(HttpRequest{"-", "", "-", address, "", ""}, reply);
+                HttpRequest unread;
+                unread.method = "-";
+                unread.path = "-";
+                unread.remoteAddress = address;
+                shared_.observer(unread, reply);
             });
         }
     }

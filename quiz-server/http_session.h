@@ -189,6 +189,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     }
 
     void readHead() {
+        started_ = std::chrono::steady_clock::now();
         http::async_read(stream_, buffer_, *parser_,
                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                              self->onRequest(ec);
@@ -226,9 +227,12 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
                      !shared_.stopping;
         headOnly_ = parser.method() == "HEAD";
         version_ = parser.version();
-        HttpRequest request{
-            parser.method(),   parser.target(),         decodedPath(parser.target()),
-            ticket_.address(), parser.acceptEncoding(), parser.ifNoneMatch()};
+        HttpRequest request = requestOf(parser, decodedPath(parser.target()));
+        request.userAgent = parser.userAgent();
+        request.referer = parser.referer();
+        request.authorization = parser.authorization();
+        request.acceptEncoding = parser.acceptEncoding();
+        request.ifNoneMatch = parser.ifNoneMatch();
         ++shared_.answering;
         asio::post(shared_.workers, [self = this->shared_from_this(),
                                      request = std::move(request)]() mutable {
@@ -251,18 +255,31 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         HttpReply reply;
         replyText(reply, status, shortBodyFor(status));
         if (shared_.observer) {
-            HttpRequest request{parser.method().empty() ? "-" : parser.method(),
-                                parser.target(),
-                                parser.target().empty() ? "-" : decodedPath(parser.target()),
-                                ticket_.address(),
-                                "",
-                                ""};
+            HttpRequest request =
+                requestOf(parser, parser.target().empty() ? "-" : decodedPath(parser.target()));
+            if (request.method.empty()) {
+                request.method = "-";
+            }
+            request.userAgent = parser.userAgent();
             asio::post(shared_.workers, [&shared = shared_, request = std::move(request), reply] {
                 shared.observer(request, reply);
             });
         }
         ++shared_.answering;
         write(std::move(reply));
+    }
+
+    // What every request passes on, whether the routes answer it or not.
+    HttpRequest requestOf(const RequestParser& parser, std::string path) const {
+        HttpRequest request;
+        request.method = parser.method();
+        request.target = parser.target();
+        request.path = std::move(path);
+        request.remoteAddress = ticket_.address();
+        request.version = parser.version();
+        request.started = started_;
+        request.secure = kTls;
+        return request;
     }
 
     void write(HttpReply reply) {
@@ -339,6 +356,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     std::uint64_t generation_ = 0;
     Phase phase_ = Phase::Handshake;
     bool timedOut_ = false;
+    std::chrono::steady_clock::time_point started_{};
     beast::flat_buffer buffer_;
     std::optional<RequestParser> parser_;
     std::optional<http::response<http::string_body>> response_;

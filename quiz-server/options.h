@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "protocol/endpoints.h"
+#include "quiz-server/access_log.h"
 #include "quiz-server/quiz_server.h"
 #include "quiz-server/web_site.h"
 
@@ -18,21 +19,33 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct InitCommand {
-    std::filesystem::path dataDir;
-};
-
-struct ServeCommand {
+// Everything an option can set, from the command line or the configuration
+// file; each command takes its part.
+struct Settings {
     std::filesystem::path dataDir;
     ServerConfig config;
     // Where the chosen port is written once the socket is bound (handy with --port 0).
     std::optional<std::filesystem::path> portFile;
     // Serve HTTPS with the certificate that `init` made in the data directory.
     bool dataDirTls = false;
+    std::optional<std::filesystem::path> certificate;
+    std::optional<std::filesystem::path> privateKey;
     // A file, "-" for stderr, or "off"; empty means the data directory's access.log.
     std::string accessLog;
+    AccessLogFormat accessLogFormat = AccessLogFormat::Simple;
+    std::string app{protocol::kApp};
+    bool initIfNeeded = false;
     WebOptions web;
 };
+
+struct InitCommand {
+    std::filesystem::path dataDir;
+    // A directory that already holds a key is left as it is rather than refused.
+    bool ifNeeded = false;
+};
+
+// Serving takes every setting: TLS from --cert and --key is in config.tls.
+struct ServeCommand : Settings {};
 
 struct ExportCommand {
     std::filesystem::path dataDir;
@@ -45,16 +58,30 @@ struct HideNameCommand {
     std::string name;
 };
 
+struct UnhideNameCommand {
+    std::filesystem::path dataDir;
+    std::string app{protocol::kApp};
+    std::string name;
+};
+
 struct CountsCommand {
     std::filesystem::path dataDir;
 };
 
+// Reads the new maintainer password from standard input.
+struct SetPasswordCommand {
+    std::filesystem::path dataDir;
+};
+
 struct HelpCommand {};
+struct VersionCommand {};
 
-using Command = std::variant<HelpCommand, InitCommand, ServeCommand, ExportCommand, HideNameCommand,
-                             CountsCommand>;
+using Command = std::variant<HelpCommand, VersionCommand, InitCommand, ServeCommand, ExportCommand,
+                             HideNameCommand, UnhideNameCommand, CountsCommand, SetPasswordCommand>;
 
-// The arguments after the program name. Throws UsageError with a one-line reason.
+// The arguments after the program name. `--config FILE` reads `key = value`
+// lines first, each key an option's name without its dashes; the command
+// line wins over the file. Throws UsageError with a one-line reason.
 Command parseCommandLine(const std::vector<std::string>& args);
 
 std::string usageText();

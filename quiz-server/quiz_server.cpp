@@ -6,6 +6,7 @@
 #include "protocol/endpoints.h"
 #include "quiz-server/moderation_routes.h"
 #include "quiz-server/reply.h"
+#include "quiz-server/request_methods.h"
 #include "quiz-server/score_routes.h"
 #include "quiz-server/suggestion_routes.h"
 #include "quiz-server/text_checks.h"
@@ -18,13 +19,15 @@ using Handler = void (*)(RouteContext&, const RouteRequest&, HttpReply&);
 struct Route {
     std::string_view script;
     Handler handler;
+    // Stores something or spends a rate-limit token (kontrol.php votes).
+    bool writes;
 };
 
 constexpr Route kRoutes[] = {
-    {protocol::kAddScoreScript, handleAddScore},
-    {protocol::kDisplayScript, handleDisplay},
-    {protocol::kSuggestionScript, handleSuggestion},
-    {protocol::kModerationScript, handleModeration},
+    {protocol::kAddScoreScript, handleAddScore, true},
+    {protocol::kDisplayScript, handleDisplay, false},
+    {protocol::kSuggestionScript, handleSuggestion, true},
+    {protocol::kModerationScript, handleModeration, true},
 };
 
 EngineConfig engineConfig(const ServerConfig& config) {
@@ -47,7 +50,9 @@ std::string normaliseBasePath(std::string_view path) {
 
 QuizServer::QuizServer(const ServerConfig& config, Storage& storage, std::string signingKey,
                        AccessLog* log)
-    : config_(config), context_(storage, std::move(signingKey), config.routes) {
+    : config_(config),
+      context_(storage, std::move(signingKey), config.routes),
+      site_(storage, config.routes.boardLength, config.maintainerPasswordFile) {
     config_.basePath = normaliseBasePath(config_.basePath);
     config_.webPath = normaliseBasePath(config_.webPath);
     ReplyObserver observer;
@@ -66,9 +71,9 @@ QuizServer::~QuizServer() {
 int QuizServer::bind() {
     try {
         port_ = engine_->bind();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         throw std::runtime_error("cannot listen on " + config_.host + ":" +
-                                 std::to_string(config_.port));
+                                 std::to_string(config_.port) + ": " + e.what());
     }
     return port_;
 }
@@ -88,8 +93,7 @@ std::string QuizServer::url() const {
 
 HttpReply QuizServer::dispatch(const HttpRequest& req) {
     HttpReply res;
-    if (req.method != "GET" && req.method != "HEAD") {
-        replyText(res, 405, shortBodyFor(405));
+    if (refusedMethod(req, res)) {
         return res;
     }
     if (config_.site &&
@@ -106,12 +110,19 @@ HttpReply QuizServer::dispatch(const HttpRequest& req) {
             }
         }
     }
+    if (!route) {
+        if (!site_.handle(req, res)) {
+            replyText(res, 404, shortBodyFor(404));
+        }
+        return res;
+    }
+    if (route->writes && refusedHeadOfWrite(req, res)) {
+        return res;
+    }
     const auto parsed = Query::fromTarget(req.target);
     const Query* query = std::get_if<Query>(&parsed);
     const auto app = query ? query->get(protocol::kAppKey) : std::nullopt;
-    if (!route) {
-        replyText(res, 404, shortBodyFor(404));
-    } else if (!query) {
+    if (!query) {
         replyText(res, 400, std::get<std::string>(parsed));
     } else if (!app) {
         replyText(res, 400, "missing app");

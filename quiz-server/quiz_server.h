@@ -8,6 +8,7 @@
 #include "quiz-server/http_engine.h"
 #include "quiz-server/route_context.h"
 #include "quiz-server/server_limits.h"
+#include "quiz-server/site_routes.h"
 #include "quiz-server/static_files.h"
 #include "quiz-server/storage.h"
 
@@ -24,13 +25,15 @@ struct ServerConfig {
     int ioThreads = 1;
     ServerLimits limits;
     RouteSettings routes;
+    // The maintainer password's record; without it the maintainer pages stay shut.
+    std::optional<std::filesystem::path> maintainerPasswordFile;
     // The game's web page and where it is served; none without a site.
     std::shared_ptr<const StaticSite> site;
     std::string webPath = "/play/";
 };
 
-// The quiz routes under the base path, behind the HTTP(S) engine, with the
-// access log.
+// The quiz routes under the base path and the pages at the root, behind the
+// HTTP(S) engine, with the access log.
 class QuizServer {
   public:
     // `log` may be null for no access log; storage and log must outlive the server.
@@ -55,6 +58,7 @@ class QuizServer {
 
     ServerConfig config_;
     RouteContext context_;
+    SiteRoutes site_;
     std::unique_ptr<HttpEngine> engine_;
     int port_ = -1;
 };

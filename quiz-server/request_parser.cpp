@@ -33,12 +33,25 @@ void RequestParser::on_field_impl(http::field name, string_view, string_view val
         ec = http::error::header_limit;
         return;
     }
-    // Held within the header cap already; a repeated one is taken whole.
-    if (name == http::field::accept_encoding) {
-        acceptEncoding_.append(acceptEncoding_.empty() ? "" : ",")
-            .append(value.data(), value.size());
-    } else if (name == http::field::if_none_match) {
-        ifNoneMatch_.append(ifNoneMatch_.empty() ? "" : ",").append(value.data(), value.size());
+    switch (name) {
+        case http::field::user_agent:
+            userAgent_.assign(value.data(), value.size());
+            break;
+        case http::field::referer:
+            referer_.assign(value.data(), value.size());
+            break;
+        case http::field::authorization:
+            authorization_.assign(value.data(), value.size());
+            break;
+        case http::field::accept_encoding:
+            acceptEncoding_.append(acceptEncoding_.empty() ? "" : ",")
+                .append(value.data(), value.size());
+            break;
+        case http::field::if_none_match:
+            ifNoneMatch_.append(ifNoneMatch_.empty() ? "" : ",").append(value.data(), value.size());
+            break;
+        default:
+            break;
     }
 }
 

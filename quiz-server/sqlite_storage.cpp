@@ -316,6 +316,27 @@ bool SqliteStorage::hideName(std::string_view app, std::string_view name) {
     return added;
 }
 
+bool SqliteStorage::unhideName(std::string_view app, std::string_view name) {
+    std::lock_guard lock(writeMutex_);
+    Database& db = *writer_;
+    Transaction tx(db);
+    {
+        auto remove = db.prepare("DELETE FROM hidden_names WHERE app = ?1 AND name = ?2");
+        remove->bind(1, app).bind(2, name).step();
+    }
+    const bool removed = db.changes() > 0;
+    tx.commit();
+    boardsChanged();
+    return removed;
+}
+
+bool SqliteStorage::hasScore(std::string_view app, std::string_view name) {
+    Reader reader(*this);
+    auto row = reader.db().prepare("SELECT 1 FROM best_scores WHERE app = ?1 AND name = ?2");
+    row->bind(1, app).bind(2, name);
+    return row->step();
+}
+
 std::map<std::string, AppCounts> SqliteStorage::counts() {
     Reader reader(*this);
     Database& db = reader.db();

@@ -30,6 +30,8 @@ class SqliteStorage final : public Storage {
                      const VoteThresholds& thresholds) override;
     std::vector<ApprovedSuggestion> approved(std::string_view app) override;
     bool hideName(std::string_view app, std::string_view name) override;
+    bool unhideName(std::string_view app, std::string_view name) override;
+    bool hasScore(std::string_view app, std::string_view name) override;
     std::map<std::string, AppCounts> counts() override;
 
   private:

@@ -95,6 +95,12 @@ class Storage {
     // Keeps the name's submissions but leaves it off the board. False if already hidden.
     virtual bool hideName(std::string_view app, std::string_view name) = 0;
 
+    // Puts a hidden name back on the board. False if it was not hidden.
+    virtual bool unhideName(std::string_view app, std::string_view name) = 0;
+
+    // Whether the name has any submission in the app, hidden or not.
+    virtual bool hasScore(std::string_view app, std::string_view name) = 0;
+
     virtual std::map<std::string, AppCounts> counts() = 0;
 };
 

@@ -1,37 +1,43 @@
 # Debian packages the game, its server and its tests are built with.
-# Sourced by run.sh and test.sh.
+# Sourced by the run, test, sanitizer, fuzz and packaging scripts.
 
-VELORA_PACKAGES=(
+# Building and running the game and the quiz server, with the tests switched off.
+VELORA_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
     libfontconfig-dev fonts-dejavu-core
     libcurl4-openssl-dev libssl-dev
-    nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libboost1.81-dev
+    nlohmann-json3-dev libsqlite3-dev libboost1.81-dev
+    xdg-utils
+)
+
+# Building the Debian packages and checking them (systemd for
+# systemd-analyze).
+VELORA_PACKAGING_PACKAGES=(
+    dpkg-dev lintian appstream desktop-file-utils man-db systemd
+)
+
+# Everything else the test command uses: the test and benchmark libraries,
+# the loopback servers' HTTP library, a JDK for the JNI vibration host, clang
+# for the fuzz targets, wrk for the load scripts, and the browser that looks
+# at the server's web pages and plays the browser build (whose compiler
+# web_packages.sh installs at its pinned version).
+VELORA_TEST_PACKAGES=(
+    libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     default-jdk-headless
     clang libclang-rt-14-dev
-    xdg-utils
     wrk
-)
-
-# What the browser build's tests add: the browser itself (the compiler is
-# pinned in web/debian-versions and installed by scripts/web_packages.sh;
-# node and npm, which the machine may have from elsewhere, by web_test.sh
-# only where there are none).
-VELORA_WEB_TEST_PACKAGES=(
     chromium
 )
 
-# Installs whatever of the named packages (VELORA_PACKAGES when none are
-# named; NAME=VERSION for an exact version) is missing or at another
-# version: as root with apt-get, otherwise by telling the user the one line
-# to run.
+# velora_ensure_packages PACKAGE...: installs whichever are missing (or, for
+# NAME=VERSION, at another version), as root with apt-get, otherwise by
+# telling the user the one line to run.
 velora_ensure_packages() {
     local missing=()
     local package
-    local wanted=("$@")
-    [ "${#wanted[@]}" -gt 0 ] || wanted=("${VELORA_PACKAGES[@]}")
-    for package in "${wanted[@]}"; do
+    for package in "$@"; do
         local name=${package%%=*} state
         state=$(dpkg-query -W -f='${Status} ${Version}' "$name" 2>/dev/null || true)
         if [[ "$state" != "install ok installed "* ]] ||
@@ -51,4 +57,17 @@ velora_ensure_packages() {
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+velora_ensure_run_packages() {
+    velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}"
+}
+
+velora_ensure_packaging_packages() {
+    velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}" "${VELORA_PACKAGING_PACKAGES[@]}"
+}
+
+velora_ensure_all_packages() {
+    velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}" "${VELORA_PACKAGING_PACKAGES[@]}" \
+        "${VELORA_TEST_PACKAGES[@]}"
 }

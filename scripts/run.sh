@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-velora_ensure_packages
+velora_ensure_run_packages
 
 web=0
 if [ "${1:-}" = "--web" ]; then
@@ -22,13 +22,14 @@ if [ "${1:-}" = "--web" ]; then
     cmake --build --preset web -j "$(nproc)" --target velora_web_site
 fi
 
-cmake --preset release >/dev/null
+# The packaged build: no tests, so none of their packages are needed.
+cmake --preset package >/dev/null
 if [ "$web" -eq 1 ]; then
-    cmake --build --preset release -j "$(nproc)" --target quiz-server
+    cmake --build --preset package -j "$(nproc)" --target quiz-server
 else
-    cmake --build --preset release -j "$(nproc)" --target velora quiz-server
+    cmake --build --preset package -j "$(nproc)" --target velora quiz-server
 fi
-build=build/release
+build=build/package
 
 source scripts/local_server.sh
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}/velora
@@ -49,7 +50,9 @@ if [ "$web" -eq 1 ]; then
     cp "$ad_key_file" "$data/ad-app-key"
     rm -f "$data/port"
     "$build/quiz-server/quiz-server" serve --data "$data" --port 0 --port-file "$data/port" \
-        --web build/web/web/site "$@" | sed -u 's|\(listening on .*\)/dorvak/$|\1/play/ (the game; Ctrl-C stops it)|'
+        --web build/web/web/site "$@" |
+        sed -u 's|\(listening on .*\)/dorvak/$|\1/play/ (the game; Ctrl-C stops it)|'
+    exit
 fi
 
 trap velora_stop_server EXIT

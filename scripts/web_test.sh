@@ -12,8 +12,8 @@ source scripts/packages.sh
 source scripts/web_packages.sh
 native=${1:-ci}
 
+velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}" "${VELORA_TEST_PACKAGES[@]}"
 velora_ensure_web_packages
-velora_ensure_packages "${VELORA_WEB_TEST_PACKAGES[@]}"
 command -v node >/dev/null || velora_ensure_packages nodejs
 command -v npm >/dev/null || velora_ensure_packages npm
 

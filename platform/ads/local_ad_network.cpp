@@ -55,7 +55,8 @@ LocalAdNetwork::~LocalAdNetwork() {
 
 void LocalAdNetwork::initialise(const std::string& appKey, int kinds) {
     if (!isApplicationKey(appKey)) {
-        log_.line(
+        log_.warning(
+            "ads",
             "Local ad network: the application key is not 48 lowercase hexadecimal characters; "
             "no advertisement will load");
         return;
@@ -120,10 +121,9 @@ bool LocalAdNetwork::show(int kind) {
     }
     raiseNow(shownEvent(kind));
     if (showing_ == AdShowing::RewardedVideo) {
-        schedule(settings_.rewardedLength, [this, id](std::vector<Event>& events) {
-            if (showId_ == id && showing_ == AdShowing::RewardedVideo && !rewardEarned_) {
-                rewardEarned_ = true;
-                events.push_back(finishedEvent());
+        schedule(settings_.rewardedLength, [this, id](std::vector<Event>&) {
+            if (showId_ == id) {
+                endVideo();
             }
         });
     }
@@ -173,6 +173,11 @@ bool LocalAdNetwork::pressOverlay() {
     return true;
 }
 
+bool LocalAdNetwork::videoReady() const {
+    std::lock_guard lock(mutex_);
+    return rewarded_.state == LoadState::Ready;
+}
+
 // --- steering ---
 
 void LocalAdNetwork::setFill(bool fill) {
@@ -198,12 +203,16 @@ bool LocalAdNetwork::completeLoads() {
     return any;
 }
 
+bool LocalAdNetwork::playToEnd() {
+    std::unique_lock lock(mutex_);
+    const bool ended = endVideo();
+    settle(lock);
+    return ended;
+}
+
 bool LocalAdNetwork::finish() {
     std::unique_lock lock(mutex_);
-    if (showing_ == AdShowing::RewardedVideo && !rewardEarned_) {
-        rewardEarned_ = true;
-        raiseNow(finishedEvent());
-    }
+    endVideo();
     const bool closed = closeShowing(Closing::Always);
     settle(lock);
     return closed;
@@ -311,6 +320,15 @@ void LocalAdNetwork::completeLoad(KindSlot& slot, std::vector<Event>& events) {
             }
         });
     }
+}
+
+bool LocalAdNetwork::endVideo() {
+    if (showing_ != AdShowing::RewardedVideo || rewardEarned_) {
+        return false;
+    }
+    rewardEarned_ = true;
+    raiseNow(finishedEvent());
+    return true;
 }
 
 bool LocalAdNetwork::closeShowing(Closing closing) {

@@ -101,6 +101,7 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     AdOverlay overlay() const override;
     bool pressClose() override;
     bool pressOverlay() override;
+    bool videoReady() const override;
 
     // --- steering, for scenario scripts and tests ---
     // Every load that completes from now on fills (true) or fails (false).
@@ -110,8 +111,12 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     // Every load in progress completes now (and fails without fill); false
     // when none was in progress.
     bool completeLoads();
-    // A rewarded video plays to its end (finished, then closed); an
-    // interstitial is closed. False when nothing shows.
+    // A rewarded video reaches its end now: it earns its reward (the
+    // finished event) and stays on screen until it is closed, as when its
+    // length has run. False when no rewarded video shows or it already ended.
+    bool playToEnd();
+    // playToEnd() and then closed at once; an interstitial is closed. False
+    // when nothing shows.
     bool finish();
     // The player closes whatever shows at once: a rewarded video forfeits its
     // reward. False when nothing shows.
@@ -152,6 +157,7 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     // only after its delay. Always: as a script or the video's end closes it.
     enum class Closing { IfOffered, Always };
     bool closeShowing(Closing closing);
+    bool endVideo();
     Event loadedEvent(int kind);
     Event failedToLoadEvent(int kind);
     Event showFailedEvent(int kind);

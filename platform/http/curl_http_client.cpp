@@ -115,7 +115,7 @@ CurlHttpClient::Worker::Worker(MainThreadQueue& mainThread, Log& log, CurlHttpOp
         multi_ = curl_multi_init();
     }
     if (multi_ == nullptr) {
-        log_.line("HTTP: libcurl could not be started; every request fails");
+        log_.error("http", "HTTP: libcurl could not be started; every request fails");
         return;
     }
     inbox_->multi = multi_;
@@ -331,8 +331,8 @@ HttpOutcome CurlHttpClient::Worker::outcomeOf(const Transfer& transfer, CURLcode
     curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
     DecodedBody decoded = decodeBody(contentType != nullptr ? contentType : "", transfer.body);
     if (decoded.unknownCharset) {
-        log_.line("HTTP: a reply names the unknown charset \"" +
-                  text::toValidUtf8(decoded.charset) + "\"; read as UTF-8");
+        log_.warning("http", "HTTP: a reply names the unknown charset \"" +
+                                 text::toValidUtf8(decoded.charset) + "\"; read as UTF-8");
     }
     return {statusErrorText(status, transfer.statusLine), std::move(decoded.text)};
 }

@@ -282,12 +282,12 @@ CommandResult expectProperty(ScenarioContext& context, const ScenarioLine& line)
             return CommandResult::failed(name + " is not a text label");
         }
         actual = label->drawn();
-    } else if (property == "interactable") {
+    } else if (property == "interactable" || property == "dimmed") {
         auto* button = object->get<Button>();
         if (button == nullptr) {
             return CommandResult::failed(name + " is not a button");
         }
-        actual = button->interactable();
+        actual = property == "interactable" ? button->interactable() : button->dimmed();
     } else if (property == "playing") {
         auto* sound = object->get<Sound>();
         if (sound == nullptr) {
@@ -402,6 +402,7 @@ void dumpObjects(const Engine& engine, std::ostream& out) {
         }
         if (auto* button = object->get<Button>()) {
             line["interactable"] = button->interactable();
+            line["dimmed"] = button->dimmed();
         }
         if (auto* fill = object->get<FillImage>()) {
             line["fill"] = fill->fill();
@@ -427,7 +428,7 @@ std::vector<ScenarioCommand> engineCommands() {
         {"screenshot", 1, 1, "screenshot FILE.png", screenshot},
         {"dump", 0, 0, "dump", dump},
         {"expect", 3, 3,
-         "expect NAME text|color|active|drawn|interactable|fill|playing|plays|exists VALUE",
+         "expect NAME text|color|active|drawn|interactable|dimmed|fill|playing|plays|exists VALUE",
          expectProperty},
         {"expect-screen", 1, 1, "expect-screen INDEX", expectScreen},
         {"expect-count", 2, 2, "expect-count NAME N", expectCount},

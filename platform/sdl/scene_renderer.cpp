@@ -5,6 +5,7 @@
 
 #include "platform/look.h"
 #include "platform/sdl/canvas.h"
+#include "platform/sdl/field_caret.h"
 #include "platform/sdl/hit_test.h"
 #include "platform/sdl/shapes.h"
 
@@ -130,6 +131,7 @@ std::uint64_t SceneRenderer::signature(const Engine& engine, const PointerState&
     }
     sig.add(focus.field);
     sig.add(focus.caret);
+    sig.add(focus.button);
     for (const Object* object : engine.objects()) {
         if (!object->activeInHierarchy()) {
             continue;
@@ -212,6 +214,9 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
     const auto* button = object.get<Button>();
     if (button != nullptr) {
         drawButton(*button, rect, &object == hovered, &object == pressed);
+        if (button == focus.button) {
+            focusRing(rect);
+        }
     }
     if (const auto* bar = object.get<FillImage>()) {
         fill(rect, bar->track(), rect.h / 2);
@@ -237,9 +242,11 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
 void SceneRenderer::drawButton(const Button& button, const Rect& rect, bool hovered, bool pressed) {
     const float radius = std::min(kButtonRadius, rect.h / 2);
     Color face = button.face();
-    if (!button.interactable()) {
-        // Dimmed, flat, and still light enough for the answer colours on it.
-        face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.2f);
+    if (!button.interactable() || button.dimmed()) {
+        // Flat and dimmed: one that takes no press stays light enough for
+        // the answer colours on it; one that looks unavailable fades further.
+        face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2),
+                   button.interactable() ? 0.45f : 0.2f);
         face.a = button.face().a;
         fill(rect, face, radius);
         return;
@@ -256,6 +263,14 @@ void SceneRenderer::drawButton(const Button& button, const Rect& rect, bool hove
     fill(rect, face, radius);
 }
 
+void SceneRenderer::focusRing(const Rect& rect) {
+    // Clear of the button's raised edge below it.
+    const float gap = kFocusRing + 1;
+    const Rect ring{rect.x - gap, rect.y - gap, rect.w + 2 * gap, rect.h + kDepth + 2 * gap};
+    strokeRoundedRect(renderer_, toFRect(ring), std::min(kButtonRadius, rect.h / 2) + gap,
+                      kFocusRing, theme_.focusRing, 1 / scale_);
+}
+
 void SceneRenderer::drawIcon(const Icon& icon, const Rect& rect) {
     switch (icon.shape()) {
         case IconShape::Cross:
@@ -270,6 +285,18 @@ void SceneRenderer::drawIcon(const Icon& icon, const Rect& rect) {
                           1 / scale_);
             break;
         }
+        case IconShape::Check: {
+            const SDL_FPoint bend{rect.x + rect.w * 0.38f, rect.y + rect.h};
+            drawThickLine(renderer_, {rect.x, rect.y + rect.h * 0.58f}, bend, icon.stroke(),
+                          icon.color(), 1 / scale_);
+            drawThickLine(renderer_, bend, {rect.x + rect.w, rect.y}, icon.stroke(), icon.color(),
+                          1 / scale_);
+            break;
+        }
+        case IconShape::Ring:
+            strokeRoundedRect(renderer_, toFRect(rect), icon.cornerRadius(), icon.stroke(),
+                              icon.color(), 1 / scale_);
+            break;
     }
 }
 
@@ -284,14 +311,28 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
             ? mix(theme_.fieldFace, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.14f)
             : theme_.fieldFace;
     fill(rect, face, kFieldRadius);
-    const Rect box = inset(rect, kFieldPadding, 0);
+    // A field whose text wraps shows it from its top, and one the player
+    // cannot type in shows all of it, however small that makes it.
+    const bool wraps = field.style().wrap;
+    const Rect box = inset(rect, kFieldPadding, wraps ? kFieldPadding / 2 : 0);
     const bool empty = field.text().empty();
     const TextRun run{empty ? field.placeholder() : field.text(), box, field.style(),
                       empty ? theme_.placeholderInk : theme_.fieldInk};
     const int pixelSize = static_cast<int>(std::lround(run.style.size * scale_));
     const RenderedText& rendered =
-        render(field, run, std::max(kSmallestPixelSize, pixelSize * 3 / 4));
+        render(field, run,
+               wraps && field.readOnly() ? kSmallestPixelSize
+                                         : std::max(kSmallestPixelSize, pixelSize * 3 / 4));
     SDL_FRect where = place(rendered, box, run.style.align);
+    const float lineHeight =
+        static_cast<float>(fonts_.lineHeight(rendered.block.pixelSize, run.style.bold)) / scale_;
+    float caretTop = rect.y + rect.h * 0.22f;
+    float caretHeight = rect.h * 0.56f;
+    if (wraps) {
+        where.y = std::round(box.y * scale_) / scale_;
+        caretTop = box.y;
+        caretHeight = lineHeight;
+    }
 
     float caretX = 0;
     if (focused) {
@@ -299,6 +340,12 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
             caretX = run.style.align == Align::Left    ? box.x
                      : run.style.align == Align::Right ? box.x + box.w
                                                        : box.x + box.w / 2;
+        } else if (wraps) {
+            const CaretSpot spot = wrappedCaret(field.text(), focus.caret, toPixels(box.w, scale_),
+                                                rendered.block.pixelSize, run.style.bold, fonts_);
+            caretX = where.x + static_cast<float>(rendered.rim + spot.x) / scale_;
+            caretTop = where.y + static_cast<float>(rendered.rim) / scale_ +
+                       lineHeight * static_cast<float>(spot.line);
         } else {
             const std::size_t caret = std::min(focus.caret, field.text().size());
             const int before = fonts_.width(std::string_view(field.text()).substr(0, caret),
@@ -324,9 +371,7 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
     if (focused) {
-        const float height = rect.h * 0.56f;
-        fill({caretX, rect.y + (rect.h - height) / 2, std::max(2.0f, 2.0f / scale_), height},
-             theme_.fieldInk, 0);
+        fill({caretX, caretTop, std::max(2.0f, 2.0f / scale_), caretHeight}, theme_.fieldInk, 0);
     }
 }
 
@@ -365,7 +410,22 @@ void SceneRenderer::text(const Widget& widget, const TextRun& run) {
     if (run.style.valign == VAlign::Top) {
         where.y = std::round(run.box.y * scale_) / scale_;
     }
+    if (!run.style.clipSides) {
+        SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &where);
+        return;
+    }
+    // Within the clip already set (a scrolling list's), if any.
+    SDL_Rect before;
+    SDL_RenderGetClipRect(renderer_, &before);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_Rect sides{static_cast<int>(std::floor(run.box.x)), clipped ? before.y : 0,
+                   static_cast<int>(std::ceil(run.box.w)), clipped ? before.h : kCanvasHeight};
+    if (clipped) {
+        SDL_IntersectRect(&before, &sides, &sides);
+    }
+    SDL_RenderSetClipRect(renderer_, &sides);
     SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &where);
+    SDL_RenderSetClipRect(renderer_, clipped ? &before : nullptr);
 }
 
 const RenderedText& SceneRenderer::render(const Widget& widget, const TextRun& run,
@@ -409,11 +469,12 @@ Color SceneRenderer::backdropAt(float x, float y) const {
 std::optional<Color> SceneRenderer::rimFor(Color ink, const Rect& box) const {
     const Color under = backdropAt(box.x + box.w / 2, box.y + box.h / 2);
     const Color seen = over(ink, under);
-    if (contrast(seen, under) >= kLeastContrast) {
+    if (contrastRatio(seen, under) >= kLeastContrast) {
         return std::nullopt;
     }
-    return contrast(seen, theme_.darkRim) >= contrast(seen, theme_.lightRim) ? theme_.darkRim
-                                                                             : theme_.lightRim;
+    return contrastRatio(seen, theme_.darkRim) >= contrastRatio(seen, theme_.lightRim)
+               ? theme_.darkRim
+               : theme_.lightRim;
 }
 
 }  // namespace velora::platform::sdl

@@ -28,10 +28,12 @@ struct PointerState {
     const Object* held = nullptr;
 };
 
-// The field that has the keyboard, and its caret as a byte offset.
+// The field that has the keyboard, and its caret as a byte offset; or the
+// button the keyboard would press.
 struct FocusState {
     const TextInput* field = nullptr;
     std::size_t caret = 0;
+    const Button* button = nullptr;
 };
 
 // Text to draw in a box, in canvas coordinates.
@@ -76,6 +78,8 @@ class SceneRenderer {
     void drawScrolled(const Object& object, const Object& viewObject, const ScrollView& view,
                       const Object* hovered, const Object* pressed, const FocusState& focus);
     void drawButton(const Button& button, const Rect& rect, bool hovered, bool pressed);
+    // The ring around the button the keyboard would press.
+    void focusRing(const Rect& rect);
     void drawIcon(const Icon& icon, const Rect& rect);
     void drawField(const TextInput& field, const Rect& rect, const FocusState& focus);
     // The soft shadow a card of this face casts below itself.

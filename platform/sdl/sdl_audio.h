@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio_out.h"
@@ -17,8 +19,17 @@ namespace velora::platform::sdl {
 
 enum class Muting { Off, On };
 
+// The audio drivers to try, in order, for SDL_AUDIODRIVER, given what the
+// player named there (null for nothing) and the text of /proc/asound/cards
+// (empty when it cannot be read): the desktop's sound servers, then ALSA
+// itself only where it lists a sound card. Without one, libasound prints a
+// page of errors of its own before it fails. Empty to leave a driver the
+// player named to SDL.
+std::string soundDrivers(const char* named, std::string_view soundCards);
+
 // Sound widgets heard through SDL_mixer, with clips made at start-up. When
-// the audio device cannot open, the game runs silent after one log line.
+// no audio device opens (no sound server, no card), the game runs silent
+// after one log line.
 // Must outlive the engine whose Sound widgets it plays. Main thread only.
 class SdlAudio final : public AudioOut {
   public:

@@ -19,6 +19,11 @@ void vw_gradient(float x, float y, float w, float h, float radius, float r1, flo
                  float a1, float r2, float g2, float b2, float a2);
 void vw_line(float x1, float y1, float x2, float y2, float width, float r, float g, float b,
              float a);
+// The outline of a rounded rectangle, `width` thick, centred on its edge.
+void vw_ring(float x, float y, float w, float h, float radius, float width, float r, float g,
+             float b, float a);
+// Clips what follows to the rectangle, within any clip already set, until
+// the matching vw_unclip.
 void vw_clip(float x, float y, float w, float h);
 void vw_unclip();
 double vw_measure(const char* text, std::size_t length, int pixelSize, int bold);

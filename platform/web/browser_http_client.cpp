@@ -64,8 +64,8 @@ void BrowserHttpClient::answered(int id, int status, const std::string& reason,
     const std::string statusLine = "HTTP/1.1 " + std::to_string(status) + " " + reason;
     BrowserDecodedBody decoded = decodeInBrowser(contentType, body);
     if (decoded.unknownCharset) {
-        log_.line("HTTP: a reply names the unknown charset \"" +
-                  text::toValidUtf8(decoded.charset) + "\"; read as UTF-8");
+        log_.warning("http", "HTTP: a reply names the unknown charset \"" +
+                                 text::toValidUtf8(decoded.charset) + "\"; read as UTF-8");
     }
     deliver(id, {statusErrorText(status, statusLine), std::move(decoded.text)});
 }

@@ -17,11 +17,12 @@ BrowserSettingsStore::BrowserSettingsStore(std::string entry, Log& log)
     : entry_(std::move(entry)), log_(log) {
     switch (read(values_)) {
         case Read::Damaged:
-            log_.line("Settings store: the browser's entry " + entry_ +
-                      " is damaged; starting empty");
+            log_.warning("device store", "Settings store: the browser's entry " + entry_ +
+                                             " is damaged; starting empty");
             break;
         case Read::Refused:
-            log_.line("Settings store: the browser refuses its storage; starting empty");
+            log_.warning("device store",
+                         "Settings store: the browser refuses its storage; starting empty");
             break;
         case Read::Found:
         case Read::Missing:
@@ -38,7 +39,7 @@ void BrowserSettingsStore::setInt(const std::string& key, std::int32_t value) {
     // The file's own parser decides which keys a store can hold.
     std::map<std::string, std::int32_t> probe;
     if (!FileSettingsStore::parse(FileSettingsStore::format({{key, value}}), probe)) {
-        log_.line("Settings store: key not stored, it is not a plain name");
+        log_.warning("device store", "Settings store: key not stored, it is not a plain name");
         return;
     }
     std::map<std::string, std::int32_t> current;
@@ -47,8 +48,8 @@ void BrowserSettingsStore::setInt(const std::string& key, std::int32_t value) {
     }
     values_[key] = value;
     if (vw_storage_set(entry_.c_str(), FileSettingsStore::format(values_).c_str()) == 0) {
-        log_.line("Settings store: the browser did not keep " + entry_ +
-                  "; the value is kept for this run only");
+        log_.error("device store", "Settings store: the browser did not keep " + entry_ +
+                                       "; the value is kept for this run only");
     }
 }
 

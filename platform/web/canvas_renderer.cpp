@@ -218,11 +218,25 @@ void CanvasRenderer::drawObject(const Object& object, const Object* pressed,
         const Rect r = layout_.toDevice(rect);
         const Color c = icon->color();
         const float width = icon->stroke() * layout_.scale;
-        if (icon->shape() == IconShape::Cross) {
-            vw_line(r.x, r.y, r.x + r.w, r.y + r.h, width, c.r, c.g, c.b, c.a);
-            vw_line(r.x, r.y + r.h, r.x + r.w, r.y, width, c.r, c.g, c.b, c.a);
-        } else {
-            vw_line(r.x, r.y + r.h / 2, r.x + r.w, r.y + r.h / 2, width, c.r, c.g, c.b, c.a);
+        switch (icon->shape()) {
+            case IconShape::Cross:
+                vw_line(r.x, r.y, r.x + r.w, r.y + r.h, width, c.r, c.g, c.b, c.a);
+                vw_line(r.x, r.y + r.h, r.x + r.w, r.y, width, c.r, c.g, c.b, c.a);
+                break;
+            case IconShape::Line:
+                vw_line(r.x, r.y + r.h / 2, r.x + r.w, r.y + r.h / 2, width, c.r, c.g, c.b, c.a);
+                break;
+            case IconShape::Check: {
+                const float bendX = r.x + r.w * 0.38f;
+                const float bendY = r.y + r.h;
+                vw_line(r.x, r.y + r.h * 0.58f, bendX, bendY, width, c.r, c.g, c.b, c.a);
+                vw_line(bendX, bendY, r.x + r.w, r.y, width, c.r, c.g, c.b, c.a);
+                break;
+            }
+            case IconShape::Ring:
+                vw_ring(r.x, r.y, r.w, r.h, icon->cornerRadius() * layout_.scale, width, c.r, c.g,
+                        c.b, c.a);
+                break;
         }
     }
     if (const auto* label = object.get<TextLabel>();
@@ -236,9 +250,11 @@ void CanvasRenderer::drawObject(const Object& object, const Object* pressed,
 void CanvasRenderer::drawButton(const Button& button, const Rect& rect, bool pressed) {
     const float radius = std::min(kButtonRadius, rect.h / 2);
     Color face = button.face();
-    if (!button.interactable()) {
-        // Dimmed, flat, and still light enough for the answer colours on it.
-        face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.2f);
+    if (!button.interactable() || button.dimmed()) {
+        // Flat and dimmed: one that takes no press stays light enough for
+        // the answer colours on it; one that looks unavailable fades further.
+        face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2),
+                   button.interactable() ? 0.45f : 0.2f);
         face.a = button.face().a;
         fill(rect, face, radius);
         return;
@@ -342,6 +358,10 @@ void CanvasRenderer::text(const Widget& widget, const TextRun& run, int smallest
     const std::optional<Color> rim = rimFor(run.color, run.box);
     const float rimWidth = rim ? static_cast<float>(std::max(1, (block.pixelSize + 6) / 12)) : 0;
     const Rect box = layout_.toDevice(run.box);
+    // A column's text is cut at its sides (within a list's clip, if any).
+    if (run.style.clipSides) {
+        vw_clip(box.x, -1e6f, box.w, 2e6f);
+    }
     const float lineHeight = static_cast<float>(block.height) /
                              static_cast<float>(std::max<std::size_t>(1, block.lines.size()));
     float y = run.style.valign == VAlign::Top
@@ -366,6 +386,9 @@ void CanvasRenderer::text(const Widget& widget, const TextRun& run, int smallest
         }
         y += lineHeight;
     }
+    if (run.style.clipSides) {
+        vw_unclip();
+    }
 }
 
 Color CanvasRenderer::backdropAt(float x, float y) const {
@@ -380,11 +403,12 @@ Color CanvasRenderer::backdropAt(float x, float y) const {
 std::optional<Color> CanvasRenderer::rimFor(Color ink, const Rect& box) const {
     const Color under = backdropAt(box.x + box.w / 2, box.y + box.h / 2);
     const Color seen = over(ink, under);
-    if (contrast(seen, under) >= kLeastContrast) {
+    if (contrastRatio(seen, under) >= kLeastContrast) {
         return std::nullopt;
     }
-    return contrast(seen, theme_.darkRim) >= contrast(seen, theme_.lightRim) ? theme_.darkRim
-                                                                             : theme_.lightRim;
+    return contrastRatio(seen, theme_.darkRim) >= contrastRatio(seen, theme_.lightRim)
+               ? theme_.darkRim
+               : theme_.lightRim;
 }
 
 }  // namespace velora::platform::web

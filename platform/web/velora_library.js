@@ -216,6 +216,15 @@ mergeInto(LibraryManager.library, {
     ctx.stroke();
   },
 
+  vw_ring__deps: ['$VW'],
+  vw_ring: function (x, y, w, h, radius, width, r, g, b, a) {
+    const ctx = VW.ctx;
+    ctx.strokeStyle = VW.css(r, g, b, a);
+    ctx.lineWidth = width;
+    VW.roundedPath(ctx, x, y, w, h, radius);
+    ctx.stroke();
+  },
+
   vw_clip__deps: ['$VW'],
   vw_clip: function (x, y, w, h) {
     const ctx = VW.ctx;

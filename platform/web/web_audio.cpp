@@ -17,7 +17,7 @@ constexpr SoundClip kClips[] = {SoundClip::Tick, SoundClip::Correct, SoundClip::
 
 WebAudio::WebAudio(Log& log) : rate_(vw_audio_open()) {
     if (rate_ <= 0) {
-        log.line("Sound: this browser has no Web Audio; the game runs silent");
+        log.warning("sound", "Sound is off: this browser has no Web Audio");
         return;
     }
     open_ = true;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "quiz-server/config_file.h"
+#include "tests/support/temp_dir.h"
+
 namespace velora::quiz_server {
 namespace {
 
@@ -125,7 +130,9 @@ TEST(CommandLine, ServeTakesTheWebPagesFolderAndPath) {
 }
 
 TEST(CommandLine, MaintenanceCommands) {
-    EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({})));
+    EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({"help"})));
+    EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({"serve", "--help"})));
+    EXPECT_TRUE(std::holds_alternative<VersionCommand>(parseCommandLine({"--version"})));
     EXPECT_EQ(std::get<InitCommand>(parseCommandLine({"init", "dir"})).dataDir, "dir");
     const auto hide = std::get<HideNameCommand>(
         parseCommandLine({"hide-name", "--data", "d", "--app", "other", "Kaba Isim"}));
@@ -138,6 +145,7 @@ TEST(CommandLine, MaintenanceCommands) {
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
+        {},
         {"serve"},
         {"serve", "--data"},
         {"serve", "--data", "d", "--port", "65536"},
@@ -175,6 +183,104 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
     for (const auto& args : bad) {
         EXPECT_THROW(parseCommandLine(args), UsageError) << ::testing::PrintToString(args);
     }
+}
+
+// A configuration file beside the test, written whole.
+class ConfigFile : public ::testing::Test {
+  protected:
+    std::string write(const std::string& text) {
+        std::ofstream(file) << text;
+        return file.string();
+    }
+
+    velora::testing::TempDir dir;
+    std::filesystem::path file = dir.path() / "quiz-server.conf";
+};
+
+TEST_F(ConfigFile, SetsTheOptionsTheCommandLineWouldAndFlagsWin) {
+    const std::string conf = write(
+        "# the server of the machine\n"
+        "\n"
+        "data = /var/lib/quiz-server\n"
+        "  port=8443  \n"
+        "tls = on\n"
+        "board-length = 50\n"
+        "one-vote-per-address = off\n"
+        "access-log = /var/log/quiz-server/access.log\n"
+        "access-log-format = combined\n"
+        "app = other\n"
+        "if-needed = on\n");
+    // --config may stand anywhere: the file is read first.
+    const auto serve = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--port", "9000", "--config", conf, "--board-length", "7"}));
+    EXPECT_EQ(serve.dataDir, "/var/lib/quiz-server");
+    EXPECT_EQ(serve.config.port, 9000);
+    EXPECT_TRUE(serve.dataDirTls);
+    EXPECT_EQ(serve.config.routes.boardLength, 7);
+    EXPECT_FALSE(serve.config.routes.oneVotePerAddress);
+    EXPECT_EQ(serve.accessLog, "/var/log/quiz-server/access.log");
+    EXPECT_EQ(serve.accessLogFormat, AccessLogFormat::Combined);
+
+    // One file serves every command; each takes the keys that are its own.
+    const auto hide =
+        std::get<HideNameCommand>(parseCommandLine({"hide-name", "--config", conf, "Kaba"}));
+    EXPECT_EQ(hide.dataDir, "/var/lib/quiz-server");
+    EXPECT_EQ(hide.app, "other");
+    const auto init = std::get<InitCommand>(parseCommandLine({"init", "--config", conf}));
+    EXPECT_EQ(init.dataDir, "/var/lib/quiz-server");
+    EXPECT_TRUE(init.ifNeeded);
+    EXPECT_EQ(
+        std::get<InitCommand>(parseCommandLine({"init", "--config", conf, "elsewhere"})).dataDir,
+        "elsewhere");
+    EXPECT_EQ(std::get<CountsCommand>(parseCommandLine({"counts", "--config", conf, "--data", "d"}))
+                  .dataDir,
+              "d");
+}
+
+// The file's way to HTTPS gives way to the command line's.
+TEST_F(ConfigFile, TheCommandLinesTlsWinsOverTheFiles) {
+    const std::string withTls = write("data = d\ntls = on\n");
+    const auto certified = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--config", withTls, "--cert", "c.pem", "--key", "k.pem"}));
+    EXPECT_FALSE(certified.dataDirTls);
+    ASSERT_TRUE(certified.config.tls);
+    EXPECT_EQ(certified.config.tls->certificate, "c.pem");
+
+    const std::string withCert = write("data = d\ncert = c.pem\nkey = k.pem\n");
+    const auto own =
+        std::get<ServeCommand>(parseCommandLine({"serve", "--config", withCert, "--tls"}));
+    EXPECT_TRUE(own.dataDirTls);
+    EXPECT_FALSE(own.config.tls);
+    EXPECT_THROW(parseCommandLine({"serve", "--config", withCert, "--tls", "--cert", "x"}),
+                 UsageError);
+}
+
+TEST_F(ConfigFile, RefusalsNameTheFileAndLine) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"data = d\nportt = 1\n", ":2: portt is not an option"},
+        {"data = d\nport = 70000\n", ":2: port takes a whole number from 0 to 65535"},
+        {"tls = yes\n", ":1: tls takes on or off"},
+        {"data =\n", ":1: data needs a value"},
+        {"access-log-format = json\n", ":1: access-log-format takes simple or combined"},
+        {"data = d\njust words\n", ": line 2: expected key = value"},
+        {" = 5\n", ": line 1: expected key = value"},
+    };
+    for (const Case& c : cases) {
+        const std::string conf = write(c.text);
+        try {
+            parseCommandLine({"serve", "--config", conf});
+            ADD_FAILURE() << c.text;
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), conf + c.message) << c.text;
+        }
+    }
+    EXPECT_THROW(parseCommandLine({"serve", "--config", (dir.path() / "none").string()}),
+                 UsageError);
+    EXPECT_THROW(parseCommandLine({"serve", "--data", "d", "--config"}), UsageError);
 }
 
 }  // namespace

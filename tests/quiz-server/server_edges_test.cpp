@@ -129,8 +129,7 @@ TEST(AccessLog, RecordsRequestsWithoutQueryKeyOrSignature) {
             text << in.rdbuf();
             log = text.str();
         }
-        EXPECT_NE(log.find(" 127.0.0.1 GET /dorvak/addscore.php 200 1\n"), std::string::npos)
-            << log;
+        EXPECT_NE(log.find(" 127.0.0.1 GET /dorvak/addscore.php 200 1 "), std::string::npos) << log;
         EXPECT_EQ(log.find(hash), std::string::npos);
         EXPECT_EQ(log.find(kKey), std::string::npos);
         EXPECT_EQ(log.find("Gizli"), std::string::npos);
@@ -160,6 +159,8 @@ class FailingStorage : public Storage {
     }
     std::vector<ApprovedSuggestion> approved(std::string_view) override { fail(); }
     bool hideName(std::string_view, std::string_view) override { fail(); }
+    bool unhideName(std::string_view, std::string_view) override { fail(); }
+    bool hasScore(std::string_view, std::string_view) override { fail(); }
     std::map<std::string, AppCounts> counts() override { fail(); }
 
   private:
@@ -202,7 +203,7 @@ TEST(Shutdown, EndsAfterTheGraceEvenWhenAnAnswerIsStuck) {
     asking.join();
 }
 
-TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServing) {
+TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServingAndSaysSoOnHealthz) {
     FailingStorage storage;
     QuizServer server(testConfig(), storage, kKey, nullptr);
     const int port = server.bind();
@@ -217,6 +218,10 @@ TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServing) {
         EXPECT_EQ(res->status, 500) << target;
         EXPECT_EQ(res->body, "server error") << target;
     }
+    const auto health = client.Get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 503);
+    EXPECT_EQ(health->body, "database unavailable");
     server.stop();
     serving.join();
 }

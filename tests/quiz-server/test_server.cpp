@@ -52,10 +52,22 @@ ServerConfig testConfig() {
     return config;
 }
 
+namespace {
+
+ServerConfig withPasswordFile(ServerConfig config, const std::filesystem::path& file) {
+    if (!config.maintainerPasswordFile) {
+        config.maintainerPasswordFile = file;
+    }
+    return config;
+}
+
+}  // namespace
+
 TestServer::TestServer(const ServerConfig& config)
     : storage_(std::make_unique<SqliteStorage>(dir_.path() / "quiz.db")),
       log_(std::make_unique<AccessLog>(accessLogFile())),
-      server_(std::make_unique<QuizServer>(config, *storage_, kKey, log_.get())) {
+      server_(std::make_unique<QuizServer>(withPasswordFile(config, passwordFile()), *storage_,
+                                           kKey, log_.get())) {
     port_ = server_->bind();
     thread_ = std::thread([this] { server_->run(); });
     client_ = std::make_unique<httplib::Client>(config.host, port_);
@@ -68,8 +80,12 @@ TestServer::~TestServer() {
     thread_.join();
 }
 
-httplib::Result TestServer::get(const std::string& target) {
-    return client_->Get(target.c_str());
+httplib::Result TestServer::get(const std::string& target, const httplib::Headers& headers) {
+    return client_->Get(target.c_str(), headers);
+}
+
+httplib::Result TestServer::head(const std::string& target) {
+    return client_->Head(target.c_str());
 }
 
 }  // namespace velora::quiz_server::testing

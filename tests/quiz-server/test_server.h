@@ -36,8 +36,9 @@ std::string voteTarget(long long id, std::string_view olay, long long devid,
 // system, the key above.
 ServerConfig testConfig();
 
-// The real server on a loopback port in this process, with its own database and
-// access log, and a client that sends targets exactly as given.
+// The real server on a loopback port in this process, with its own database,
+// access log and maintainer password file, and a client that sends targets
+// exactly as given.
 class TestServer {
   public:
     explicit TestServer(const ServerConfig& config = testConfig());
@@ -45,10 +46,13 @@ class TestServer {
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    httplib::Result get(const std::string& target);
+    httplib::Result get(const std::string& target, const httplib::Headers& headers = {});
+    httplib::Result head(const std::string& target);
     SqliteStorage& storage() { return *storage_; }
     std::filesystem::path accessLogFile() const { return dir_.path() / "access.log"; }
     std::filesystem::path databaseFile() const { return dir_.path() / "quiz.db"; }
+    // Where the maintainer password is looked for, unless the config names a file.
+    std::filesystem::path passwordFile() const { return dir_.path() / "maintainer-password"; }
     int port() const { return port_; }
     std::size_t openConnections() const { return server_->openConnections(); }
 

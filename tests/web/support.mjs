@@ -116,13 +116,20 @@ export class Game {
                     this.log.join('\n'));
   }
 
+  // Whether the game logged a line with this text (the console shows each
+  // with its time, level and source before it).
+  logged(text) {
+    return this.log.some((line) => line.endsWith(text));
+  }
+
   async shows(name) {
     return (await this.inspect(name)) !== null;
   }
 
-  // A finger's tap in the middle of the active object.
+  // A finger's tap in the middle of the active object, once nothing covers
+  // it (a screen fades in under a veil that takes presses).
   async tap(name) {
-    const o = await this.waitFor(name, (found) => found !== null);
+    const o = await this.waitFor(name, (found) => found !== null && found.onTop);
     await this.page.touchscreen.tap(o.x + o.width / 2, o.y + o.height / 2);
   }
 

@@ -333,6 +333,27 @@ TEST(LocalAdNetwork, SteeringEndsWhatShows) {
     }
 }
 
+TEST(LocalAdNetwork, AVideoPlayedToItsEndStaysUntilClosedAndRewardsOnce) {
+    Network n;
+    n.loadBoth();
+    ASSERT_TRUE(n.ads.show(kRewardedVideo));
+    n.ads.advance(3);
+    EXPECT_TRUE(n.ads.playToEnd());
+    EXPECT_EQ(n.recorder.take(), (Events{"video shown", "video finished 1 devam"}));
+    EXPECT_EQ(n.ads.overlay().showing, AdShowing::RewardedVideo) << "until the player closes it";
+    EXPECT_TRUE(n.ads.overlay().rewardEarned);
+    EXPECT_FALSE(n.ads.playToEnd()) << "it has ended already";
+    n.ads.advance(20);
+    EXPECT_EQ(n.recorder.take(), Events{}) << "its length running out rewards nothing more";
+    EXPECT_TRUE(n.ads.closeEarly());
+    EXPECT_EQ(n.recorder.take(), Events{"video closed finished"});
+
+    n.ads.advance(2);
+    ASSERT_TRUE(n.ads.show(kInterstitial));
+    EXPECT_FALSE(n.ads.playToEnd()) << "an interstitial has no end to play to";
+    EXPECT_EQ(n.ads.overlay().showing, AdShowing::Interstitial);
+}
+
 TEST(LocalAdNetwork, AFailedShowDropsTheAdvertisementAndLoadsAnother) {
     Network n;
     n.loadBoth();
