@@ -52,7 +52,9 @@ char* vw_decode(const char* label, const char* bytes, std::size_t length);
 char* vw_storage_get(const char* key, int* failed);
 int vw_storage_set(const char* key, const char* value);
 
-// The sample rate of a new audio context; 0 when the browser has none.
+int vw_audio_available();
+// The sample rate of the page's audio context, made on the first call; 0
+// when none can be made.
 int vw_audio_open();
 void vw_audio_clip(int index, const float* samples, int count);
 void vw_audio_play(int voice, int index, int loop);
