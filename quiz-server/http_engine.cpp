@@ -84,23 +84,18 @@ void failIf(const beast::error_code& ec) {
     }
 }
 
-std::string addressText(const Tcp::endpoint& peer) {
-    const auto address = peer.address();
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
-    }
-    return address.to_string();
-}
-
 }  // namespace
 
 class HttpEngine::Impl {
   public:
-    Impl(const EngineConfig& config, RequestHandler handler, ReplyObserver observer)
+    Impl(const EngineConfig& config, RequestHandler handler, ReplyObserver observer,
+         QuickHandler quick)
         : config_(config),
-          admission_(config.limits.maxConnections, config.limits.maxConnectionsPerAddress),
+          admission_(config.limits.maxConnections, config.limits.maxConnectionsPerAddress,
+                     config.trustedProxies),
           workers_(static_cast<std::size_t>(std::max(1, config.workerThreads))),
-          shared_(config.limits, guarded(std::move(handler)), std::move(observer), workers_),
+          shared_(config.limits, config.trustedProxies, guarded(std::move(handler)),
+                  std::move(quick), std::move(observer), workers_),
           tls_(makeTlsContext(config.tls)),
           loops_(makeLoops(config.ioThreads)),
           acceptor_(asio::make_strand(*loops_.front())),
@@ -209,7 +204,7 @@ class HttpEngine::Impl {
         if (ec) {
             return;
         }
-        const std::string address = addressText(peer);
+        const std::string address = addressText(peer.address());
         auto ticket = admission_.admit(address);
         if (!ticket) {
             return refuseBusy(std::move(socket), address);
@@ -297,8 +292,10 @@ class HttpEngine::Impl {
     std::size_t nextLoop_ = 0;
 };
 
-HttpEngine::HttpEngine(const EngineConfig& config, RequestHandler handler, ReplyObserver observer)
-    : impl_(std::make_unique<Impl>(config, std::move(handler), std::move(observer))) {}
+HttpEngine::HttpEngine(const EngineConfig& config, RequestHandler handler, ReplyObserver observer,
+                       QuickHandler quick)
+    : impl_(std::make_unique<Impl>(config, std::move(handler), std::move(observer),
+                                   std::move(quick))) {}
 
 HttpEngine::~HttpEngine() = default;
 

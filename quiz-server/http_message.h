@@ -14,7 +14,8 @@ struct HttpRequest {
     std::string target;
     // The target's path with %xx decoded, as routes and the access log use it.
     std::string path;
-    // The socket's peer address; forwarding headers are never trusted.
+    // The client's address: the socket's peer, or what a trusted proxy
+    // forwarded (clientAddress()).
     std::string remoteAddress;
     // 11 for HTTP/1.1.
     int version = 11;

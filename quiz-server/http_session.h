@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "quiz-server/client_address.h"
 #include "quiz-server/connection_admission.h"
 #include "quiz-server/http_engine.h"
 #include "quiz-server/query_text.h"
@@ -55,15 +56,20 @@ class Session {
 
 // What every connection shares with the engine that accepted it.
 struct SessionShared {
-    SessionShared(const ServerLimits& limits, RequestHandler handler, ReplyObserver observer,
+    SessionShared(const ServerLimits& limits, std::vector<std::string> trustedProxies,
+                  RequestHandler handler, QuickHandler quick, ReplyObserver observer,
                   asio::thread_pool& workers)
         : limits(limits),
+          trustedProxies(std::move(trustedProxies)),
           handler(std::move(handler)),
+          quick(std::move(quick)),
           observer(std::move(observer)),
           workers(workers) {}
 
     const ServerLimits limits;
+    const std::vector<std::string> trustedProxies;
     const RequestHandler handler;
+    const QuickHandler quick;
     const ReplyObserver observer;
     asio::thread_pool& workers;
     // Replies being made or sent; shutdown waits for them, up to its grace.
@@ -234,6 +240,12 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         request.acceptEncoding = parser.acceptEncoding();
         request.ifNoneMatch = parser.ifNoneMatch();
         ++shared_.answering;
+        if (auto reply = shared_.quick ? shared_.quick(request) : std::nullopt) {
+            if (shared_.observer) {
+                shared_.observer(request, *reply);
+            }
+            return write(std::move(*reply));
+        }
         asio::post(shared_.workers, [self = this->shared_from_this(),
                                      request = std::move(request)]() mutable {
             HttpReply reply = self->shared_.handler(request);
@@ -275,7 +287,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         request.method = parser.method();
         request.target = parser.target();
         request.path = std::move(path);
-        request.remoteAddress = ticket_.address();
+        request.remoteAddress =
+            clientAddress(ticket_.address(), parser.forwardedFor(), shared_.trustedProxies);
         request.version = parser.version();
         request.started = started_;
         request.secure = kTls;

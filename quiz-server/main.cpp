@@ -12,11 +12,12 @@
 #include "quiz-server/data_dir.h"
 #include "quiz-server/init_command.h"
 #include "quiz-server/maintainer_commands.h"
+#include "quiz-server/migrate_command.h"
 #include "quiz-server/options.h"
 #include "quiz-server/password_command.h"
 #include "quiz-server/quiz_server.h"
 #include "quiz-server/serve_signals.h"
-#include "quiz-server/sqlite_storage.h"
+#include "quiz-server/storage_location.h"
 
 namespace qs = velora::quiz_server;
 
@@ -94,9 +95,9 @@ int serve(const qs::ServeCommand& cmd) {
     if (!webNote.empty()) {
         std::fprintf(stderr, "quiz-server: warning: %s\n", webNote.c_str());
     }
-    qs::SqliteStorage storage(dir.database());
+    const auto storage = qs::openStorage(qs::storageOf(cmd));
     const auto log = openAccessLog(cmd, dir);
-    qs::QuizServer server(config, storage, std::move(key), log.get());
+    qs::QuizServer server(config, *storage, std::move(key), log.get());
     const int port = server.bind();
     if (cmd.portFile) {
         writePortFile(*cmd.portFile, port);
@@ -122,18 +123,18 @@ int serve(const qs::ServeCommand& cmd) {
 }
 
 void hideName(const qs::HideNameCommand& cmd) {
-    qs::SqliteStorage storage(qs::DataDir{cmd.dataDir}.database());
-    const bool added = storage.hideName(cmd.app, cmd.name);
+    const auto storage = qs::openStorage(qs::storageOf(cmd));
+    const bool added = storage->hideName(cmd.app, cmd.name);
     std::puts(added ? "hidden" : "already hidden");
     // Hidden all the same, so a name that has not played yet never shows.
-    if (!storage.hasScore(cmd.app, cmd.name)) {
+    if (!storage->hasScore(cmd.app, cmd.name)) {
         std::puts("note: the name has no score yet");
     }
 }
 
 void unhideName(const qs::UnhideNameCommand& cmd) {
-    qs::SqliteStorage storage(qs::DataDir{cmd.dataDir}.database());
-    std::puts(storage.unhideName(cmd.app, cmd.name) ? "shown again" : "was not hidden");
+    const auto storage = qs::openStorage(qs::storageOf(cmd));
+    std::puts(storage->unhideName(cmd.app, cmd.name) ? "shown again" : "was not hidden");
 }
 
 int run(const qs::Command& command) {
@@ -157,8 +158,8 @@ int run(const qs::Command& command) {
         return serve(*cmd);
     }
     if (const auto* cmd = std::get_if<qs::ExportCommand>(&command)) {
-        qs::SqliteStorage storage(qs::DataDir{cmd->dataDir}.database());
-        std::fputs(qs::exportApproved(storage, cmd->app).c_str(), stdout);
+        const auto storage = qs::openStorage(qs::storageOf(*cmd));
+        std::fputs(qs::exportApproved(*storage, cmd->app).c_str(), stdout);
         return 0;
     }
     if (const auto* cmd = std::get_if<qs::HideNameCommand>(&command)) {
@@ -172,9 +173,15 @@ int run(const qs::Command& command) {
     if (const auto* cmd = std::get_if<qs::SetPasswordCommand>(&command)) {
         return qs::setPassword(qs::DataDir{cmd->dataDir});
     }
+    if (const auto* cmd = std::get_if<qs::MigrateCommand>(&command)) {
+        std::fputs(qs::migrateSqliteToPostgres(cmd->from.sqliteFile, cmd->to.postgresUrl).c_str(),
+                   stdout);
+        std::puts("copied; every count matches");
+        return 0;
+    }
     const auto& counts = std::get<qs::CountsCommand>(command);
-    qs::SqliteStorage storage(qs::DataDir{counts.dataDir}.database());
-    std::fputs(qs::formatCounts(storage).c_str(), stdout);
+    const auto storage = qs::openStorage(qs::storageOf(counts));
+    std::fputs(qs::formatCounts(*storage).c_str(), stdout);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <thread>
 
+#include "quiz-server/client_address.h"
 #include "quiz-server/config_file.h"
 #include "quiz-server/text_checks.h"
 #include "text/file_text.h"
@@ -14,7 +15,7 @@
 namespace velora::quiz_server {
 namespace {
 
-enum class Verb { Init, Serve, Export, HideName, UnhideName, Counts, SetPassword };
+enum class Verb { Init, Serve, Export, HideName, UnhideName, Counts, SetPassword, Migrate };
 
 // The commands an option belongs to, as a set of verbs.
 using Verbs = unsigned;
@@ -23,13 +24,17 @@ constexpr Verbs verb(Verb v) {
 }
 constexpr Verbs kServe = verb(Verb::Serve);
 constexpr Verbs kNamedApp = verb(Verb::Export) | verb(Verb::HideName) | verb(Verb::UnhideName);
-constexpr Verbs kEveryVerb = ~0u;
+constexpr Verbs kStorageVerbs = kServe | kNamedApp | verb(Verb::Counts);
+// The migration names both its databases itself.
+constexpr Verbs kDataDirVerbs = ~verb(Verb::Migrate);
+constexpr Verbs kMigrate = verb(Verb::Migrate);
 
 enum class Kind {
     Flag,    // no value on the command line; on or off in the file
     Switch,  // on or off
     Number,  // a whole number from min to max
     Text,    // any text but an empty one
+    List,    // a text that each use adds to; the command line's replace the file's
 };
 
 struct Value {
@@ -53,6 +58,8 @@ struct Row {
     Verbs verbs = kServe;
     std::string_view help;
     void (*set)(Settings&, const Value&);
+    // Empties a List before the command line's first value.
+    void (*clear)(Settings&) = nullptr;
 };
 
 std::chrono::milliseconds seconds(const Value& v) {
@@ -67,8 +74,20 @@ int number(const Value& v) {
     return static_cast<int>(v.number);
 }
 
+StorageLocation location(const Value& v) {
+    const auto parsed = parseStorageLocation(v.text);
+    if (!parsed) {
+        throw BadValue{"takes postgresql://... or sqlite:DIR"};
+    }
+    return *parsed;
+}
+
+// Most of them wait: a write waits for the commit it shares with the writes
+// beside it, so the more that can wait, the more share a flush.
+constexpr int kDefaultStorageThreads = 64;
+
 const Row kRows[] = {
-    {"data", Kind::Text, "DIR", 0, 0, kEveryVerb, "data directory made by init",
+    {"data", Kind::Text, "DIR", 0, 0, kDataDirVerbs, "data directory made by init",
      [](Settings& s, const Value& v) { s.dataDir = v.text; }},
     {"bind", Kind::Text, "HOST", 0, 0, kServe, "address to listen on (default 127.0.0.1)",
      [](Settings& s, const Value& v) { s.config.host = v.text; }},
@@ -84,7 +103,7 @@ const Row kRows[] = {
      [](Settings& s, const Value& v) { s.certificate = v.text; }},
     {"key", Kind::Text, "FILE", 0, 0, kServe, "the private key of --cert",
      [](Settings& s, const Value& v) { s.privateKey = v.text; }},
-    {"threads", Kind::Number, "N", 1, 1024, kServe, "storage threads (default: cores, 2 to 16)",
+    {"threads", Kind::Number, "N", 1, 1024, kServe, "storage threads (default 64)",
      [](Settings& s, const Value& v) { s.config.threads = number(v); }},
     {"io-threads", Kind::Number, "N", 1, 64, kServe,
      "threads serving the sockets (default: cores, 1 to 4)",
@@ -164,6 +183,26 @@ const Row kRows[] = {
     {"if-needed", Kind::Flag, "", 0, 0, verb(Verb::Init),
      "leave a data directory that has its key as it is",
      [](Settings& s, const Value& v) { s.initIfNeeded = v.on; }},
+    {"database", Kind::Text, "URL", 0, 0, kStorageVerbs,
+     "postgresql://... shared by servers, or sqlite:DIR (default DIR's)",
+     [](Settings& s, const Value& v) { s.database = location(v); }},
+    {"database-connections", Kind::Number, "N", 1, 1000, kServe,
+     "PostgreSQL connections kept at most (default 16)",
+     [](Settings& s, const Value& v) { s.databaseConnections = count(v); }},
+    {"trusted-proxy", Kind::List, "ADDR", 0, 0, kServe,
+     "X-Forwarded-For names the client when ADDR connects (repeatable)",
+     [](Settings& s, const Value& v) {
+         const auto address = normalisedAddress(v.text);
+         if (!address) {
+             throw BadValue{"takes an IPv4 or IPv6 address"};
+         }
+         s.config.trustedProxies.push_back(*address);
+     },
+     [](Settings& s) { s.config.trustedProxies.clear(); }},
+    {"from", Kind::Text, "sqlite:DIR", 0, 0, kMigrate, "the SQLite database to copy",
+     [](Settings& s, const Value& v) { s.migrateFrom = location(v); }},
+    {"to", Kind::Text, "URL", 0, 0, kMigrate, "the empty PostgreSQL database to copy into",
+     [](Settings& s, const Value& v) { s.migrateTo = location(v); }},
 };
 
 const Row* findRow(std::string_view name) {
@@ -201,6 +240,7 @@ void apply(const Row& row, const std::string& text, const std::string& where, Se
             break;
         }
         case Kind::Text:
+        case Kind::List:
             if (text.empty()) {
                 throw UsageError(where + " needs a value");
             }
@@ -248,7 +288,7 @@ int allowedCores() {
 
 Settings defaultSettings() {
     Settings settings;
-    settings.config.threads = std::clamp(allowedCores(), 2, 16);
+    settings.config.threads = kDefaultStorageThreads;
     settings.config.ioThreads = std::clamp(allowedCores(), 1, 4);
     return settings;
 }
@@ -297,6 +337,9 @@ Parsed parseArguments(Verb command, const std::string& verbName,
         if (!row || (row->verbs & verb(command)) == 0) {
             throw UsageError("unknown option for " + verbName + ": " + arg);
         }
+        if (row->clear && !given(out, row->name)) {
+            row->clear(out.settings);
+        }
         out.given.push_back(row->name);
         if (row->kind == Kind::Flag) {
             apply(*row, "on", arg, out.settings);
@@ -314,6 +357,23 @@ void requireDataDir(const Settings& settings) {
     if (settings.dataDir.empty()) {
         throw UsageError("--data DIR is required");
     }
+}
+
+// A maintainer command on another database needs no data directory.
+void requireDatabase(const Settings& settings) {
+    if (!settings.database) {
+        requireDataDir(settings);
+    }
+}
+
+MigrateCommand checkedMigrate(const Settings& settings) {
+    if (!settings.migrateFrom || settings.migrateFrom->kind != StorageLocation::Kind::Sqlite) {
+        throw UsageError("migrate needs --from sqlite:DIR");
+    }
+    if (!settings.migrateTo || settings.migrateTo->kind != StorageLocation::Kind::Postgres) {
+        throw UsageError("migrate needs --to postgresql://...");
+    }
+    return MigrateCommand{*settings.migrateFrom, *settings.migrateTo};
 }
 
 ServeCommand checkedServe(Parsed parsed) {
@@ -348,6 +408,12 @@ ServeCommand checkedServe(Parsed parsed) {
         throw UsageError("--web-path and --base-path must not hold one another");
     }
     settings.config.webPath = web;
+    if (settings.databaseConnections) {
+        if (!settings.database || settings.database->kind != StorageLocation::Kind::Postgres) {
+            throw UsageError("--database-connections goes with --database postgresql://...");
+        }
+        settings.database->postgresConnections = *settings.databaseConnections;
+    }
     return ServeCommand{std::move(settings)};
 }
 
@@ -378,6 +444,7 @@ constexpr VerbName kVerbs[] = {
     {"unhide-name", Verb::UnhideName},
     {"counts", Verb::Counts},
     {"set-password", Verb::SetPassword},
+    {"migrate", Verb::Migrate},
 };
 
 Command commandFor(Verb command, const std::string& verbName, Parsed parsed) {
@@ -399,22 +466,25 @@ Command commandFor(Verb command, const std::string& verbName, Parsed parsed) {
             return checkedServe(std::move(parsed));
         case Verb::Export:
             refusePositional(parsed);
-            requireDataDir(s);
-            return ExportCommand{s.dataDir, s.app};
+            requireDatabase(s);
+            return ExportCommand{s.dataDir, s.database, s.app};
         case Verb::HideName:
-            requireDataDir(s);
-            return HideNameCommand{s.dataDir, s.app, nameArgument(parsed, verbName)};
+            requireDatabase(s);
+            return HideNameCommand{s.dataDir, s.database, s.app, nameArgument(parsed, verbName)};
         case Verb::UnhideName:
-            requireDataDir(s);
-            return UnhideNameCommand{s.dataDir, s.app, nameArgument(parsed, verbName)};
+            requireDatabase(s);
+            return UnhideNameCommand{s.dataDir, s.database, s.app, nameArgument(parsed, verbName)};
         case Verb::Counts:
             refusePositional(parsed);
-            requireDataDir(s);
-            return CountsCommand{s.dataDir};
+            requireDatabase(s);
+            return CountsCommand{s.dataDir, s.database};
         case Verb::SetPassword:
             refusePositional(parsed);
             requireDataDir(s);
             return SetPasswordCommand{s.dataDir};
+        case Verb::Migrate:
+            refusePositional(parsed);
+            return checkedMigrate(s);
     }
     throw UsageError("unknown command: " + verbName);
 }
@@ -471,12 +541,14 @@ std::string usageText() {
            "      Create a data directory: database, signing key, self-signed certificate.\n"
            "  quiz-server serve --data DIR [options]\n" +
            optionLines(kServe, "data") +
-           "  quiz-server export-approved --data DIR [--app NAME]\n"
-           "  quiz-server hide-name --data DIR [--app NAME] NAME\n"
-           "  quiz-server unhide-name --data DIR [--app NAME] NAME\n"
-           "  quiz-server counts --data DIR\n"
+           "  quiz-server export-approved --data DIR|--database URL [--app NAME]\n"
+           "  quiz-server hide-name --data DIR|--database URL [--app NAME] NAME\n"
+           "  quiz-server unhide-name --data DIR|--database URL [--app NAME] NAME\n"
+           "  quiz-server counts --data DIR|--database URL\n"
            "  quiz-server set-password --data DIR\n"
            "      Set the maintainer password of the web page, read from standard input.\n"
+           "  quiz-server migrate --from sqlite:DIR --to postgresql://...\n"
+           "      Copy every row into an empty PostgreSQL database and compare the counts.\n"
            "  quiz-server --version\n"
            "\n"
            "Every command also takes --config FILE: `key = value` lines, each key an\n"

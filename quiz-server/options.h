@@ -10,6 +10,7 @@
 #include "protocol/endpoints.h"
 #include "quiz-server/access_log.h"
 #include "quiz-server/quiz_server.h"
+#include "quiz-server/storage_location.h"
 #include "quiz-server/web_site.h"
 
 namespace velora::quiz_server {
@@ -36,6 +37,11 @@ struct Settings {
     std::string app{protocol::kApp};
     bool initIfNeeded = false;
     WebOptions web;
+    // Another database than the data directory's SQLite file.
+    std::optional<StorageLocation> database;
+    std::optional<std::size_t> databaseConnections;
+    std::optional<StorageLocation> migrateFrom;
+    std::optional<StorageLocation> migrateTo;
 };
 
 struct InitCommand {
@@ -49,23 +55,34 @@ struct ServeCommand : Settings {};
 
 struct ExportCommand {
     std::filesystem::path dataDir;
+    std::optional<StorageLocation> database;
     std::string app{protocol::kApp};
 };
 
 struct HideNameCommand {
     std::filesystem::path dataDir;
+    std::optional<StorageLocation> database;
     std::string app{protocol::kApp};
     std::string name;
 };
 
 struct UnhideNameCommand {
     std::filesystem::path dataDir;
+    std::optional<StorageLocation> database;
     std::string app{protocol::kApp};
     std::string name;
 };
 
 struct CountsCommand {
     std::filesystem::path dataDir;
+    std::optional<StorageLocation> database;
+};
+
+// Copies every row of a data directory's SQLite database into an empty
+// PostgreSQL one.
+struct MigrateCommand {
+    StorageLocation from;
+    StorageLocation to;
 };
 
 // Reads the new maintainer password from standard input.
@@ -77,7 +94,14 @@ struct HelpCommand {};
 struct VersionCommand {};
 
 using Command = std::variant<HelpCommand, VersionCommand, InitCommand, ServeCommand, ExportCommand,
-                             HideNameCommand, UnhideNameCommand, CountsCommand, SetPasswordCommand>;
+                             HideNameCommand, UnhideNameCommand, CountsCommand, SetPasswordCommand,
+                             MigrateCommand>;
+
+// The database a maintainer command works on: --database, or the data directory's.
+template <typename Command>
+StorageLocation storageOf(const Command& cmd) {
+    return cmd.database ? *cmd.database : sqliteLocation(cmd.dataDir);
+}
 
 // The arguments after the program name. `--config FILE` reads `key = value`
 // lines first, each key an option's name without its dashes; the command

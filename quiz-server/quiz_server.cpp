@@ -31,8 +31,8 @@ constexpr Route kRoutes[] = {
 };
 
 EngineConfig engineConfig(const ServerConfig& config) {
-    return EngineConfig{config.host,      config.port,    config.tls,
-                        config.ioThreads, config.threads, config.limits};
+    return EngineConfig{config.host,    config.port,   config.tls,           config.ioThreads,
+                        config.threads, config.limits, config.trustedProxies};
 }
 
 }  // namespace
@@ -55,13 +55,14 @@ QuizServer::QuizServer(const ServerConfig& config, Storage& storage, std::string
       site_(storage, config.routes.boardLength, config.maintainerPasswordFile) {
     config_.basePath = normaliseBasePath(config_.basePath);
     config_.webPath = normaliseBasePath(config_.webPath);
+    displayPath_ = config_.basePath + std::string(protocol::kDisplayScript);
     ReplyObserver observer;
     if (log) {
         observer = [log](const HttpRequest& req, const HttpReply& res) { log->write(req, res); };
     }
     engine_ = std::make_unique<HttpEngine>(
         engineConfig(config_), [this](const HttpRequest& req) { return dispatch(req); },
-        std::move(observer));
+        std::move(observer), [this](const HttpRequest& req) { return fromKeptBoard(req); });
 }
 
 QuizServer::~QuizServer() {
@@ -89,6 +90,25 @@ void QuizServer::stop() {
 std::string QuizServer::url() const {
     return std::string(config_.tls ? "https://" : "http://") + config_.host + ":" +
            std::to_string(port_) + config_.basePath;
+}
+
+std::optional<HttpReply> QuizServer::fromKeptBoard(const HttpRequest& req) {
+    if ((req.method != "GET" && req.method != "HEAD") || req.path != displayPath_) {
+        return std::nullopt;
+    }
+    const auto parsed = Query::fromTarget(req.target);
+    const Query* query = std::get_if<Query>(&parsed);
+    const auto app = query ? query->get(protocol::kAppKey) : std::nullopt;
+    if (!app || !isValidAppName(*app)) {
+        return std::nullopt;
+    }
+    auto text = context_.boards.find(*app, context_.storage.boardsGeneration());
+    if (!text) {
+        return std::nullopt;
+    }
+    HttpReply res;
+    replyText(res, 200, *text);
+    return res;
 }
 
 HttpReply QuizServer::dispatch(const HttpRequest& req) {

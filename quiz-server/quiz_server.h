@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quiz-server/access_log.h"
 #include "quiz-server/http_engine.h"
@@ -25,6 +26,8 @@ struct ServerConfig {
     int ioThreads = 1;
     ServerLimits limits;
     RouteSettings routes;
+    // Load balancers whose X-Forwarded-For names the client.
+    std::vector<std::string> trustedProxies;
     // The maintainer password's record; without it the maintainer pages stay shut.
     std::optional<std::filesystem::path> maintainerPasswordFile;
     // The game's web page and where it is served; none without a site.
@@ -55,8 +58,12 @@ class QuizServer {
 
   private:
     HttpReply dispatch(const HttpRequest& req);
+    // display.php whose board is kept, answered without the trip to a storage
+    // thread; anything else, errors included, goes the whole way.
+    std::optional<HttpReply> fromKeptBoard(const HttpRequest& req);
 
     ServerConfig config_;
+    std::string displayPath_;
     RouteContext context_;
     SiteRoutes site_;
     std::unique_ptr<HttpEngine> engine_;

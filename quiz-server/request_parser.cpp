@@ -1,5 +1,6 @@
 #include "quiz-server/request_parser.h"
 
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
 
 namespace velora::quiz_server {
@@ -26,7 +27,7 @@ void RequestParser::on_request_impl(http::verb, string_view methodText, string_v
     target_.assign(target.data(), target.size());
 }
 
-void RequestParser::on_field_impl(http::field name, string_view, string_view value,
+void RequestParser::on_field_impl(http::field name, string_view nameText, string_view value,
                                   error_code& ec) {
     if (++headerCount_ > maxHeaderCount_) {
         refusal_ = RequestRefusal::TooManyHeaders;
@@ -51,6 +52,10 @@ void RequestParser::on_field_impl(http::field name, string_view, string_view val
             ifNoneMatch_.append(ifNoneMatch_.empty() ? "" : ",").append(value.data(), value.size());
             break;
         default:
+            // Beast has no field code of its own for it.
+            if (boost::beast::iequals(nameText, "X-Forwarded-For")) {
+                forwardedFor_.assign(value.data(), value.size());
+            }
             break;
     }
 }

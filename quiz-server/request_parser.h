@@ -13,15 +13,18 @@ namespace velora::quiz_server {
 enum class RequestRefusal { None, TargetTooLong, TooManyHeaders };
 
 // Reads one request and keeps only what the routes and the access log use:
-// the method, the target and five headers. Other header values are looked at
-// by the parser (Connection, lengths) but not stored, and the body, which no
-// route takes, is counted and dropped.
+// the method, the target, five headers and the forwarding header a trusted
+// proxy adds. Other header values are looked at by the parser (Connection,
+// lengths) but not stored, and the body, which no route takes, is counted and
+// dropped.
 class RequestParser final : public boost::beast::http::basic_parser<true> {
   public:
     explicit RequestParser(const ServerLimits& limits);
 
     const std::string& method() const { return method_; }
     const std::string& target() const { return target_; }
+    // The last X-Forwarded-For line's value; empty without one.
+    const std::string& forwardedFor() const { return forwardedFor_; }
     int version() const { return version_; }
     const std::string& userAgent() const { return userAgent_; }
     const std::string& referer() const { return referer_; }
@@ -55,6 +58,7 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     std::size_t headerCount_ = 0;
     std::string method_;
     std::string target_;
+    std::string forwardedFor_;
     std::string userAgent_;
     std::string referer_;
     std::string authorization_;

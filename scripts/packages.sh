@@ -8,6 +8,7 @@ VELORA_RUN_PACKAGES=(
     libfontconfig-dev fonts-dejavu-core
     libcurl4-openssl-dev libssl-dev
     nlohmann-json3-dev libsqlite3-dev libboost1.81-dev
+    libpq-dev
     xdg-utils
 )
 
@@ -19,11 +20,13 @@ VELORA_PACKAGING_PACKAGES=(
 
 # Everything else the test command uses: the test and benchmark libraries,
 # the loopback servers' HTTP library, a JDK for the JNI vibration host, clang
-# for the fuzz targets, wrk for the load scripts, and the browser that looks
-# at the server's web pages and plays the browser build (whose compiler
-# web_packages.sh installs at its pinned version).
+# for the fuzz targets, wrk for the load scripts, the browser that looks at
+# the server's web pages and plays the browser build (whose compiler
+# web_packages.sh installs at its pinned version), and the database cluster
+# and load balancer that the tests of several server instances start.
 VELORA_TEST_PACKAGES=(
     libcpp-httplib-dev
+    postgresql haproxy
     libgtest-dev libgmock-dev libbenchmark-dev
     default-jdk-headless
     clang libclang-rt-14-dev

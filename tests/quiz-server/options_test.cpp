@@ -101,6 +101,9 @@ TEST(CommandLine, ServeDefaultsAreTheDocumentedOnes) {
     EXPECT_EQ(serve.config.routes.rates.votePerMinute, 60);
     EXPECT_EQ(serve.config.limits.maxTargetBytes, 8000u);
     const ServerLimits& limits = serve.config.limits;
+    EXPECT_EQ(serve.config.threads, 64);
+    EXPECT_FALSE(serve.database.has_value());
+    EXPECT_TRUE(serve.config.trustedProxies.empty());
     EXPECT_GE(serve.config.ioThreads, 1);
     EXPECT_LE(serve.config.ioThreads, 4);
     EXPECT_EQ(limits.maxHeaderBytes, 16384u);
@@ -141,6 +144,32 @@ TEST(CommandLine, MaintenanceCommands) {
     EXPECT_EQ(std::get<ExportCommand>(parseCommandLine({"export-approved", "--data", "d"})).app,
               "velora");
     EXPECT_EQ(std::get<CountsCommand>(parseCommandLine({"counts", "--data", "d"})).dataDir, "d");
+    const auto counts =
+        std::get<CountsCommand>(parseCommandLine({"counts", "--database", "postgresql:///quiz"}));
+    EXPECT_EQ(storageOf(counts).postgresUrl, "postgresql:///quiz");
+    EXPECT_EQ(storageOf(hide).sqliteFile, std::filesystem::path("d") / "quiz.db");
+}
+
+TEST(CommandLine, DatabasesProxiesAndTheMigration) {
+    const auto serve = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--data", "d", "--database", "postgres://quiz@db.example/quiz",
+                          "--trusted-proxy", "10.0.0.5", "--trusted-proxy", "::ffff:10.0.0.6"}));
+    ASSERT_TRUE(serve.database.has_value());
+    EXPECT_EQ(serve.database->kind, StorageLocation::Kind::Postgres);
+    EXPECT_EQ(serve.database->postgresUrl, "postgres://quiz@db.example/quiz");
+    EXPECT_EQ(serve.database->postgresConnections, 16u);
+    EXPECT_EQ(serve.config.trustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
+    const auto pooled =
+        std::get<ServeCommand>(parseCommandLine({"serve", "--data", "d", "--database-connections",
+                                                 "4", "--database", "postgresql:///quiz"}));
+    EXPECT_EQ(pooled.database->postgresConnections, 4u);
+    const auto sqlite = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--data", "d", "--database", "sqlite:/srv/quiz"}));
+    EXPECT_EQ(sqlite.database->sqliteFile, std::filesystem::path("/srv/quiz/quiz.db"));
+    const auto migrate = std::get<MigrateCommand>(
+        parseCommandLine({"migrate", "--from", "sqlite:/srv/quiz", "--to", "postgresql:///quiz"}));
+    EXPECT_EQ(migrate.from.sqliteFile, std::filesystem::path("/srv/quiz/quiz.db"));
+    EXPECT_EQ(migrate.to.postgresUrl, "postgresql:///quiz");
 }
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
@@ -171,6 +200,18 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"serve", "--data", "d", "--web-path", "/"},
         {"serve", "--data", "d", "--web-path", "/dorvak/play/"},
         {"serve", "--data", "d", "--base-path", "/play/api/"},
+        {"serve", "--data", "d", "--database", "mysql://x"},
+        {"serve", "--data", "d", "--database", "sqlite:"},
+        {"serve", "--data", "d", "--trusted-proxy", "proxy.example"},
+        {"serve", "--data", "d", "--trusted-proxy", "10.0.0.0/8"},
+        {"serve", "--database", "postgresql:///quiz"},
+        {"serve", "--data", "d", "--database-connections", "4"},
+        {"serve", "--data", "d", "--database", "sqlite:e", "--database-connections", "4"},
+        {"serve", "--data", "d", "--database", "postgresql:///q", "--database-connections", "0"},
+        {"migrate", "--from", "sqlite:d"},
+        {"migrate", "--to", "postgresql:///quiz"},
+        {"migrate", "--from", "postgresql:///a", "--to", "postgresql:///b"},
+        {"migrate", "--from", "sqlite:d", "--to", "sqlite:e"},
         {"init"},
         {"init", "a", "b"},
         {"hide-name", "--data", "d"},
@@ -235,6 +276,37 @@ TEST_F(ConfigFile, SetsTheOptionsTheCommandLineWouldAndFlagsWin) {
     EXPECT_EQ(std::get<CountsCommand>(parseCommandLine({"counts", "--config", conf, "--data", "d"}))
                   .dataDir,
               "d");
+}
+
+// The database and the proxies are keys like any other; the one the file
+// gives serves the maintainer commands too, and a migration takes neither.
+TEST_F(ConfigFile, NamesTheDatabaseAndTheProxiesAndTheCommandLinesProxiesReplaceThem) {
+    const std::string conf = write(
+        "data = /var/lib/quiz-server\n"
+        "database = postgresql:///quiz\n"
+        "database-connections = 8\n"
+        "trusted-proxy = 10.0.0.5\n"
+        "trusted-proxy = ::ffff:10.0.0.6\n");
+    const auto serve = std::get<ServeCommand>(parseCommandLine({"serve", "--config", conf}));
+    ASSERT_TRUE(serve.database.has_value());
+    EXPECT_EQ(serve.database->postgresUrl, "postgresql:///quiz");
+    EXPECT_EQ(serve.database->postgresConnections, 8u);
+    EXPECT_EQ(serve.config.trustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
+    const auto replaced = std::get<ServeCommand>(parseCommandLine(
+        {"serve", "--trusted-proxy", "::1", "--config", conf, "--trusted-proxy", "10.0.0.7"}));
+    EXPECT_EQ(replaced.config.trustedProxies, (std::vector<std::string>{"::1", "10.0.0.7"}));
+
+    const auto counts = std::get<CountsCommand>(parseCommandLine({"counts", "--config", conf}));
+    EXPECT_EQ(storageOf(counts).postgresUrl, "postgresql:///quiz");
+    const auto migrate = std::get<MigrateCommand>(parseCommandLine(
+        {"migrate", "--config", conf, "--from", "sqlite:/srv/quiz", "--to", "postgresql:///b"}));
+    EXPECT_EQ(migrate.to.postgresUrl, "postgresql:///b");
+
+    EXPECT_THROW(parseCommandLine({"serve", "--config", write("data = d\ntrusted-proxy = x\n")}),
+                 UsageError);
+    EXPECT_THROW(parseCommandLine(
+                     {"migrate", "--from", "sqlite:d", "--to", "postgresql:///b", "--data", "d"}),
+                 UsageError);
 }
 
 // The file's way to HTTPS gives way to the command line's.

@@ -1,16 +1,10 @@
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,89 +16,31 @@
 #include "quiz-server/init_command.h"
 #include "tests/quiz-server/raw_connection.h"
 #include "tests/quiz-server/test_server.h"
-
-extern char** environ;
+#include "tests/support/server_process.h"
 
 namespace velora::quiz_server::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using velora::testing::fileContents;
+using velora::testing::waitForPortFile;
 
-std::string contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The real executable as a child process, its output in files.
-class ServerProcess {
+// The real executable as a child process.
+class ServerProcess : public velora::testing::ChildProcess {
   public:
     // Standard input is `input` when given, else whatever the test has.
     ServerProcess(const std::vector<std::string>& args, const std::filesystem::path& outputDir,
                   const std::optional<std::filesystem::path>& input = std::nullopt)
-        : stdout_(outputDir / "stdout.txt"), stderr_(outputDir / "stderr.txt") {
-        std::vector<std::string> argv{QUIZ_SERVER_EXE};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> raw;
-        for (auto& arg : argv) {
-            raw.push_back(arg.data());
-        }
-        raw.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, stdout_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        if (input) {
-            posix_spawn_file_actions_addopen(&actions, 0, input->c_str(), O_RDONLY, 0);
-        }
-        const int rc = posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            pid_ = -1;
-        }
-    }
-
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
-    }
-
-    bool started() const { return pid_ > 0; }
-    void signal(int sig) { ::kill(pid_, sig); }
-
-    // The exit code, or minus the signal that ended the process.
-    int wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
-
-    std::string out() const { return contents(stdout_); }
-    std::string err() const { return contents(stderr_); }
-
-  private:
-    std::filesystem::path stdout_;
-    std::filesystem::path stderr_;
-    pid_t pid_ = -1;
+        : ChildProcess(QUIZ_SERVER_EXE, args, outputDir, "server", input) {}
 };
 
 int waitForPort(const std::filesystem::path& portFile) {
-    for (int i = 0; i < 1000; ++i) {
-        if (std::filesystem::exists(portFile)) {
-            return std::stoi(contents(portFile));
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return -1;
+    return waitForPortFile(portFile);
 }
 
-class Executable : public ::testing::Test {
-  protected:
-    void SetUp() override { initDataDir(data.root); }
+// A data directory for the executable and the arguments that serve it.
+struct ServedDirectory {
+    ServedDirectory() { initDataDir(data.root); }
 
     std::vector<std::string> serveArgs(std::initializer_list<std::string> extra) const {
         std::vector<std::string> args{"serve", "--data",      data.root.string(), "--port",
@@ -117,6 +53,26 @@ class Executable : public ::testing::Test {
     TempDir temp;
     DataDir data{temp.path() / "data"};
     std::filesystem::path portFile = temp.path() / "port";
+};
+
+class Executable : public ::testing::Test, protected ServedDirectory {};
+
+// The kill test on each backend: the executable's --database names it.
+class KilledServer : public OnEachBackend, protected ServedDirectory {
+  protected:
+    void SetUp() override {
+        OnEachBackend::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            database = std::make_unique<TestDatabase>(GetParam());
+        }
+    }
+    std::vector<std::string> serveArgs(std::initializer_list<std::string> extra) const {
+        auto args = ServedDirectory::serveArgs(extra);
+        args.insert(args.end(), {"--database", database->databaseOption()});
+        return args;
+    }
+
+    std::unique_ptr<TestDatabase> database;
 };
 
 TEST_F(Executable, ReportsItsPortAndStopsCleanlyOnSigterm) {
@@ -212,6 +168,10 @@ TEST_F(Executable, CommandsExitWithAClearStatus) {
         {{"unhide-name", "--data", dir, "Kaba"}, 0, "was not hidden\n"},
         {{"counts", "--data", dir}, 0, ""},
         {{"export-approved", "--data", dir}, 0, "[]"},
+        {{"migrate", "--from", "sqlite:" + (temp.path() / "missing").string(), "--to",
+          "postgresql:///none"},
+         1,
+         "no database at"},
     };
     for (const auto& c : cases) {
         ServerProcess run(c.args, temp.path());
@@ -224,7 +184,7 @@ TEST_F(Executable, CommandsExitWithAClearStatus) {
 }
 
 std::size_t linesIn(const std::filesystem::path& file) {
-    const std::string text = contents(file);
+    const std::string text = fileContents(file);
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
@@ -311,7 +271,7 @@ TEST_F(Executable, SetPasswordTakesItFromStandardInputAndTheServerChecksIt) {
     ServerProcess set({"set-password", "--data", data.root.string()}, temp.path(), input);
     EXPECT_EQ(set.wait(), 0) << set.err();
     EXPECT_EQ((set.out() + set.err()).find("parola"), std::string::npos);
-    EXPECT_EQ(contents(data.maintainerPassword()).find("parola"), std::string::npos);
+    EXPECT_EQ(fileContents(data.maintainerPassword()).find("parola"), std::string::npos);
 
     ServerProcess server(serveArgs({}), temp.path());
     const int port = waitForPort(portFile);
@@ -327,13 +287,9 @@ TEST_F(Executable, SetPasswordTakesItFromStandardInputAndTheServerChecksIt) {
 
 // Scores and votes that got a reply must all be there after the process is
 // killed outright while other requests are still in flight.
-TEST_F(Executable, AcknowledgedWritesSurviveKill9UnderLoad) {
+TEST_P(KilledServer, AcknowledgedWritesSurviveKill9UnderLoad) {
     const std::string key = readSigningKey(data);
-    int suggestion = 0;
-    {
-        SqliteStorage storage(data.database());
-        suggestion = storage.addSuggestion("velora", {"q", "d", "", "", ""});
-    }
+    const int suggestion = database->open()->addSuggestion("velora", {"q", "d", "", "", ""});
     std::map<std::string, int> scores;
     std::vector<long long> voters;
     {
@@ -419,6 +375,8 @@ TEST_F(Executable, AcknowledgedWritesSurviveKill9UnderLoad) {
     restarted.signal(SIGTERM);
     EXPECT_EQ(restarted.wait(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, KilledServer, kEachBackend, backendName);
 
 }  // namespace
 }  // namespace velora::quiz_server::testing

@@ -63,11 +63,21 @@ ServerConfig withPasswordFile(ServerConfig config, const std::filesystem::path& 
 
 }  // namespace
 
-TestServer::TestServer(const ServerConfig& config)
-    : storage_(std::make_unique<SqliteStorage>(dir_.path() / "quiz.db")),
-      log_(std::make_unique<AccessLog>(accessLogFile())),
-      server_(std::make_unique<QuizServer>(withPasswordFile(config, passwordFile()), *storage_,
-                                           kKey, log_.get())) {
+TestServer::TestServer(const ServerConfig& config, Backend backend)
+    : ownDatabase_(std::make_unique<TestDatabase>(backend)), database_(ownDatabase_.get()) {
+    start(config);
+}
+
+TestServer::TestServer(const ServerConfig& config, const TestDatabase& shared)
+    : database_(&shared) {
+    start(config);
+}
+
+void TestServer::start(const ServerConfig& config) {
+    storage_ = database_->open();
+    log_ = std::make_unique<AccessLog>(accessLogFile());
+    server_ = std::make_unique<QuizServer>(withPasswordFile(config, passwordFile()), *storage_,
+                                           kKey, log_.get());
     port_ = server_->bind();
     thread_ = std::thread([this] { server_->run(); });
     client_ = std::make_unique<httplib::Client>(config.host, port_);
