@@ -3,7 +3,6 @@
 #include "app/ad_settings.h"
 #include "app/game_app.h"
 #include "app/screens/ui.h"
-#include "platform/log.h"
 #include "platform/web/web_audio.h"
 #include "scene/names.h"
 
@@ -15,13 +14,20 @@ StartupSettings browserSettings(const std::string& settingsText) {
         settings.warnings.push_back("page settings:" + std::to_string(problem.line) + ": " +
                                     problem.message + ", skipped");
     }
-    addMissingKeyWarnings(settings);
+    if (settings.config.adAppKey.empty()) {
+        settings.warnings.emplace_back("No ad_app_key is set: no advertisement will load");
+    }
+    if (settings.config.secretKey.empty()) {
+        settings.warnings.emplace_back(
+            "No secret_key is set: the quiz server will refuse scores and suggestions");
+    }
     return settings;
 }
 
 HostOptions browserHostOptions(const Config& config, std::uint64_t seed, BrowserRunKind kind) {
     const bool scripted = kind == BrowserRunKind::Script;
     HostOptions host;
+    host.logEcho = LogEcho::All;
     host.store = StoreKind::Browser;
     host.http = HttpKind::Browser;
     host.ads = AdKind::LocalFrames;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/config.h"
 #include "app/game_host.h"
 #include "app/startup_settings.h"
 #include "platform/web/web_front_end.h"
@@ -11,13 +12,14 @@ namespace velora::app {
 
 // The game's settings in the browser: the text the page hands over, in the
 // settings file's form (the server's address as the page was served from
-// it, the keys the server wrote for the page). Its problems are warnings:
-// the page, not the player, wrote the text.
+// it, the keys the server wrote for the page), with what was skipped or is
+// missing, for the log once it exists. Nothing in it stops the game.
 StartupSettings browserSettings(const std::string& settingsText);
 
 // A browser's host: its storage, fetch, new tabs, vibration and Web Audio,
 // and the local ad network on the frame loop's clock, since the page has
-// no threads. A scripted run records vibrations instead and logs links.
+// no threads; every log line goes to the console. A scripted run records
+// vibrations instead and logs links.
 enum class BrowserRunKind { Game, Script };
 HostOptions browserHostOptions(const Config& config, std::uint64_t seed, BrowserRunKind kind);
 

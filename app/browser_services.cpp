@@ -8,8 +8,8 @@ namespace velora::app {
 std::unique_ptr<platform::SettingsStore> makeDeviceStore(const HostOptions& options,
                                                          platform::Log& log) {
     if (options.store != StoreKind::Browser) {
-        log.warning("device store",
-                    "Settings store: the browser has no store files; kept for this run only");
+        log.error("device store",
+                  "Settings store: the browser has no store files; kept for this run only");
         return std::make_unique<platform::MemorySettingsStore>();
     }
     return std::make_unique<platform::web::BrowserSettingsStore>(
@@ -18,7 +18,7 @@ std::unique_ptr<platform::SettingsStore> makeDeviceStore(const HostOptions& opti
 
 std::unique_ptr<platform::LinkOpener> makeDeviceLinks(LinkKind kind, platform::Log& log) {
     if (kind != LinkKind::Browser) {
-        log.warning("links", "Links: the browser has no desktop handler; links go to the log");
+        log.error("links", "Links: the browser has no desktop handler; links go to the log");
         return std::make_unique<platform::LoggedLinkOpener>(log);
     }
     return std::make_unique<platform::web::BrowserLinkOpener>();
@@ -28,7 +28,7 @@ std::unique_ptr<platform::HttpClient> makeDeviceHttp(const HostOptions& options,
                                                      platform::MainThreadQueue& mainThread,
                                                      platform::Log& log) {
     if (options.http != HttpKind::Browser) {
-        log.warning("http", "HTTP: the browser has no libcurl; every request fails");
+        log.error("http", "HTTP: the browser has no libcurl; every request fails");
         return std::make_unique<platform::OfflineHttpClient>(mainThread);
     }
     return std::make_unique<platform::web::BrowserHttpClient>(mainThread, log,

@@ -6,8 +6,8 @@ namespace velora::app {
 std::unique_ptr<platform::SettingsStore> makeDeviceStore(const HostOptions& options,
                                                          platform::Log& log) {
     if (options.store != StoreKind::File) {
-        log.warning("device store",
-                    "Settings store: this build has no browser storage; kept for this run only");
+        log.error("device store",
+                  "Settings store: this build has no browser storage; kept for this run only");
         return std::make_unique<platform::MemorySettingsStore>();
     }
     return std::make_unique<platform::FileSettingsStore>(
@@ -16,7 +16,7 @@ std::unique_ptr<platform::SettingsStore> makeDeviceStore(const HostOptions& opti
 
 std::unique_ptr<platform::LinkOpener> makeDeviceLinks(LinkKind kind, platform::Log& log) {
     if (kind != LinkKind::Desktop) {
-        log.warning("links", "Links: this build has no browser; links go to the log");
+        log.error("links", "Links: this build has no browser; links go to the log");
         return std::make_unique<platform::LoggedLinkOpener>(log);
     }
     return std::make_unique<platform::desktop::XdgLinkOpener>(log);
@@ -26,7 +26,7 @@ std::unique_ptr<platform::HttpClient> makeDeviceHttp(const HostOptions& options,
                                                      platform::MainThreadQueue& mainThread,
                                                      platform::Log& log) {
     if (options.http != HttpKind::Curl) {
-        log.warning("http", "HTTP: this build has no browser fetch; every request fails");
+        log.error("http", "HTTP: this build has no browser fetch; every request fails");
         return std::make_unique<platform::OfflineHttpClient>(mainThread);
     }
     return std::make_unique<platform::CurlHttpClient>(mainThread, log, options.curl);

@@ -50,18 +50,14 @@ StartupSettings readStartupSettings(const Options& options) {
     }
     config.mute = config.mute || options.mute;
     config.fullscreen = config.fullscreen || options.fullscreen;
-    addMissingKeyWarnings(settings);
-    return settings;
-}
-
-void addMissingKeyWarnings(StartupSettings& settings) {
-    if (settings.config.adAppKey.empty()) {
+    if (config.adAppKey.empty()) {
         settings.warnings.emplace_back("No ad_app_key is set: no advertisement will load");
     }
-    if (settings.config.secretKey.empty()) {
+    if (config.secretKey.empty()) {
         settings.warnings.emplace_back(
             "No secret_key is set: the quiz server will refuse scores and suggestions");
     }
+    return settings;
 }
 
 }  // namespace velora::app

@@ -4,9 +4,8 @@
 
 // The looks a front end gives the widgets where they name none: the sizes
 // of raised buttons and cards and the colour arithmetic of pressed faces and
-// of rims behind text (whose contrast is color.h's contrastRatio()). The
-// desktop's and the browser's renderers both draw with these, so the two
-// look alike.
+// of rims behind text. The desktop's and the browser's renderers both draw
+// with these, so the two look alike.
 namespace velora::platform::look {
 
 inline constexpr float kButtonRadius = 18;

@@ -23,7 +23,8 @@ struct HttpRequest {
     std::string userAgent;
     std::string referer;
     std::string authorization;
-    // The two the web page's files are answered by.
+    // What the web page's files are answered by: the encodings the client
+    // takes and the tags of what it already holds.
     std::string acceptEncoding;
     std::string ifNoneMatch;
     // When the request's first bytes came; unset for a refusal made before.
@@ -36,8 +37,7 @@ struct HttpReply {
     int status = 200;
     std::string contentType;
     std::string body;
-    // Further header lines, sent as they are after Content-Type, such as
-    // Allow on a 405 or a file's ETag.
+    // Further header lines, such as Allow on a 405.
     std::vector<std::pair<std::string, std::string>> headers;
 };
 

@@ -93,7 +93,7 @@ int serve(const qs::ServeCommand& cmd) {
     std::string webNote;
     config.site = qs::loadWebSite(cmd.web, dir, key, config.basePath, webNote);
     if (!webNote.empty()) {
-        std::fprintf(stderr, "quiz-server: %s\n", webNote.c_str());
+        std::fprintf(stderr, "quiz-server: warning: %s\n", webNote.c_str());
     }
     const auto storage = qs::openStorage(qs::storageOf(cmd));
     const auto log = openAccessLog(cmd, dir);

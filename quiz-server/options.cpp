@@ -151,14 +151,6 @@ const Row kRows[] = {
     {"shutdown-grace", Kind::Number, "S", 0, 60, kServe,
      "seconds answers in progress get at SIGTERM (default 2)",
      [](Settings& s, const Value& v) { s.config.limits.shutdownGrace = seconds(v); }},
-    {"web", Kind::Text, "DIR|off", 0, 0, kServe,
-     "the game's web page (default: the installed one, if any)",
-     [](Settings& s, const Value& v) {
-         s.web.off = v.text == "off";
-         s.web.folder = s.web.off ? std::nullopt : std::optional<std::filesystem::path>(v.text);
-     }},
-    {"web-path", Kind::Text, "PATH", 0, 0, kServe, "where the page is served (default /play/)",
-     [](Settings& s, const Value& v) { s.web.path = normaliseBasePath(v.text); }},
     {"access-log", Kind::Text, "FILE|-|off", 0, 0, kServe,
      "access log, - for stderr (default DIR/access.log)",
      [](Settings& s, const Value& v) { s.accessLog = v.text; }},
@@ -173,6 +165,14 @@ const Row kRows[] = {
              throw BadValue{"takes simple or combined"};
          }
      }},
+    {"web", Kind::Text, "DIR|off", 0, 0, kServe,
+     "the game's web page (default: the installed one, if any)",
+     [](Settings& s, const Value& v) {
+         s.web.off = v.text == "off";
+         s.web.folder = s.web.off ? std::nullopt : std::optional<std::filesystem::path>(v.text);
+     }},
+    {"web-path", Kind::Text, "PATH", 0, 0, kServe, "where the page is served (default /play/)",
+     [](Settings& s, const Value& v) { s.web.path = normaliseBasePath(v.text); }},
     {"app", Kind::Text, "NAME", 0, 0, kNamedApp, "the game's namespace (default velora)",
      [](Settings& s, const Value& v) {
          if (!isValidAppName(v.text)) {
@@ -402,12 +402,12 @@ ServeCommand checkedServe(Parsed parsed) {
     if (settings.certificate) {
         settings.config.tls = TlsFiles{*settings.certificate, *settings.privateKey};
     }
-    // The root is the server's own pages, and the scripts keep their directory.
-    if (settings.web.path == "/" || settings.web.path.starts_with(settings.config.basePath) ||
-        settings.config.basePath.starts_with(settings.web.path)) {
+    const std::string& web = settings.web.path;
+    const std::string& base = settings.config.basePath;
+    if (web == "/" || web.starts_with(base) || base.starts_with(web)) {
         throw UsageError("--web-path and --base-path must not hold one another");
     }
-    settings.config.webPath = settings.web.path;
+    settings.config.webPath = web;
     if (settings.databaseConnections) {
         if (!settings.database || settings.database->kind != StorageLocation::Kind::Postgres) {
             throw UsageError("--database-connections goes with --database postgresql://...");

@@ -44,7 +44,6 @@ void RequestParser::on_field_impl(http::field name, string_view nameText, string
         case http::field::authorization:
             authorization_.assign(value.data(), value.size());
             break;
-        // Held within the header cap already; a repeated one is taken whole.
         case http::field::accept_encoding:
             acceptEncoding_.append(acceptEncoding_.empty() ? "" : ",")
                 .append(value.data(), value.size());

@@ -79,8 +79,8 @@ std::shared_ptr<const StaticSite> loadWebSite(const WebOptions& options, const D
     }
     const std::filesystem::path folder = options.folder.value_or(installedWebFolder());
     std::error_code ec;
+    // A server that was installed without the page simply serves none.
     if (!options.folder && !std::filesystem::exists(folder / "index.html", ec)) {
-        note = "no web page installed in " + folder.string() + "; " + options.path + " is off";
         return nullptr;
     }
     std::shared_ptr<StaticSite> site = StaticSite::load(folder);

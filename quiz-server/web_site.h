@@ -32,8 +32,9 @@ std::string pageSettingsJson(std::string_view apiPath, std::string_view signingK
                              std::string_view adAppKey);
 
 // The page's files with page-settings.json added; null when there is no
-// page to serve: --web off, or no installed page (then `note` says so).
-// Throws when a folder given with --web cannot be served.
+// page to serve: --web off, or no installed page. `note` tells of a
+// data directory's ad key that is not one. Throws when a folder given with
+// --web cannot be served.
 std::shared_ptr<const StaticSite> loadWebSite(const WebOptions& options, const DataDir& dir,
                                               std::string_view signingKey, std::string_view apiPath,
                                               std::string& note);

@@ -16,7 +16,8 @@ web=0
 if [ "${1:-}" = "--web" ]; then
     web=1
     shift
-    velora_ensure_packages "${VELORA_WEB_PINS[@]}"
+    source scripts/web_packages.sh
+    velora_ensure_web_packages
     cmake --preset web >/dev/null
     cmake --build --preset web -j "$(nproc)" --target velora_web_site
 fi
@@ -49,8 +50,8 @@ if [ "$web" -eq 1 ]; then
     cp "$ad_key_file" "$data/ad-app-key"
     rm -f "$data/port"
     "$build/quiz-server/quiz-server" serve --data "$data" --port 0 --port-file "$data/port" \
-        --web build/web/web/site "$@" | sed -u 's|\(listening on .*\)/dorvak/$|\1/play/ (the game; Ctrl-C stops it)|'
-    # The server ends cleanly on Ctrl-C; the desktop game is not wanted after it.
+        --web build/web/web/site "$@" |
+        sed -u 's|\(listening on .*\)/dorvak/$|\1/play/ (the game; Ctrl-C stops it)|'
     exit
 fi
 

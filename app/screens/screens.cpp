@@ -14,9 +14,11 @@ void registerScreens(platform::Engine& engine, const ScreenContext& context) {
                                                {kGameScreen, buildGameScreen},
                                                {kLeaderboardScreen, buildLeaderboardScreen},
                                                {kSuggestionScreen, buildSuggestionScreen}};
-    for (const auto& [index, build] : screens) {
-        // Copied by name: the browser build's compiler cannot capture a binding.
-        engine.registerScreen(index, [&context, build = build](platform::Engine& e) {
+    // Not a structured binding: the browser build's compiler (clang 14)
+    // cannot capture one.
+    for (const auto& screen : screens) {
+        const Builder build = screen.second;
+        engine.registerScreen(screen.first, [&context, build](platform::Engine& e) {
             build(e, context);
             // Every screen comes up out of the background's colour.
             looks::fadeInScreen(e, ui::theme::kBackground);

@@ -22,6 +22,8 @@ void vw_line(float x1, float y1, float x2, float y2, float width, float r, float
 // The outline of a rounded rectangle, `width` thick, centred on its edge.
 void vw_ring(float x, float y, float w, float h, float radius, float width, float r, float g,
              float b, float a);
+// Clips what follows to the rectangle, within any clip already set, until
+// the matching vw_unclip.
 void vw_clip(float x, float y, float w, float h);
 void vw_unclip();
 double vw_measure(const char* text, std::size_t length, int pixelSize, int bold);
@@ -50,7 +52,9 @@ char* vw_decode(const char* label, const char* bytes, std::size_t length);
 char* vw_storage_get(const char* key, int* failed);
 int vw_storage_set(const char* key, const char* value);
 
-// The sample rate of a new audio context; 0 when the browser has none.
+int vw_audio_available();
+// The sample rate of the page's audio context, made on the first call; 0
+// when none can be made.
 int vw_audio_open();
 void vw_audio_clip(int index, const float* samples, int count);
 void vw_audio_play(int voice, int index, int loop);

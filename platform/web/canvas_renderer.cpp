@@ -277,23 +277,15 @@ void CanvasRenderer::drawField(const TextInput& field, const Rect& rect, bool in
     if (inputShown) {
         return;
     }
-    // A field whose text wraps shows it from its top, and one the player
-    // cannot type in shows all of it, however small that makes it.
-    const bool wraps = field.style().wrap;
     const bool empty = field.text().empty();
-    TextRun run{empty ? std::string_view(field.placeholder()) : field.text(),
-                inset(rect, kFieldPadding, wraps ? kFieldPadding / 2 : 0), field.style(),
-                empty ? theme_.placeholderInk : theme_.fieldInk};
-    if (wraps) {
-        run.style.valign = VAlign::Top;
-    }
+    const TextRun run{empty ? std::string_view(field.placeholder()) : field.text(),
+                      inset(rect, kFieldPadding, 0), field.style(),
+                      empty ? theme_.placeholderInk : theme_.fieldInk};
     if (!run.text.empty()) {
         const Rect clip = layout_.toDevice(rect);
         vw_clip(clip.x, clip.y, clip.w, clip.h);
         const int pixelSize = static_cast<int>(std::lround(run.style.size * layout_.scale));
-        text(field, run,
-             wraps && field.readOnly() ? sdl::kSmallestPixelSize
-                                       : std::max(sdl::kSmallestPixelSize, pixelSize * 3 / 4));
+        text(field, run, std::max(sdl::kSmallestPixelSize, pixelSize * 3 / 4));
         vw_unclip();
     }
 }
@@ -366,6 +358,10 @@ void CanvasRenderer::text(const Widget& widget, const TextRun& run, int smallest
     const std::optional<Color> rim = rimFor(run.color, run.box);
     const float rimWidth = rim ? static_cast<float>(std::max(1, (block.pixelSize + 6) / 12)) : 0;
     const Rect box = layout_.toDevice(run.box);
+    // A column's text is cut at its sides (within a list's clip, if any).
+    if (run.style.clipSides) {
+        vw_clip(box.x, -1e6f, box.w, 2e6f);
+    }
     const float lineHeight = static_cast<float>(block.height) /
                              static_cast<float>(std::max<std::size_t>(1, block.lines.size()));
     float y = run.style.valign == VAlign::Top
@@ -374,11 +370,6 @@ void CanvasRenderer::text(const Widget& widget, const TextRun& run, int smallest
     CanvasMeasure measure;
     const Color ink = run.color;
     const Color edge = rim.value_or(ink);
-    // A column's text is cut at its sides, within the clip already set (a
-    // scrolling list's), since the canvas's clips only narrow.
-    if (run.style.clipSides) {
-        vw_clip(box.x, layout_.top, box.w, CanvasLayout::kHeight * layout_.scale);
-    }
     for (const std::string& line : block.lines) {
         if (!line.empty()) {
             const auto width =

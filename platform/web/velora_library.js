@@ -38,20 +38,22 @@ mergeInto(LibraryManager.library, {
       return font;
     },
     currentFont: '',
-    // A font's ascent and line height, measured once.
-    metrics: {},
+    measureSize: 100,
+    // A font's ascent and line height, measured once at the measuring size
+    // and scaled.
+    metrics: [null, null],
     metricsOf: function (px, bold) {
-      const font = VW.setFont(px, bold);
-      let m = VW.metrics[font];
+      let m = VW.metrics[bold ? 1 : 0];
       if (!m) {
+        VW.setFont(VW.measureSize, bold);
         const box = VW.ctx.measureText('Hgİş');
-        const ascent = box.fontBoundingBoxAscent;
-        const height = ascent + box.fontBoundingBoxDescent;
+        const ascent = box.fontBoundingBoxAscent / VW.measureSize;
+        const height = ascent + box.fontBoundingBoxDescent / VW.measureSize;
         m = isFinite(height) && height > 0 ? {ascent: ascent, height: height}
-                                           : {ascent: px * 0.9, height: px * 1.2};
-        VW.metrics[font] = m;
+                                           : {ascent: 0.9, height: 1.2};
+        VW.metrics[bold ? 1 : 0] = m;
       }
-      return m;
+      return {ascent: m.ascent * px, height: m.height * px};
     },
     fontFamily: 'system-ui, -apple-system, Roboto, "Noto Sans", "DejaVu Sans", sans-serif',
     // A rounded rectangle's outline as the current path.
@@ -242,9 +244,12 @@ mergeInto(LibraryManager.library, {
   },
 
   vw_measure__deps: ['$VW'],
+  // Measured at one size and scaled: text widths grow with the size, and
+  // every other size would be a font of its own for the browser to set up,
+  // which costs more than the measuring (fitting text tries size after size).
   vw_measure: function (text, length, px, bold) {
-    VW.setFont(px, bold);
-    return VW.ctx.measureText(UTF8ToString(text, length)).width;
+    VW.setFont(VW.measureSize, bold);
+    return VW.ctx.measureText(UTF8ToString(text, length)).width * px / VW.measureSize;
   },
 
   vw_line_height__deps: ['$VW'],
@@ -258,6 +263,7 @@ mergeInto(LibraryManager.library, {
     const line = UTF8ToString(text, length);
     // Lines are placed by their box's top, as the layout counted them.
     const top = y + VW.metricsOf(px, bold).ascent;
+    VW.setFont(px, bold);
     ctx.textBaseline = 'alphabetic';
     if (rim > 0) {
       ctx.strokeStyle = VW.css(rr, rg, rb, a);
@@ -457,14 +463,23 @@ mergeInto(LibraryManager.library, {
 
   // --- sound ---
 
+  // Whether the browser has Web Audio; the context itself is made when a
+  // sound first plays (making one costs the start-up a frame or more).
+  vw_audio_available: function () {
+    return (window.AudioContext || window.webkitAudioContext) ? 1 : 0;
+  },
+
+  // The sample rate of the page's audio context, made now if need be; 0
+  // when none can be made.
   vw_audio_open__deps: ['$VW'],
   vw_audio_open: function () {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return 0;
-    try {
-      VW.audio = new Context();
-    } catch (e) {
-      return 0;
+    if (!VW.audio) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      try {
+        VW.audio = new Context();
+      } catch (e) {
+        return 0;
+      }
     }
     return VW.audio.sampleRate;
   },

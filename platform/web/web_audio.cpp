@@ -15,18 +15,22 @@ constexpr SoundClip kClips[] = {SoundClip::Tick, SoundClip::Correct, SoundClip::
 
 }  // namespace
 
-WebAudio::WebAudio(Log& log) : rate_(vw_audio_open()) {
-    if (rate_ <= 0) {
-        log.warning("sound", "Sound: this browser has no Web Audio; the game runs silent");
-        return;
+WebAudio::WebAudio(Log& log) : log_(log), open_(vw_audio_available() != 0) {
+    if (!open_) {
+        log_.warning("sound", "Sound is off: this browser has no Web Audio");
     }
-    open_ = true;
 }
 
 void WebAudio::makeClips() {
     clipsMade_ = true;
+    const int rate = vw_audio_open();
+    if (rate <= 0) {
+        open_ = false;
+        log_.warning("sound", "Sound is off: the browser made no audio context");
+        return;
+    }
     for (const SoundClip clip : kClips) {
-        const std::vector<float> samples = sdl::synthesiseClip(clip, rate_);
+        const std::vector<float> samples = sdl::synthesiseClip(clip, rate);
         vw_audio_clip(static_cast<int>(clip), samples.data(), static_cast<int>(samples.size()));
     }
 }
@@ -40,10 +44,10 @@ int WebAudio::voiceOf(const Sound& sound) {
 }
 
 void WebAudio::play(const Sound& sound) {
+    if (open_ && !clipsMade_) {
+        makeClips();
+    }
     if (open_) {
-        if (!clipsMade_) {
-            makeClips();
-        }
         vw_audio_play(voiceOf(sound), static_cast<int>(sound.clip()), sound.loops() ? 1 : 0);
     }
 }

@@ -11,11 +11,12 @@ class Log;
 namespace velora::platform::web {
 
 // Sound widgets heard through Web Audio, with the clips the desktop
-// synthesises, made at the context's own rate when a sound first plays
-// (not at start-up, where they would hold up the first frame). Browsers
-// start a context suspended until the page is first touched or typed on;
-// the page resumes it then, and what plays before is not heard. Without Web
-// Audio the game runs silent after one log line.
+// synthesises. The audio context and the clips, at the context's own rate,
+// are made when a sound first plays (not at start-up, where they would hold
+// up the first frame); that is the first tap, so browsers, which keep sound
+// off until the page is touched, let it run. A context made suspended all
+// the same is resumed by the page's next touch or key. Without Web Audio
+// the game runs silent after one log line.
 class WebAudio final : public AudioOut {
   public:
     explicit WebAudio(Log& log);
@@ -29,9 +30,9 @@ class WebAudio final : public AudioOut {
     int voiceOf(const Sound& sound);
     void makeClips();
 
-    int rate_ = 0;
+    Log& log_;
+    bool open_;
     bool clipsMade_ = false;
-    bool open_ = false;
     int lastVoice_ = 0;
     std::map<const Sound*, int> voices_;
 };

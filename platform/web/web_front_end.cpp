@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/hit_test.h"
 #include "platform/web/browser_calls.h"
 
 namespace velora::platform::web {
@@ -122,6 +123,9 @@ std::string WebFrontEnd::inspect(const std::string& name) const {
     if (const auto* button = object->get<Button>()) {
         found["interactable"] = button->interactable();
     }
+    // Whether a press in its middle reaches it, rather than what covers it.
+    const Rect& r = object->rect;
+    found["onTop"] = sdl::hitTest(engine_, r.x + r.w / 2, r.y + r.h / 2).object == object;
     return found.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -54,8 +54,9 @@ class WebFrontEnd final : public Presenter {
     void typed(int field, const std::string& text);
 
     // What automation needs to find and read an object: where the active
-    // object of that name lies on the page, in CSS pixels, and its text, as
-    // a JSON object; "null" when no such object is active.
+    // object of that name lies on the page, in CSS pixels, its text, and
+    // whether a press in its middle reaches it, as a JSON object; "null"
+    // when no such object is active.
     std::string inspect(const std::string& name) const;
 
     std::uint64_t framesDrawn() const { return framesDrawn_; }

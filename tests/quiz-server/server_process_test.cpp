@@ -193,8 +193,7 @@ std::size_t linesIn(const std::filesystem::path& file) {
 TEST_F(Executable, SighupReopensTheAccessLogAndSigtermLogsOneLine) {
     const auto log = temp.path() / "access.log";
     const auto rotated = temp.path() / "access.log.1";
-    // No web page, whose note would be a line of its own on stderr.
-    ServerProcess server(serveArgs({"--access-log", log.string(), "--web", "off"}), temp.path());
+    ServerProcess server(serveArgs({"--access-log", log.string()}), temp.path());
     const int port = waitForPort(portFile);
     ASSERT_GT(port, 0) << server.err();
     httplib::Client client("127.0.0.1", port);

@@ -5,7 +5,7 @@
 // replies the reference server never sends.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {launchBrowser, startServer, openGame, logged} from './support.mjs';
+import {launchBrowser, startServer, openGame} from './support.mjs';
 
 let server;
 let browser;
@@ -28,7 +28,7 @@ async function boardAfter(reply) {
   const status = await game.waitFor('durum', (o) => o && o.text !== '' && o.text !== 'Bağlanıyor...');
   const names = await game.inspect('nicklertxt');
   await game.page.context().close();
-  return {status: status.text, names: names.text, log: game.log};
+  return {status: status.text, names: names.text, game};
 }
 
 test('a body in the charset the reply names is read in it', async () => {
@@ -51,7 +51,7 @@ test('a body in the charset the reply names is read in it', async () => {
     const seen = await boardAfter({status: 200, headers: {'content-type': c.type}, body: c.body});
     assert.equal(seen.names, c.names, c.type);
     assert.equal(seen.status, 'Bağlandı!', c.type);
-    if (c.logged) assert.ok(logged(seen.log, c.logged), seen.log.join('\n'));
+    if (c.logged) assert.ok(seen.game.logged(c.logged), seen.game.log.join('\n'));
   }
 });
 
@@ -65,6 +65,6 @@ test('an error status is its digits and reason phrase, and a long body is refuse
   for (const c of cases) {
     const seen = await boardAfter(c.reply);
     assert.equal(seen.status, 'Bağlantı Hatası!', c.logged);
-    assert.ok(logged(seen.log, c.logged), seen.log.join('\n'));
+    assert.ok(seen.game.logged(c.logged), seen.game.log.join('\n'));
   }
 });

@@ -3,7 +3,7 @@
 // board, the device id kept over a reload, and a game started offline.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {launchBrowser, startServer, openGame, logged} from './support.mjs';
+import {launchBrowser, startServer, openGame} from './support.mjs';
 
 let server;
 let browser;
@@ -19,30 +19,25 @@ after(async () => {
 });
 
 // Answers with the first button until the end panel opens: a wrong answer
-// or the clock ends the game, a right one goes on.
+// or the clock ends the game, a right one goes on. The interstitial a
+// game's end shows is closed once it offers its cross.
 async function playToTheEnd(game) {
   await game.tap('basla');
   const deadline = Date.now() + 120000;
-  while (!(await game.shows('bitti'))) {
+  while (!(await game.shows('bitti')) || (await game.shows('reklamKapat'))) {
     assert.ok(Date.now() < deadline, 'the game never ended');
+    const close = await game.inspect('reklamKapat');
     const answer = await game.inspect('buta');
-    if (answer !== null && answer.interactable && !(await game.shows('hazirpanel'))) {
+    if (close !== null) {
+      // Nothing under the overlay takes typing.
+      assert.equal(await game.page.locator('input.field[name="nick"]').isVisible(), false);
+      if (close.interactable) {
+        await game.tap('reklamKapat');
+      }
+    } else if (answer !== null && answer.interactable && !(await game.shows('hazirpanel'))) {
       await game.tap('buta');
     }
     await game.page.waitForTimeout(100);
-  }
-  await closeAdvertisement(game);
-}
-
-// The interstitial that a game's end shows, closed once it offers its cross.
-async function closeAdvertisement(game) {
-  const close = await game.inspect('reklamKapat');
-  if (close !== null) {
-    // Nothing under the overlay takes typing.
-    assert.equal(await game.page.locator('input.field[name="nick"]').isVisible(), false);
-    await game.waitFor('reklamKapat', (o) => o && o.interactable, 20000);
-    await game.tap('reklamKapat');
-    await game.waitFor('reklamKapat', (o) => o === null);
   }
 }
 
@@ -154,8 +149,8 @@ test('a damaged store entry reads as empty, as a damaged store file does', async
       localStorage.setItem('velora.store', '# velora store 1\nDevID=not a number\n');
     }
   });
-  assert.ok(logged(game.log, 'Settings store: the browser\'s entry velora.store is damaged; ' +
-                                 'starting empty'), game.log.join('\n'));
+  assert.ok(game.logged('Settings store: the browser\'s entry velora.store is damaged; ' +
+                              'starting empty'), game.log.join('\n'));
   await game.tap('oner');
   await game.tap('kontrolbuton');
   await game.waitFor('kontroldurum', (o) => o && o.text === 'Getiriliyor...');

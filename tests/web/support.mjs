@@ -80,12 +80,6 @@ export async function startServer(extra = []) {
 
 // The game in a page of its own browser profile (its own storage, so its
 // own device id); `before` runs in the page before any of its scripts.
-// Whether a console line ends in the text: the log puts its time, level and
-// source before it.
-export function logged(lines, text) {
-  return lines.some((line) => line.endsWith(text));
-}
-
 export async function openGame(browser, url, before) {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
@@ -122,15 +116,20 @@ export class Game {
                     this.log.join('\n'));
   }
 
+  // Whether the game logged a line with this text (the console shows each
+  // with its time, level and source before it).
+  logged(text) {
+    return this.log.some((line) => line.endsWith(text));
+  }
+
   async shows(name) {
     return (await this.inspect(name)) !== null;
   }
 
-  // A finger's tap in the middle of the active object, once the veil a
-  // screen fades in under has gone: it takes the taps while it shows.
+  // A finger's tap in the middle of the active object, once nothing covers
+  // it (a screen fades in under a veil that takes presses).
   async tap(name) {
-    const o = await this.waitFor(name, (found) => found !== null);
-    await this.waitFor('gecis', (veil) => veil === null);
+    const o = await this.waitFor(name, (found) => found !== null && found.onTop);
     await this.page.touchscreen.tap(o.x + o.width / 2, o.y + o.height / 2);
   }
 
