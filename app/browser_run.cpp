@@ -14,13 +14,7 @@ StartupSettings browserSettings(const std::string& settingsText) {
         settings.warnings.push_back("page settings:" + std::to_string(problem.line) + ": " +
                                     problem.message + ", skipped");
     }
-    if (settings.config.adAppKey.empty()) {
-        settings.warnings.emplace_back("No ad_app_key is set: no advertisement will load");
-    }
-    if (settings.config.secretKey.empty()) {
-        settings.warnings.emplace_back(
-            "No secret_key is set: the quiz server will refuse scores and suggestions");
-    }
+    addMissingKeyWarnings(settings);
     return settings;
 }
 

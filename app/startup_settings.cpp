@@ -50,14 +50,18 @@ StartupSettings readStartupSettings(const Options& options) {
     }
     config.mute = config.mute || options.mute;
     config.fullscreen = config.fullscreen || options.fullscreen;
-    if (config.adAppKey.empty()) {
+    addMissingKeyWarnings(settings);
+    return settings;
+}
+
+void addMissingKeyWarnings(StartupSettings& settings) {
+    if (settings.config.adAppKey.empty()) {
         settings.warnings.emplace_back("No ad_app_key is set: no advertisement will load");
     }
-    if (config.secretKey.empty()) {
+    if (settings.config.secretKey.empty()) {
         settings.warnings.emplace_back(
             "No secret_key is set: the quiz server will refuse scores and suggestions");
     }
-    return settings;
 }
 
 }  // namespace velora::app

@@ -24,4 +24,8 @@ struct StartupSettings {
 // it on this command line; a file or address named there must be usable.
 StartupSettings readStartupSettings(const Options& options);
 
+// The keys the server gave out that are missing: the game runs, but without
+// advertisements or without a score the server takes.
+void addMissingKeyWarnings(StartupSettings& settings);
+
 }  // namespace velora::app

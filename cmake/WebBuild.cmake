@@ -14,7 +14,7 @@ foreach(pin IN LISTS pins)
                     OUTPUT_VARIABLE installed ERROR_QUIET RESULT_VARIABLE missing)
     if(missing OR NOT installed STREQUAL wanted)
         message(FATAL_ERROR "The browser build needs ${package} ${wanted} (found: "
-                            "'${installed}'); scripts/web_packages.sh installs it")
+                            "'${installed}'); scripts/packages.sh names it")
     endif()
 endforeach()
 

@@ -18,12 +18,22 @@ VELORA_PACKAGING_PACKAGES=(
     dpkg-dev lintian appstream desktop-file-utils man-db systemd
 )
 
+# The browser build's compiler and the libraries compiled into it, as
+# NAME=VERSION at the exact versions of web/debian-versions, which the web
+# preset checks when it is configured.
+VELORA_WEB_PINS=()
+while read -r package version; do
+    case "$package" in '' | '#'*) continue ;; esac
+    VELORA_WEB_PINS+=("$package=$version")
+done <"$(dirname "${BASH_SOURCE[0]}")/../web/debian-versions"
+unset package version
+
 # Everything else the test command uses: the test and benchmark libraries,
 # the loopback servers' HTTP library, a JDK for the JNI vibration host, clang
 # for the fuzz targets, wrk for the load scripts, the browser that looks at
-# the server's web pages and plays the browser build (whose compiler
-# web_packages.sh installs at its pinned version), and the database cluster
-# and load balancer that the tests of several server instances start.
+# the server's web pages and plays the browser build, the database cluster
+# and load balancer that the tests of several server instances start, and
+# the browser build's own packages.
 VELORA_TEST_PACKAGES=(
     libcpp-httplib-dev
     postgresql haproxy
@@ -32,7 +42,13 @@ VELORA_TEST_PACKAGES=(
     clang libclang-rt-14-dev
     wrk
     chromium
+    "${VELORA_WEB_PINS[@]}"
 )
+
+# node and npm for the browser build's tests: Debian's, where the machine
+# has none from elsewhere (another node's package would conflict with them).
+command -v node >/dev/null || VELORA_TEST_PACKAGES+=(nodejs)
+command -v npm >/dev/null || VELORA_TEST_PACKAGES+=(npm)
 
 # velora_ensure_packages PACKAGE...: installs whichever are missing (or, for
 # NAME=VERSION, at another version), as root with apt-get, otherwise by

@@ -16,8 +16,7 @@ web=0
 if [ "${1:-}" = "--web" ]; then
     web=1
     shift
-    source scripts/web_packages.sh
-    velora_ensure_web_packages
+    velora_ensure_packages "${VELORA_WEB_PINS[@]}"
     cmake --preset web >/dev/null
     cmake --build --preset web -j "$(nproc)" --target velora_web_site
 fi

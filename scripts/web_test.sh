@@ -9,13 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-source scripts/web_packages.sh
 native=${1:-ci}
 
 velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}" "${VELORA_TEST_PACKAGES[@]}"
-velora_ensure_web_packages
-command -v node >/dev/null || velora_ensure_packages nodejs
-command -v npm >/dev/null || velora_ensure_packages npm
 
 jobs=$(nproc)
 cmake --preset web >/dev/null

@@ -277,15 +277,23 @@ void CanvasRenderer::drawField(const TextInput& field, const Rect& rect, bool in
     if (inputShown) {
         return;
     }
+    // A field whose text wraps shows it from its top, and one the player
+    // cannot type in shows all of it, however small that makes it.
+    const bool wraps = field.style().wrap;
     const bool empty = field.text().empty();
-    const TextRun run{empty ? std::string_view(field.placeholder()) : field.text(),
-                      inset(rect, kFieldPadding, 0), field.style(),
-                      empty ? theme_.placeholderInk : theme_.fieldInk};
+    TextRun run{empty ? std::string_view(field.placeholder()) : field.text(),
+                inset(rect, kFieldPadding, wraps ? kFieldPadding / 2 : 0), field.style(),
+                empty ? theme_.placeholderInk : theme_.fieldInk};
+    if (wraps) {
+        run.style.valign = VAlign::Top;
+    }
     if (!run.text.empty()) {
         const Rect clip = layout_.toDevice(rect);
         vw_clip(clip.x, clip.y, clip.w, clip.h);
         const int pixelSize = static_cast<int>(std::lround(run.style.size * layout_.scale));
-        text(field, run, std::max(sdl::kSmallestPixelSize, pixelSize * 3 / 4));
+        text(field, run,
+             wraps && field.readOnly() ? sdl::kSmallestPixelSize
+                                       : std::max(sdl::kSmallestPixelSize, pixelSize * 3 / 4));
         vw_unclip();
     }
 }

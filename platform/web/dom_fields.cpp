@@ -42,9 +42,11 @@ void DomFields::sync(const Engine& engine, const CanvasLayout& layout) {
         }
         // The input lies over the whole canvas, so it shows only where the
         // field is what the canvas has on top: not under an overlay or a
-        // panel drawn after it.
+        // panel drawn after it. A read-only field that wraps is the canvas's
+        // to draw, since an input shows one line of it.
         const Rect& r = object->rect;
-        const bool shown = sdl::hitTest(engine, r.x + r.w / 2, r.y + r.h / 2).object == object;
+        const bool shown = !(field->readOnly() && field->style().wrap) &&
+                           sdl::hitTest(engine, r.x + r.w / 2, r.y + r.h / 2).object == object;
         if (shown) {
             shown_.insert(field);
         }

@@ -250,7 +250,9 @@ TEST_F(ConfigFile, SetsTheOptionsTheCommandLineWouldAndFlagsWin) {
         "access-log = /var/log/quiz-server/access.log\n"
         "access-log-format = combined\n"
         "app = other\n"
-        "if-needed = on\n");
+        "if-needed = on\n"
+        "web = /srv/velora-web\n"
+        "web-path = oyun\n");
     // --config may stand anywhere: the file is read first.
     const auto serve = std::get<ServeCommand>(
         parseCommandLine({"serve", "--port", "9000", "--config", conf, "--board-length", "7"}));
@@ -261,6 +263,8 @@ TEST_F(ConfigFile, SetsTheOptionsTheCommandLineWouldAndFlagsWin) {
     EXPECT_FALSE(serve.config.routes.oneVotePerAddress);
     EXPECT_EQ(serve.accessLog, "/var/log/quiz-server/access.log");
     EXPECT_EQ(serve.accessLogFormat, AccessLogFormat::Combined);
+    EXPECT_EQ(serve.web.folder, std::filesystem::path("/srv/velora-web"));
+    EXPECT_EQ(serve.config.webPath, "/oyun/");
 
     // One file serves every command; each takes the keys that are its own.
     const auto hide =

@@ -42,7 +42,8 @@ test('a suggested question is approved by three more devices', async () => {
     await game.tap('oner');
     await game.tap('kontrolbuton');
     await game.waitFor('kontroldurum', (o) => o && o.text === 'Getirildi!');
-    // The question shows in the review's read-only inputs.
+    // The question is the text of the review's read-only fields (drawn on the
+    // canvas, since they wrap).
     assert.equal(await game.page.inputValue('input.field[name="kontrolsoru"]'), suggestion.soru);
     // The form's own inputs lie under the review panel, so they hide.
     assert.equal(await game.page.locator('input.field[name="soru"]').isVisible(), false);
