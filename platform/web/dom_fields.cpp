@@ -32,7 +32,7 @@ void DomFields::sync(const Engine& engine, const CanvasLayout& layout) {
             entries_.push_back({++lastId_, field, {}, {}, 0, false, false});
             entry = entries_.end() - 1;
             vw_field_open(entry->id, object->name().c_str(), field->placeholder().c_str(),
-                          static_cast<int>(field->maxLength()));
+                          static_cast<int>(field->maxLength()), field->style().wrap ? 1 : 0);
             entry->revision = field->revision() + 1;
         }
         entry->seen = true;
@@ -43,16 +43,19 @@ void DomFields::sync(const Engine& engine, const CanvasLayout& layout) {
         // The input lies over the whole canvas, so it shows only where the
         // field is what the canvas has on top: not under an overlay or a
         // panel drawn after it. A read-only field that wraps is the canvas's
-        // to draw, since an input shows one line of it.
+        // to draw, at the smaller size that fits all of someone else's text.
         const Rect& r = object->rect;
         const bool shown = !(field->readOnly() && field->style().wrap) &&
                            sdl::hitTest(engine, r.x + r.w / 2, r.y + r.h / 2).object == object;
         if (shown) {
             shown_.insert(field);
         }
-        const Rect box =
-            layout.toDevice({object->rect.x + look::kFieldPadding, object->rect.y,
-                             object->rect.w - 2 * look::kFieldPadding, object->rect.h});
+        // A wrapping field's text starts near its top, as the canvas draws it.
+        const float inset = field->style().wrap ? look::kFieldPadding / 2 : 0;
+        const Rect box = layout.toDevice({object->rect.x + look::kFieldPadding,
+                                          object->rect.y + inset,
+                                          object->rect.w - 2 * look::kFieldPadding,
+                                          object->rect.h - 2 * inset});
         const bool moved = box.x != entry->placed.x || box.y != entry->placed.y ||
                            box.w != entry->placed.w || box.h != entry->placed.h;
         if (moved || shown != entry->shown || field->revision() != entry->revision) {

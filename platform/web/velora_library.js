@@ -121,7 +121,8 @@ mergeInto(LibraryManager.library, {
         VW.unlockAudio();
         // The browser's own shortcuts stay the browser's.
         if (event.ctrlKey || event.metaKey || event.altKey) return;
-        const typing = event.target && event.target.tagName === 'INPUT';
+        const typing = event.target && event.target.classList &&
+                       event.target.classList.contains('field');
         if (event.key === 'Escape') {
           _velora_back();
           event.preventDefault();
@@ -309,10 +310,20 @@ mergeInto(LibraryManager.library, {
   },
 
   vw_field_open__deps: ['$VW'],
-  vw_field_open: function (id, name, placeholder, maxLength) {
-    const input = document.createElement('input');
-    input.type = 'text';
-    input.className = 'field';
+  vw_field_open: function (id, name, placeholder, maxLength, wraps) {
+    // A field whose text wraps is a text area, so a long question shows in
+    // lines as it is typed; it still holds one paragraph, so Enter is the
+    // game's key there, never a line break.
+    const input = document.createElement(wraps ? 'textarea' : 'input');
+    if (wraps) {
+      input.className = 'field wrapped';
+      input.addEventListener('keydown', function (event) {
+        if (event.key === 'Enter') event.preventDefault();
+      });
+    } else {
+      input.type = 'text';
+      input.className = 'field';
+    }
     input.name = UTF8ToString(name);
     input.placeholder = UTF8ToString(placeholder);
     if (maxLength > 0) input.maxLength = maxLength;

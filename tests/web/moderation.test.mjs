@@ -33,6 +33,9 @@ test('a suggested question is approved by three more devices', async () => {
     await author.type(field, text);
     await author.waitFor(field, (o) => o && o.text === text);
   }
+  // The question wraps, so its input is a text area that shows it in lines.
+  assert.equal(await author.page.locator('.field[name="soru"]').evaluate((e) => e.tagName),
+               'TEXTAREA');
   await author.tap('gonder');
   await author.waitFor('durum', (o) => o && o.text === 'Sorunuz Gönderildi!');
   await author.page.context().close();
@@ -44,9 +47,9 @@ test('a suggested question is approved by three more devices', async () => {
     await game.waitFor('kontroldurum', (o) => o && o.text === 'Getirildi!');
     // The question is the text of the review's read-only fields (drawn on the
     // canvas, since they wrap).
-    assert.equal(await game.page.inputValue('input.field[name="kontrolsoru"]'), suggestion.soru);
+    assert.equal(await game.page.inputValue('.field[name="kontrolsoru"]'), suggestion.soru);
     // The form's own inputs lie under the review panel, so they hide.
-    assert.equal(await game.page.locator('input.field[name="soru"]').isVisible(), false);
+    assert.equal(await game.page.locator('.field[name="soru"]').isVisible(), false);
     assert.equal((await game.inspect('kontroly3')).text, suggestion.y3);
     await game.tap('onayla');
     // The next fetch finds the queue empty for this device.

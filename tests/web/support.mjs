@@ -135,7 +135,7 @@ export class Game {
 
   // Types into the real input over a field, as a phone's keyboard does.
   async type(name, text) {
-    const input = this.page.locator(`input.field[name="${name}"]`);
+    const input = this.page.locator(`.field[name="${name}"]`);
     await input.tap();
     await input.fill('');
     await input.pressSequentially(text);
