@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs the velora and quiz-server packages into this machine with
-# apt-get, as a user would, and runs what they installed: the server as its
-# systemd unit would run it (the unit's own command lines under its user,
-# since CI's machines run no systemd), then the game from its desktop entry's
-# command line playing a scripted game against it. Removes both packages
-# and the server's data at the end.
+# Installs the velora and quiz-server packages (and velora-web, when given)
+# into this machine with apt-get, as a user would, and runs what they
+# installed: the server as its systemd unit would run it (the unit's own
+# command lines under its user, since CI's machines run no systemd), then the
+# game from its desktop entry's command line playing a scripted game against
+# it, and the browser build's page as the server serves it. Removes the
+# packages and the server's data at the end.
 #
-# Usage: scripts/install_check.sh VELORA.deb QUIZ-SERVER.deb
+# Usage: scripts/install_check.sh VELORA.deb QUIZ-SERVER.deb [VELORA-WEB.deb]
 # Root only. Any quiz-server installed before is replaced, its data too:
 # this is for CI's machines and throwaway ones.
 set -euo pipefail
@@ -23,7 +24,7 @@ done
 export DEBIAN_FRONTEND=noninteractive
 state=/var/lib/quiz-server
 remove_all() {
-    apt-get purge -y -qq velora quiz-server >/dev/null 2>&1 || true
+    apt-get purge -y -qq velora velora-web quiz-server >/dev/null 2>&1 || true
     rm -rf "$state" /var/log/quiz-server
 }
 server_pid=
@@ -43,7 +44,11 @@ apt-get install -y -qq "${debs[@]}" >"$work/apt.log" 2>&1 || {
     cat "$work/apt.log"
     exit 1
 }
-echo "installed: $(dpkg-query -W -f='${Package} ${Version}\n' velora quiz-server | paste -sd, -)"
+web=0
+if dpkg-query -W velora-web >/dev/null 2>&1; then
+    web=1
+fi
+echo "installed: $(dpkg-query -W -f='${Package} ${Version}\n' velora quiz-server velora-web 2>/dev/null | paste -sd, -)"
 
 unit=/lib/systemd/system/quiz-server.service
 if command -v systemd-analyze >/dev/null; then
@@ -109,6 +114,21 @@ source scripts/local_server.sh
     exit 1
 }
 echo "game: $(tail -n 1 "$work/game.out")"
+
+# The installed page, where the installed server looks for it on its own.
+if [ "$web" -eq 1 ]; then
+    origin=$(sed -E 's|^(https?://[^/]+).*|\1|' <<<"$url")
+    curl -fsS --cacert "$state/tls-cert.pem" "$origin/play/" -o "$work/index.html"
+    grep -q '<canvas' "$work/index.html"
+    program=$(basename /usr/share/velora/web/velora.*.wasm)
+    type=$(curl -fsS --cacert "$state/tls-cert.pem" -o /dev/null -w '%{content_type}' \
+        "$origin/play/$program")
+    if [ "$type" != application/wasm ]; then
+        echo "the installed page's program came as $type" >&2
+        exit 1
+    fi
+    echo "web page: $origin/play/ with $program"
+fi
 
 kill -TERM "$server_pid"
 status=0

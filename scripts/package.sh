@@ -4,10 +4,12 @@
 # validate, the manual pages, and lintian (an error fails; warnings and
 # notes are printed, docs/packaging.md says why each is left).
 #
-# Usage: scripts/package.sh [--install] [BUILD_DIR]
+# Usage: scripts/package.sh [--install] [--web SITE] [BUILD_DIR]
 #   BUILD_DIR   a configured build folder to package (default: build/package,
 #               configured and built here from the package preset)
-#   --install   then install both packages into this machine and run them
+#   --web SITE  also the browser build's page from SITE (the web preset's
+#               build/web/web/site) as velora-web
+#   --install   then install the packages into this machine and run them
 #               (scripts/install_check.sh; root only, replaces any installed
 #               quiz-server and its data)
 #
@@ -18,12 +20,19 @@ source scripts/packages.sh
 
 install=0
 build=
-for arg in "$@"; do
-    case "$arg" in
+site=
+while [ "$#" -gt 0 ]; do
+    case "$1" in
         --install) install=1 ;;
-        -*) echo "package.sh: unknown option $arg" >&2; exit 2 ;;
-        *) build=$arg ;;
+        --web)
+            [ "$#" -ge 2 ] || { echo "package.sh: --web needs a folder" >&2; exit 2; }
+            site=$(realpath "$2")
+            shift
+            ;;
+        -*) echo "package.sh: unknown option $1" >&2; exit 2 ;;
+        *) build=$1 ;;
     esac
+    shift
 done
 
 velora_ensure_packaging_packages
@@ -33,8 +42,15 @@ if [ -z "$build" ]; then
     cmake --build --preset package -j "$(nproc)" >/dev/null
 fi
 
+# The page is packaged only for this run; the build folder is left as it was.
+cmake -DVELORA_WEB_SITE="$site" "$build" >/dev/null
 rm -rf "$build/packages"
-(cd "$build" && cpack -G DEB >/dev/null)
+status=0
+(cd "$build" && cpack -G DEB >/dev/null) || status=$?
+if [ -n "$site" ]; then
+    cmake -DVELORA_WEB_SITE= "$build" >/dev/null
+fi
+[ "$status" -eq 0 ]
 debs=("$build"/packages/*.deb)
 echo "packages: ${debs[*]}"
 

@@ -3,10 +3,10 @@
 #
 # Usage: scripts/test.sh [--all]
 #   --all   also the sanitizer builds (every test under ASan+UBSan, the
-#           threaded ones under TSan), the fuzz targets, the Debian
-#           packages built from this build and checked (scripts/package.sh),
-#           and the browser build with its tests in Chromium
-#           (scripts/web_test.sh), as CI runs them; under CI (CI=true, as
+#           threaded ones under TSan), the fuzz targets, the browser build
+#           with its tests in Chromium (scripts/web_test.sh), and the Debian
+#           packages built from this build and the browser build, and
+#           checked (scripts/package.sh), as CI runs them; under CI (CI=true, as
 #           root) the packages are also installed into the machine and run
 #
 # The plain build's test run comes last, so the output ends on its summary.
@@ -37,7 +37,7 @@ if [ "$all" -eq 1 ]; then
     if [ "${CI:-}" = true ]; then
         package_options+=(--install)
     fi
-    scripts/package.sh "${package_options[@]}" build/ci
     scripts/web_test.sh ci
+    scripts/package.sh "${package_options[@]}" --web build/web/web/site build/ci
 fi
 ctest --preset ci -j "$jobs"

@@ -57,6 +57,19 @@ mergeInto(LibraryManager.library, {
     },
     fontFamily: 'system-ui, -apple-system, Roboto, "Noto Sans", "DejaVu Sans", sans-serif',
     // A rounded rectangle's outline as the current path.
+    // A text area's text gets smaller as it grows, down to three quarters of
+    // its size, as the canvas fits a field's text in its box.
+    fitField: function (input) {
+      const full = parseFloat(input.dataset.px);
+      if (!full) return;
+      let px = full;
+      input.style.fontSize = px + 'px';
+      while (input.tagName === 'TEXTAREA' && px > full * 0.75 &&
+             input.scrollHeight > input.clientHeight) {
+        px = Math.max(full * 0.75, px - 1);
+        input.style.fontSize = px + 'px';
+      }
+    },
     roundedPath: function (ctx, x, y, w, h, radius) {
       const r = Math.max(0, Math.min(radius, w / 2, h / 2));
       ctx.beginPath();
@@ -335,6 +348,7 @@ mergeInto(LibraryManager.library, {
       const value = VW.cString(input.value);
       _velora_field_input(id, value);
       _free(value);
+      VW.fitField(input);
     });
     input.addEventListener('focus', VW.unlockAudio);
     VW.fieldLayer.appendChild(input);
@@ -350,18 +364,21 @@ mergeInto(LibraryManager.library, {
     input.style.top = y / dpr + 'px';
     input.style.width = w / dpr + 'px';
     input.style.height = h / dpr + 'px';
-    input.style.fontSize = px / dpr + 'px';
+    input.dataset.px = px / dpr;
     input.style.fontWeight = bold ? 'bold' : 'normal';
     input.style.textAlign = ['left', 'center', 'right'][align];
     input.style.visibility = shown ? 'visible' : 'hidden';
     input.readOnly = !!readOnly;
+    VW.fitField(input);
     if ((!shown || readOnly) && document.activeElement === input) input.blur();
   },
 
   vw_field_text__deps: ['$VW'],
   vw_field_text: function (id, text) {
     const input = VW.fields[id];
-    if (input) input.value = UTF8ToString(text);
+    if (!input) return;
+    input.value = UTF8ToString(text);
+    VW.fitField(input);
   },
 
   vw_field_close__deps: ['$VW'],
