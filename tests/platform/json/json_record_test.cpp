@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 namespace velora::platform {
@@ -24,6 +25,11 @@ struct Case {
     std::int32_t n;
     std::string s;
 };
+
+// Test listings name a case rather than dump its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadJsonRecord : public ::testing::TestWithParam<Case> {};
 
