@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -146,13 +147,25 @@ class Engine {
     AudioOut& audio() const { return *services_.audio; }
 
   private:
+    friend class Object;
     PressResult press(Object* object);
     enum class Step { Update, LateUpdate };
-    // Runs the step of every component of an active object, in creation
-    // order; components added meanwhile run from the next frame on. Only
-    // objects with a component that updates late take the late step.
-    void runActive(Step step);
+    // A component with a frame step, and the object it is on.
+    struct Stepper {
+        Object* object;
+        Component* component;
+    };
+    // Runs the step of every component of an active object that has one, in
+    // the order of creation of the objects and then of the components;
+    // components added meanwhile run from the next frame on.
+    template <Step step>
+    void runActive();
+    // Called as a component is attached and as an object is marked destroyed.
+    void enlist(Object& object, Component& component, bool updates, bool updatesLate);
+    void noteDestroyed() { destroyedPending_ = true; }
+    void mergeEnlisted();
     void applyLoad(int index);
+    // Frees the objects marked destroyed; nothing to do in most frames.
     void releaseDestroyed();
 
     Services services_;
@@ -161,6 +174,13 @@ class Engine {
     SequenceRunner sequences_;
     std::map<int, ScreenBuilder> screens_;
     std::vector<std::unique_ptr<Object>> objects_;
+    std::uint64_t nextSerial_ = 0;
+    std::vector<Stepper> updaters_;
+    std::vector<Stepper> lateUpdaters_;
+    // Enlisted while a step runs, so the step's list stays as it began.
+    bool stepping_ = false;
+    std::vector<std::pair<Stepper, Step>> enlisted_;
+    bool destroyedPending_ = false;
     std::optional<int> pendingLoad_;
     int currentScreen_ = -1;
     bool backKeyDown_ = false;

@@ -48,9 +48,10 @@ void Object::setLayer(Layer layer) {
     }
 }
 
-void Object::attach(std::unique_ptr<Component> component) {
+void Object::attach(std::unique_ptr<Component> component, Steps steps) {
     component->object_ = this;
     components_.push_back(std::move(component));
+    engine_.enlist(*this, *components_.back(), steps.update, steps.lateUpdate);
 }
 
 void Object::run(Sequence sequence, std::vector<std::weak_ptr<const void>> watched) {
@@ -66,6 +67,7 @@ void Object::markDestroyed() {
         return;
     }
     destroyed_ = true;
+    engine_.noteDestroyed();
     for (auto& slot : sequences_) {
         slot->kill();
     }
