@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -19,6 +20,9 @@ class MainThreadQueue {
   private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
+    // Set with the first work posted since the last drain: most frames find
+    // nothing, and need not take the lock to see that.
+    std::atomic<bool> posted_ = false;
 };
 
 }  // namespace velora::platform
