@@ -53,6 +53,7 @@ void Engine::loadNow(int index) {
 Object& Engine::create(std::string name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name), parent));
     objects_.back()->serial_ = nextSerial_++;
+    orderStale_ = true;
     return *objects_.back();
 }
 
@@ -113,17 +114,20 @@ Object* Engine::find(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<const Object*> Engine::objects() const {
-    std::vector<const Object*> live;
-    live.reserve(objects_.size());
-    std::vector<const Object*> overlay;
+const std::vector<const Object*>& Engine::objects() const {
+    if (!orderStale_) {
+        return order_;
+    }
+    order_.clear();
+    overlayOrder_.clear();
     for (const auto& object : objects_) {
         if (!object->destroyed()) {
-            (object->layer() == Layer::Overlay ? overlay : live).push_back(object.get());
+            (object->layer() == Layer::Overlay ? overlayOrder_ : order_).push_back(object.get());
         }
     }
-    live.insert(live.end(), overlay.begin(), overlay.end());
-    return live;
+    order_.insert(order_.end(), overlayOrder_.begin(), overlayOrder_.end());
+    orderStale_ = false;
+    return order_;
 }
 
 PressResult Engine::press(Object* object) {

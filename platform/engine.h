@@ -112,8 +112,10 @@ class Engine {
         return count;
     }
     // Live objects in drawing order: those of the scene layer in creation
-    // order, then those of the overlay layer in creation order.
-    std::vector<const Object*> objects() const;
+    // order, then those of the overlay layer in creation order. Kept between
+    // calls, so a frame that changed no object costs nothing to ask; the
+    // list holds until an object is made, destroyed or moved to a layer.
+    const std::vector<const Object*>& objects() const;
 
     // --- the frame ---
     // One frame, always in this order:
@@ -162,7 +164,11 @@ class Engine {
     void runActive();
     // Called as a component is attached and as an object is marked destroyed.
     void enlist(Object& object, Component& component, bool updates, bool updatesLate);
-    void noteDestroyed() { destroyedPending_ = true; }
+    void noteDestroyed() {
+        destroyedPending_ = true;
+        orderStale_ = true;
+    }
+    void noteLayerChanged() { orderStale_ = true; }
     void mergeEnlisted();
     void applyLoad(int index);
     // Frees the objects marked destroyed; nothing to do in most frames.
@@ -181,6 +187,9 @@ class Engine {
     bool stepping_ = false;
     std::vector<std::pair<Stepper, Step>> enlisted_;
     bool destroyedPending_ = false;
+    mutable std::vector<const Object*> order_;
+    mutable std::vector<const Object*> overlayOrder_;
+    mutable bool orderStale_ = true;
     std::optional<int> pendingLoad_;
     int currentScreen_ = -1;
     bool backKeyDown_ = false;

@@ -43,6 +43,7 @@ bool Object::persistent() const {
 
 void Object::setLayer(Layer layer) {
     layer_ = layer;
+    engine_.noteLayerChanged();
     for (Object* child : children_) {
         child->setLayer(layer);
     }

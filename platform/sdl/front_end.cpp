@@ -146,6 +146,7 @@ void SdlFrontEnd::Parts::pump() {
         if (event.type == SDL_WINDOWEVENT) {
             // Exposed, resized or moved between displays: draw afresh.
             mustDraw = true;
+            scene->forgetShown();
         }
         if (event.type == SDL_QUIT ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
@@ -271,7 +272,7 @@ void SdlFrontEnd::present() {
     parts_->mustDraw = false;
     parts_->shownSignature = signature;
     ++parts_->framesDrawn;
-    parts_->drawFrame(pointer, scale);
+    parts_->scene->present(parts_->engine, pointer, parts_->input->focus(), scale);
     SDL_RenderPresent(parts_->renderer);
 }
 
