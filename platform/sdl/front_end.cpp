@@ -22,6 +22,31 @@ constexpr double kLongestFrame = 0.25;
 // Frames are spaced at least this far apart when nothing else paces them.
 constexpr double kShortestFrame = 1.0 / 60.0;
 
+// The name of a GL renderer's driver when it draws with the processor:
+// Mesa's software rasterisers, as on a machine or a virtual display with no
+// graphics card. Empty for any other renderer.
+std::string softwareGlDriver(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+        std::string_view(info.name).find("opengl") != 0) {
+        return {};
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString == nullptr ? nullptr : getString(kGlRenderer);
+    if (name == nullptr) {
+        return {};
+    }
+    const std::string driver(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+        if (driver.find(software) != std::string::npos) {
+            return driver;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 struct SdlFrontEnd::Parts {
@@ -108,6 +133,15 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
         renderer = SDL_CreateRenderer(
             window, -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (const std::string driver = renderer == nullptr ? "" : softwareGlDriver(renderer);
+        !driver.empty()) {
+        // A GL that rasterises in software costs several times what SDL's own
+        // renderer does drawing straight into the window's pixels.
+        engine.log().line("Window: " + driver + " draws on the processor; drawing without it");
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     if (renderer == nullptr) {
         renderer =
