@@ -3,7 +3,7 @@
 
 VELORA_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
+    libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev
     libfontconfig-dev fonts-dejavu-core
     libcurl4-openssl-dev libssl-dev
     nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libboost1.81-dev

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string_view>
 
+#include "text/file_text.h"
 #include "text/utf8.h"
 
 namespace velora::platform::sdl {
@@ -36,14 +36,11 @@ std::string matchFont(const char* pattern) {
     return path;
 }
 
-bool readFile(const std::string& path, std::vector<char>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !bytes.empty();
-}
+// Where fonts-dejavu-core puts the two faces. Asking fontconfig first costs
+// more than the rest of the start-up: it reads its whole configuration and
+// font cache.
+constexpr const char* kInstalledFaces[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 
 // The first letter of `letters` that the font has no glyph for, or 0.
 Uint32 missingLetter(TTF_Font* font, std::string_view letters) {
@@ -59,20 +56,26 @@ Uint32 missingLetter(TTF_Font* font, std::string_view letters) {
 }  // namespace
 
 std::unique_ptr<FontLibrary> FontLibrary::load(std::string& error) {
-    if (FcInit() == FcFalse) {
-        error = "fontconfig could not start";
-        return nullptr;
-    }
     std::unique_ptr<FontLibrary> library(new FontLibrary());
     const char* patterns[2] = {"DejaVu Sans:weight=regular", "DejaVu Sans:weight=bold"};
     for (int weight = 0; weight < 2; ++weight) {
-        library->paths_[weight] = matchFont(patterns[weight]);
-        if (library->paths_[weight].empty() ||
-            !readFile(library->paths_[weight], library->files_[weight])) {
+        std::string& path = library->paths_[weight];
+        std::optional<std::string> file = text::readFileText(kInstalledFaces[weight]);
+        if (file && !file->empty()) {
+            path = kInstalledFaces[weight];
+        } else if (FcInit() == FcFalse) {
+            error = "fontconfig could not start";
+            return nullptr;
+        } else {
+            path = matchFont(patterns[weight]);
+            file = path.empty() ? std::nullopt : text::readFileText(path);
+        }
+        if (!file || file->empty()) {
             error = std::string("no font found for \"") + patterns[weight] +
                     "\" (install fonts-dejavu-core)";
             return nullptr;
         }
+        library->files_[weight] = std::move(*file);
         TTF_Font* probe = library->font(16, weight == 1);
         if (probe == nullptr) {
             error = "cannot open " + library->paths_[weight] + ": " + TTF_GetError();
@@ -101,7 +104,7 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold, int outline) {
     if (auto it = fonts_.find(key); it != fonts_.end()) {
         return it->second;
     }
-    const std::vector<char>& file = files_[bold ? 1 : 0];
+    const std::string& file = files_[bold ? 1 : 0];
     SDL_RWops* bytes = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     TTF_Font* font = bytes == nullptr ? nullptr : TTF_OpenFontRW(bytes, 1, pixelSize);
     if (font == nullptr) {

@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 #include <tuple>
-#include <vector>
 
 #include "platform/sdl/text_layout.h"
 
 namespace velora::platform::sdl {
 
-// The game's typeface in its regular and bold weights, found through
-// fontconfig and opened with SDL_ttf at whatever pixel sizes are asked for.
+// The game's typeface in its regular and bold weights, where its Debian
+// package installs them or else found through fontconfig, and opened with
+// SDL_ttf at whatever pixel sizes are asked for.
 // Needs TTF_Init; the fonts close with the library.
 class FontLibrary final : public TextMeasure {
   public:
@@ -41,7 +41,7 @@ class FontLibrary final : public TextMeasure {
 
     std::string paths_[2];
     // The font files, read once; SDL_ttf reads glyphs from these bytes.
-    std::vector<char> files_[2];
+    std::string files_[2];
     std::map<std::tuple<bool, int, int>, TTF_Font*> fonts_;
 };
 

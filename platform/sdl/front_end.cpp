@@ -1,7 +1,6 @@
 #include "platform/sdl/front_end.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/input_router.h"
+#include "platform/sdl/png_file.h"
 #include "platform/sdl/scene_renderer.h"
 
 namespace velora::platform::sdl {
@@ -265,8 +265,8 @@ bool SdlFrontEnd::screenshot(const std::string& path, std::string& error) {
         if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, image->pixels,
                                  image->pitch) < 0) {
             error = std::string("cannot read the frame back: ") + SDL_GetError();
-        } else if (IMG_SavePNG(image, path.c_str()) < 0) {
-            error = std::string("cannot write the PNG: ") + IMG_GetError();
+        } else if (std::string why; !writePng(*image, path, why)) {
+            error = "cannot write the PNG: " + why;
         } else {
             saved = true;
         }

@@ -37,6 +37,21 @@ struct Shade {
     }
 };
 
+// Plain rectangles. An opaque colour is written rather than blended: it
+// comes out the same, and a software renderer writes it many times faster.
+void fillRects(SDL_Renderer* renderer, const SDL_FRect* rects, int count, SDL_Color color) {
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    SDL_BlendMode blending = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer, &blending);
+    if (color.a == SDL_ALPHA_OPAQUE && blending == SDL_BLENDMODE_BLEND) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRectsF(renderer, rects, count);
+        SDL_SetRenderDrawBlendMode(renderer, blending);
+        return;
+    }
+    SDL_RenderFillRectsF(renderer, rects, count);
+}
+
 // The lists a shape is built in, kept from one shape to the next so that
 // drawing allocates nothing once they have grown. Drawing is the main loop's.
 struct Scratch {
@@ -197,8 +212,7 @@ void fillRounded(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, co
              rect.h - 2 * radius + 2 * overlap},
             {right - radius - overlap, top + radius - overlap, side,
              rect.h - 2 * radius + 2 * overlap}};
-        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectsF(renderer, middle, 3);
+        fillRects(renderer, middle, 3, c);
     } else {
         quad(centre[3], centre[0], centre[1], centre[2]);
     }
@@ -223,9 +237,7 @@ void fillRoundedGradient(SDL_Renderer* renderer, const SDL_FRect& rect, float ra
     radius = std::clamp(radius, 0.0f, std::min(rect.w, rect.h) / 2);
     if (radius < pixel) {
         if (top == bottom) {
-            const SDL_Color c = toSdl(top);
-            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(renderer, &rect);
+            fillRects(renderer, &rect, 1, toSdl(top));
             return;
         }
         const SDL_Vertex vertices[4] = {
