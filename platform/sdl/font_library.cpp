@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <string_view>
 
-#include "text/file_text.h"
 #include "text/utf8.h"
 
 namespace velora::platform::sdl {
@@ -60,22 +58,22 @@ std::unique_ptr<FontLibrary> FontLibrary::load(std::string& error) {
     const char* patterns[2] = {"DejaVu Sans:weight=regular", "DejaVu Sans:weight=bold"};
     for (int weight = 0; weight < 2; ++weight) {
         std::string& path = library->paths_[weight];
-        std::optional<std::string> file = text::readFileText(kInstalledFaces[weight]);
-        if (file && !file->empty()) {
+        std::unique_ptr<MappedFile>& file = library->files_[weight];
+        file = MappedFile::open(kInstalledFaces[weight]);
+        if (file != nullptr) {
             path = kInstalledFaces[weight];
         } else if (FcInit() == FcFalse) {
             error = "fontconfig could not start";
             return nullptr;
         } else {
             path = matchFont(patterns[weight]);
-            file = path.empty() ? std::nullopt : text::readFileText(path);
+            file = path.empty() ? nullptr : MappedFile::open(path);
         }
-        if (!file || file->empty()) {
+        if (file == nullptr) {
             error = std::string("no font found for \"") + patterns[weight] +
                     "\" (install fonts-dejavu-core)";
             return nullptr;
         }
-        library->files_[weight] = std::move(*file);
         TTF_Font* probe = library->font(16, weight == 1);
         if (probe == nullptr) {
             error = "cannot open " + library->paths_[weight] + ": " + TTF_GetError();
@@ -104,7 +102,7 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold, int outline) {
     if (auto it = fonts_.find(key); it != fonts_.end()) {
         return it->second;
     }
-    const std::string& file = files_[bold ? 1 : 0];
+    const MappedFile& file = *files_[bold ? 1 : 0];
     SDL_RWops* bytes = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     TTF_Font* font = bytes == nullptr ? nullptr : TTF_OpenFontRW(bytes, 1, pixelSize);
     if (font == nullptr) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/sdl/mapped_file.h"
 #include "platform/sdl/text_layout.h"
 
 namespace velora::platform::sdl {
@@ -40,8 +41,9 @@ class FontLibrary final : public TextMeasure {
     FontLibrary() = default;
 
     std::string paths_[2];
-    // The font files, read once; SDL_ttf reads glyphs from these bytes.
-    std::string files_[2];
+    // The font files, mapped once; SDL_ttf reads glyphs from these bytes at
+    // every size it opens.
+    std::unique_ptr<MappedFile> files_[2];
     std::map<std::tuple<bool, int, int>, TTF_Font*> fonts_;
 };
 
