@@ -16,7 +16,13 @@ bool overlaps(const SDL_FRect& reach, const SDL_Rect& area) {
 
 }  // namespace
 
-RetainedFrame::RetainedFrame(SDL_Renderer* renderer) : renderer_(renderer) {}
+RetainedFrame::RetainedFrame(SDL_Renderer* renderer) : renderer_(renderer) {
+    // SDL's own renderer draws into the window's pixels, which stay as drawn
+    // from one frame to the next: the canvas is kept there.
+    SDL_RendererInfo info;
+    inWindow_ =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 RetainedFrame::~RetainedFrame() {
     if (texture_ != nullptr) {
@@ -77,27 +83,32 @@ void RetainedFrame::show(std::vector<DrawStep>& steps, Color letterbox) {
     if (!viewport(pixels, scale)) {
         return;
     }
-    if (texture_ == nullptr || pixels.w != width_ || pixels.h != height_ || scale != scale_) {
+    if (pixels.w != width_ || pixels.h != height_ || scale != scale_) {
         if (texture_ != nullptr) {
             SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
         }
-        texture_ = SDL_CreateTexture(renderer_, textureFormat(), SDL_TEXTUREACCESS_TARGET, pixels.w,
-                                     pixels.h);
-        if (texture_ == nullptr) {
-            return;
-        }
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
         width_ = pixels.w;
         height_ = pixels.h;
         scale_ = scale;
         valid_ = false;
     }
+    if (!inWindow_ && texture_ == nullptr) {
+        texture_ = SDL_CreateTexture(renderer_, textureFormat(), SDL_TEXTUREACCESS_TARGET, width_,
+                                     height_);
+        if (texture_ == nullptr) {
+            return;
+        }
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
 
     const float pixel = 1 / scale;
-    SDL_SetRenderTarget(renderer_, texture_);
-    // The target starts at one output pixel per unit: drawn as the window
-    // would draw the canvas, so the texture holds the same pixels.
-    SDL_RenderSetScale(renderer_, scale, scale);
+    if (!inWindow_) {
+        SDL_SetRenderTarget(renderer_, texture_);
+        // The target starts at one output pixel per unit: drawn as the window
+        // would draw the canvas, so the texture holds the same pixels.
+        SDL_RenderSetScale(renderer_, scale, scale);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     int logicalW = 0;
     int logicalH = 0;
@@ -116,6 +127,9 @@ void RetainedFrame::show(std::vector<DrawStep>& steps, Color letterbox) {
     }
     shown_.swap(steps);
     valid_ = true;
+    if (inWindow_) {
+        return;
+    }
 
     SDL_SetRenderTarget(renderer_, nullptr);
     const SDL_Color around = toSdl(letterbox);

@@ -10,13 +10,14 @@
 
 namespace velora::platform::sdl {
 
-// The canvas as it was last shown, kept in a texture of the window's own
-// pixels together with the steps that drew it. Showing a frame draws again
-// only where its steps differ from those, clearing each such area first and
-// drawing there everything that reaches it, in order, so the texture holds
-// what drawing the whole frame would give; then the texture is copied into
-// the window, one output pixel to one. Nothing is allocated once the lists
-// have grown to a screen's size.
+// The canvas as it was last shown, together with the steps that drew it:
+// in the window itself when SDL's own renderer draws it (the window's
+// pixels stay as drawn between frames), otherwise in a texture of the
+// window's own pixels, copied into the window one output pixel to one.
+// Showing a frame draws again only where its steps differ from those,
+// clearing each such area first and drawing there everything that reaches
+// it, in order, so the canvas holds what drawing the whole frame would give.
+// Nothing is allocated once the lists have grown to a screen's size.
 class RetainedFrame {
   public:
     explicit RetainedFrame(SDL_Renderer* renderer);
@@ -24,8 +25,8 @@ class RetainedFrame {
     RetainedFrame(const RetainedFrame&) = delete;
     RetainedFrame& operator=(const RetainedFrame&) = delete;
 
-    // Brings the texture up to `steps` and copies it into the window, over
-    // the letterbox. The steps are kept; `steps` gets back an old list to
+    // Brings the canvas up to `steps` and shows it in the window, over the
+    // letterbox. The steps are kept; `steps` gets back an old list to
     // record the next frame into.
     void show(std::vector<DrawStep>& steps, Color letterbox);
     // The next frame is drawn in full (the window was exposed, or a frame
@@ -42,6 +43,7 @@ class RetainedFrame {
                 Color letterbox);
 
     SDL_Renderer* renderer_;
+    bool inWindow_ = false;
     SDL_Texture* texture_ = nullptr;
     int width_ = 0;
     int height_ = 0;
