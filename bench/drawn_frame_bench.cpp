@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/instruction_count.h"
 #include "bench/screen_setup.h"
 #include "platform/sdl/front_end.h"
 #include "platform/widgets.h"
@@ -42,11 +43,11 @@ void BM_DrawnScreenFrame(benchmark::State& state) {
     const auto textBefore = frontEnd->textBuilds();
     const auto drawnBefore = frontEnd->framesDrawn();
     bool full = false;
-    for (auto _ : state) {
+    velora::bench::countedLoop(state, "drawn frame, screen " + std::to_string(state.range(0)), [&] {
         full = !full;
         bar.setFill(full ? 1.0f : 0.0f);
         frontEnd->step(0);
-    }
+    });
     // 1 and 0 while the redraw and the text cache work as meant.
     state.counters["frames_drawn_per_frame"] =
         benchmark::Counter(static_cast<double>(frontEnd->framesDrawn() - drawnBefore),
@@ -66,9 +67,8 @@ void BM_SteadyScreenFrame(benchmark::State& state) {
     }
     frontEnd->step(0);
     const auto drawnBefore = frontEnd->framesDrawn();
-    for (auto _ : state) {
-        frontEnd->step(0);
-    }
+    velora::bench::countedLoop(state, "steady frame, screen " + std::to_string(state.range(0)),
+                               [&] { frontEnd->step(0); });
     state.counters["frames_drawn_per_frame"] =
         benchmark::Counter(static_cast<double>(frontEnd->framesDrawn() - drawnBefore),
                            benchmark::Counter::kAvgIterations);

@@ -3,9 +3,12 @@
 namespace velora::platform {
 
 void MainThreadQueue::post(std::function<void()> work) {
-    std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(work));
-    posted_.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(std::move(work));
+        posted_.store(true, std::memory_order_release);
+    }
+    arrived_.notify_one();
 }
 
 void MainThreadQueue::drain() {
@@ -21,6 +24,11 @@ void MainThreadQueue::drain() {
     for (auto& work : batch) {
         work();
     }
+}
+
+bool MainThreadQueue::waitForWork(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, limit, [this] { return !pending_.empty(); });
 }
 
 bool MainThreadQueue::empty() const {

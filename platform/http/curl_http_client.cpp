@@ -28,6 +28,10 @@ constexpr int kIdlePollMilliseconds = 1000;
 // A redirect loop would otherwise keep a request busy for ever.
 constexpr long kMaxRedirects = 30;
 
+// Handles of finished transfers kept for the next ones: making a handle
+// costs more than a small reply's whole transfer.
+constexpr std::size_t kMostIdleHandles = 4;
+
 // A transfer that writes to a socket its peer has closed raises SIGPIPE on
 // the writing thread; TLS writes do not all ask the kernel to hold it back.
 // Blocked here, the write fails with EPIPE instead. Threads curl starts from
@@ -96,7 +100,7 @@ class CurlHttpClient::Worker {
     void begin(std::unique_ptr<Transfer> transfer);
     CURLcode configure(Transfer& transfer);
     void collectFinished();
-    HttpOutcome outcomeOf(const Transfer& transfer, CURLcode result);
+    HttpOutcome outcomeOf(Transfer& transfer, CURLcode result);
     void deliver(Transfer& transfer, HttpOutcome outcome);
     void abandonAll();
 
@@ -110,6 +114,7 @@ class CurlHttpClient::Worker {
 
     // Touched by the worker thread only.
     std::vector<std::unique_ptr<Transfer>> active_;
+    std::vector<CURL*> idle_;
 
     // Started by the first request, which is also when curl is loaded.
     // Main thread only.
@@ -226,6 +231,9 @@ void CurlHttpClient::Worker::run() {
         curl_->multiPoll(multi_, nullptr, 0, kIdlePollMilliseconds, nullptr);
     }
     abandonAll();
+    for (CURL* easy : idle_) {
+        curl_->easyCleanup(easy);
+    }
     curl_->multiCleanup(multi_);
     curl_->globalCleanup();
 }
@@ -279,7 +287,13 @@ CURLcode CurlHttpClient::Worker::configure(Transfer& transfer) {
 
 void CurlHttpClient::Worker::begin(std::unique_ptr<Transfer> transfer) {
     transfer->curl = curl_;
-    transfer->easy = curl_->easyInit();
+    if (idle_.empty()) {
+        transfer->easy = curl_->easyInit();
+    } else {
+        transfer->easy = idle_.back();
+        idle_.pop_back();
+        curl_->easyReset(transfer->easy);
+    }
     if (transfer->easy == nullptr) {
         deliver(*transfer, {curl_->easyStrerror(CURLE_OUT_OF_MEMORY), {}});
         return;
@@ -347,10 +361,13 @@ void CurlHttpClient::Worker::collectFinished() {
         active_.erase(found);
         curl_->multiRemoveHandle(multi_, easy);
         deliver(*transfer, outcomeOf(*transfer, result));
+        if (idle_.size() < kMostIdleHandles) {
+            idle_.push_back(std::exchange(transfer->easy, nullptr));
+        }
     }
 }
 
-HttpOutcome CurlHttpClient::Worker::outcomeOf(const Transfer& transfer, CURLcode result) {
+HttpOutcome CurlHttpClient::Worker::outcomeOf(Transfer& transfer, CURLcode result) {
     if (transfer.bodyTooLong || result == CURLE_FILESIZE_EXCEEDED) {
         return {
             "Reply too large: the body is over " + std::to_string(transfer.maxBodyBytes) + " bytes",
@@ -366,7 +383,8 @@ HttpOutcome CurlHttpClient::Worker::outcomeOf(const Transfer& transfer, CURLcode
     curl_->easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     const char* contentType = nullptr;
     curl_->easyGetinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
-    DecodedBody decoded = decodeBody(contentType != nullptr ? contentType : "", transfer.body);
+    DecodedBody decoded =
+        decodeBody(contentType != nullptr ? contentType : "", std::move(transfer.body));
     if (decoded.unknownCharset) {
         log_.line("HTTP: a reply names the unknown charset \"" +
                   text::toValidUtf8(decoded.charset) + "\"; read as UTF-8");

@@ -40,6 +40,7 @@ Loaded load() {
                    find(handle, "curl_global_cleanup", l.globalCleanup, e) &&
                    find(handle, "curl_easy_init", l.easyInit, e) &&
                    find(handle, "curl_easy_cleanup", l.easyCleanup, e) &&
+                   find(handle, "curl_easy_reset", l.easyReset, e) &&
                    find(handle, "curl_easy_setopt", l.easySetopt, e) &&
                    find(handle, "curl_easy_getinfo", l.easyGetinfo, e) &&
                    find(handle, "curl_easy_strerror", l.easyStrerror, e) &&

@@ -15,6 +15,7 @@ struct CurlLibrary {
     void (*globalCleanup)();
     CURL* (*easyInit)();
     void (*easyCleanup)(CURL* easy);
+    void (*easyReset)(CURL* easy);
     CURLcode (*easySetopt)(CURL* easy, CURLoption option, ...);
     CURLcode (*easyGetinfo)(CURL* easy, CURLINFO info, ...);
     const char* (*easyStrerror)(CURLcode code);
