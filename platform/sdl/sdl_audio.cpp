@@ -11,8 +11,10 @@ namespace velora::platform::sdl {
 namespace {
 
 constexpr int kRate = 44100;
-// Frames per buffer the device asks for at a time.
-constexpr Uint16 kBufferFrames = 1024;
+// Frames per buffer the device asks for at a time: a sound starts within
+// 6 ms of its cause, and closing the device, which lets two buffers drain
+// after the one playing, takes under 20 ms rather than 70.
+constexpr Uint16 kBufferFrames = 256;
 
 std::size_t clipIndex(SoundClip clip) {
     return static_cast<std::size_t>(clip);
