@@ -6,10 +6,6 @@
 
 namespace velora::platform {
 
-Engine& Component::engine() const {
-    return object_->engine();
-}
-
 Object::Object(Engine& engine, std::string name, Object* parent)
     : engine_(engine), name_(std::move(name)), parent_(parent) {
     if (parent_ != nullptr) {
@@ -51,6 +47,7 @@ void Object::setLayer(Layer layer) {
 
 void Object::attach(std::unique_ptr<Component> component, Steps steps) {
     component->object_ = this;
+    component->engine_ = &engine_;
     components_.push_back(std::move(component));
     engine_.enlist(*this, *components_.back(), steps.update, steps.lateUpdate);
 }
