@@ -91,16 +91,18 @@ std::unique_ptr<FontLibrary> FontLibrary::load(std::string& error) {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : fonts_) {
-        TTF_CloseFont(font);
+    for (auto& [key, open] : fonts_) {
+        TTF_CloseFont(open.font);
     }
 }
 
 TTF_Font* FontLibrary::font(int pixelSize, bool bold, int outline) {
     pixelSize = std::max(1, pixelSize);
     const auto key = std::make_tuple(bold, pixelSize, outline);
+    ++uses_;
     if (auto it = fonts_.find(key); it != fonts_.end()) {
-        return it->second;
+        it->second.lastUse = uses_;
+        return it->second.font;
     }
     const MappedFile& file = *files_[bold ? 1 : 0];
     SDL_RWops* bytes = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
@@ -111,7 +113,14 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold, int outline) {
     if (outline > 0) {
         TTF_SetFontOutline(font, outline);
     }
-    fonts_.emplace(key, font);
+    if (fonts_.size() >= kMostOpenFonts) {
+        const auto oldest = std::min_element(
+            fonts_.begin(), fonts_.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        TTF_CloseFont(oldest->second.font);
+        fonts_.erase(oldest);
+    }
+    fonts_.emplace(key, Open{font, uses_});
     return font;
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL_ttf.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,7 +32,9 @@ class FontLibrary final : public TextMeasure {
 
     // The face at a pixel size (sizes below 1 count as 1), null only when
     // SDL_ttf cannot open it. With an outline, it draws only the glyphs'
-    // outer edge, that many pixels wide.
+    // outer edge, that many pixels wide. Open until kMostOpenFonts others
+    // have been asked for since: the face may be gone after the next call
+    // for another size.
     TTF_Font* font(int pixelSize, bool bold, int outline = 0);
     const std::string& path(bool bold) const { return paths_[bold ? 1 : 0]; }
 
@@ -44,7 +48,16 @@ class FontLibrary final : public TextMeasure {
     // The font files, mapped once; SDL_ttf reads glyphs from these bytes at
     // every size it opens.
     std::unique_ptr<MappedFile> files_[2];
-    std::map<std::tuple<bool, int, int>, TTF_Font*> fonts_;
+    // Each size holds its own face, glyph cache and shaping tables, about
+    // 100 kB: a screen draws with a few, and layout tries others on the way.
+    // A whole game is drawn with five without opening any twice.
+    static constexpr std::size_t kMostOpenFonts = 5;
+    struct Open {
+        TTF_Font* font;
+        std::uint64_t lastUse;
+    };
+    std::map<std::tuple<bool, int, int>, Open> fonts_;
+    std::uint64_t uses_ = 0;
 };
 
 }  // namespace velora::platform::sdl
