@@ -50,7 +50,7 @@ class FontLibrary final : public TextMeasure {
     std::unique_ptr<MappedFile> files_[2];
     // Each size holds its own face, glyph cache and shaping tables, about
     // 100 kB: a screen draws with a few, and layout tries others on the way.
-    // A whole game is drawn with five without opening any twice.
+    // A whole game costs no more drawn with five than with every size kept.
     static constexpr std::size_t kMostOpenFonts = 5;
     struct Open {
         TTF_Font* font;
