@@ -39,10 +39,16 @@ void BM_DrawnScreenFrame(benchmark::State& state) {
     if (!frontEnd) {
         return;
     }
-    frontEnd->step(0);
+    // A few frames first, as in play: the lists a frame is recorded and
+    // compared in have grown to the screen's size by then.
+    bool full = false;
+    for (int frame = 0; frame < 4; ++frame) {
+        full = !full;
+        bar.setFill(full ? 1.0f : 0.0f);
+        frontEnd->step(0);
+    }
     const auto textBefore = frontEnd->textBuilds();
     const auto drawnBefore = frontEnd->framesDrawn();
-    bool full = false;
     velora::bench::countedLoop(state, "drawn frame, screen " + std::to_string(state.range(0)), [&] {
         full = !full;
         bar.setFill(full ? 1.0f : 0.0f);

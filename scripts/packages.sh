@@ -12,6 +12,7 @@ VELORA_PACKAGES=(
     clang libclang-rt-14-dev
     xdg-utils
     wrk
+    valgrind strace xvfb xdotool
 )
 
 # Installs whatever of VELORA_PACKAGES is missing: as root with apt-get,

@@ -78,6 +78,9 @@ class Tokens {
           split_(split),
           measure_(measure) {}
 
+    // Whether a word wider than a line was met, and left whole.
+    bool metTooWide() const { return metTooWide_; }
+
     void start(std::string_view paragraph) {
         words_ = splitWords(paragraph);
         nextWord_ = 0;
@@ -89,6 +92,7 @@ class Tokens {
         while (text_.size() <= index && nextWord_ < words_.size()) {
             const std::string_view word = words_[nextWord_++];
             const int width = measure_.width(word, pixelSize_, bold_);
+            metTooWide_ = metTooWide_ || (split_ == WordSplit::Never && width > maxWidth_);
             if (split_ == WordSplit::WhenTooLong && width > maxWidth_) {
                 for (std::string& piece : splitWord(word, maxWidth_, pixelSize_, bold_, measure_)) {
                     width_.push_back(measure_.width(piece, pixelSize_, bold_));
@@ -122,6 +126,7 @@ class Tokens {
     std::size_t nextWord_ = 0;
     std::vector<std::string> text_;
     std::vector<int> width_;
+    bool metTooWide_ = false;
 };
 
 // wrapText, stopping once there are more than `mostLines` lines: a size at
@@ -131,10 +136,23 @@ class Tokens {
 // with every word added, so the line is found by measuring it around the
 // count its words' own widths suggest, two or three measurements a line,
 // rather than once for every word.
+//
+// `metTooWide`, when given, tells whether a word wider than a line was met
+// (and, with WordSplit::Never, left whole).
 std::vector<std::string> wrapLines(std::string_view text, int maxWidth, int pixelSize, bool bold,
-                                   WordSplit split, TextMeasure& measure, std::size_t mostLines) {
+                                   WordSplit split, TextMeasure& measure, std::size_t mostLines,
+                                   bool* metTooWide = nullptr) {
     std::vector<std::string> lines;
     Tokens tokens(maxWidth, pixelSize, bold, split, measure);
+    struct Tell {
+        bool* metTooWide;
+        const Tokens& tokens;
+        ~Tell() {
+            if (metTooWide != nullptr) {
+                *metTooWide = tokens.metTooWide();
+            }
+        }
+    } tell{metTooWide, tokens};
     const int space =
         std::max(0, measure.width("x x", pixelSize, bold) - measure.width("xx", pixelSize, bold));
     for (std::string_view paragraph : splitParagraphs(text)) {
@@ -283,15 +301,16 @@ TextBlock fitText(std::string_view text, int boxWidth, int boxHeight, int pixelS
     };
     // The same when the block only matters if it fits: wrapping stops at the
     // first line past the box's height, so that trying a size costs what the
-    // box holds rather than what the text is.
-    auto tryLayout = [&](int size, WordSplit split) {
+    // box holds rather than what the text is. `metTooWide` as for wrapLines.
+    auto tryLayout = [&](int size, WordSplit split, bool& metTooWide) {
+        metTooWide = true;
         const int lineHeight = measure.lineHeight(size, options.bold);
         if (!options.wrap || lineHeight <= 0) {
             return layout(size, split);
         }
         const auto mostLines = static_cast<std::size_t>(std::max(0, boxHeight) / lineHeight);
         std::vector<std::string> lines =
-            wrapLines(text, boxWidth, size, options.bold, split, measure, mostLines);
+            wrapLines(text, boxWidth, size, options.bold, split, measure, mostLines, &metTooWide);
         if (lines.size() > mostLines) {
             TextBlock overflowing;
             overflowing.pixelSize = size;
@@ -300,20 +319,30 @@ TextBlock fitText(std::string_view text, int boxWidth, int boxHeight, int pixelS
         return measureBlock(std::move(lines), size, options.bold, boxWidth, boxHeight, measure);
     };
     // Whole words at any size read better than split ones at a larger size.
-    for (WordSplit split : {WordSplit::Never, WordSplit::WhenTooLong}) {
-        for (int size = std::max(pixelSize, smallest); size >= smallest; --size) {
-            TextBlock block = tryLayout(size, split);
-            if (!block.fits) {
+    const int largest = std::max(pixelSize, smallest);
+    std::vector<bool> splitMayFit(static_cast<std::size_t>(largest - smallest + 1));
+    for (int size = largest; size >= smallest; --size) {
+        bool metTooWide = true;
+        TextBlock block = tryLayout(size, WordSplit::Never, metTooWide);
+        if (!block.fits) {
+            // Where no word was too wide, splitting words changes nothing.
+            splitMayFit[static_cast<std::size_t>(size - smallest)] = metTooWide;
+            continue;
+        }
+        if (options.wrap && options.balance && block.lines.size() > 1) {
+            return balanced(text, std::move(block), boxWidth, boxHeight, options.bold, measure);
+        }
+        return block;
+    }
+    if (options.wrap) {
+        for (int size = largest; size >= smallest; --size) {
+            bool metTooWide = true;
+            if (!splitMayFit[static_cast<std::size_t>(size - smallest)]) {
                 continue;
             }
-            if (options.wrap && options.balance && split == WordSplit::Never &&
-                block.lines.size() > 1) {
-                return balanced(text, std::move(block), boxWidth, boxHeight, options.bold, measure);
+            if (TextBlock block = tryLayout(size, WordSplit::WhenTooLong, metTooWide); block.fits) {
+                return block;
             }
-            return block;
-        }
-        if (!options.wrap) {
-            break;
         }
     }
     return layout(smallest, WordSplit::WhenTooLong);
