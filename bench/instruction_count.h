@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <charconv>
 #include <string>
 
 namespace velora::bench {
@@ -11,14 +12,20 @@ namespace velora::bench {
 // thread's share, are counted from zero and dumped apart as "<figure>
 // iterations=<n>", which tools/measure.sh divides: instruction counts repeat
 // from run to run where times on a shared machine do not. Outside callgrind
-// the requests cost a few instructions per loop, not per iteration.
+// the requests cost a few instructions per loop, not per iteration. The
+// dump's name is made ready before counting starts, so that the count holds
+// no allocation of its own.
 template <typename Body>
 void countedLoop(benchmark::State& state, const std::string& figure, Body&& body) {
+    std::string name = figure + " iterations=";
+    name.reserve(name.size() + 24);
     CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         body();
     }
-    const std::string name = figure + " iterations=" + std::to_string(state.iterations());
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, state.iterations()).ptr;
+    name.append(digits, end);
     CALLGRIND_DUMP_STATS_AT(name.c_str());
 }
 

@@ -196,8 +196,9 @@ system_calls() {
     awk '$NF == "total" { print $4 }' "$work/calls.txt"
 }
 
+# 1234567 as 1,234,567.
 thousands() {
-    printf "%'d" "$1"
+    echo "$1" | sed -e ':a' -e 's/\B[0-9]\{3\}\>/,&/' -e 'ta'
 }
 
 bare=$build/bench/bare_sdl_window
