@@ -237,10 +237,13 @@ fetch=$(counted "$build/bench/fetch_bench" 'BM_LeaderboardFetch$' "leaderboard f
 fetch_bare=$(counted "$build/bench/fetch_bench" 'BM_BareCurlGet$' "bare curl get" \
     --benchmark_min_time=0.2 | cut -d' ' -f1)
 
+layout_instructions=$(counted "$build/bench/text_layout_bench" 'StatusLine$' \
+    "fit 8 KB in a status line" --benchmark_min_time=0.01 | cut -d' ' -f1)
 layout=$("$build/bench/text_layout_bench" --benchmark_filter='StatusLine$' 2>/dev/null |
     awk '/^BM_FitTextAtTheCapInAStatusLine/ {
         for (i = 1; i <= NF; ++i) if ($i ~ /^measured_bytes_per_byte=/) { split($i, b, "="); per = b[2] }
         printf "%s %s, %.1f bytes measured for each byte", $2, $3, per }')
+layout="${layout} ($(printf '%.1f' "$(echo "$layout_instructions / 1000000" | bc -l)") M instructions)"
 
 # A question open in a real window of an X server with no graphics card: the
 # game started, its play button clicked, then the process's CPU time over
