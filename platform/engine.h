@@ -158,8 +158,8 @@ class Engine {
         Component* component;
     };
     // Runs the step of every component of an active object that has one, in
-    // the order of creation of the objects and then of the components;
-    // components added meanwhile run from the next frame on.
+    // the order of creation of the objects and then of the components; a
+    // component added while a step runs takes part from the next step on.
     template <Step step>
     void runActive();
     // Called as a component is attached and as an object is marked destroyed.
