@@ -1,9 +1,10 @@
 #include "app/config.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <sstream>
+
+#include "text/decimal.h"
 
 namespace velora::app {
 namespace {
@@ -18,12 +19,11 @@ std::string trim(std::string_view text) {
 }
 
 bool parseFraction(const std::string& text, double& out, double max) {
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !(value >= 0 && value <= max)) {
+    const std::optional<double> value = text::parseDecimal(text);
+    if (!value || !(*value >= 0 && *value <= max)) {
         return false;
     }
-    out = value;
+    out = *value;
     return true;
 }
 

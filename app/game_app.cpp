@@ -3,12 +3,13 @@
 #include <iostream>
 #include <random>
 
+#include "app/ad_settings.h"
 #include "app/game_host.h"
 #include "app/http_options.h"
 #include "app/scenario_file.h"
-#include "platform/scenario/frame_driver.h"
+#include "app/startup_settings.h"
 #include "platform/log.h"
-#include "text/file_text.h"
+#include "platform/scenario/frame_driver.h"
 
 #ifdef VELORA_WITH_SDL
 #include "app/window_run.h"
@@ -17,62 +18,10 @@
 namespace velora::app {
 namespace {
 
-Config loadConfig(const Options& options, platform::Log& log) {
-    Config config;
-    auto apply = [&](const std::string& path, bool required) {
-        const std::optional<std::string> content = text::readFileText(path);
-        if (!content) {
-            if (required) {
-                log.line("Cannot read the settings file " + path + "; skipped");
-            }
-            return;
-        }
-        for (const ConfigProblem& problem : applyConfigText(*content, config)) {
-            log.line(path + ":" + std::to_string(problem.line) + ": " + problem.message +
-                     ", skipped");
-        }
-    };
-    apply(defaultConfigPath().string(), false);
-    for (const std::string& path : options.configFiles) {
-        apply(path, true);
-    }
-    if (!options.serverUrl.empty()) {
-        if (validServerUrl(options.serverUrl)) {
-            config.serverUrl = options.serverUrl;
-        } else {
-            log.line("--server-url must be an http:// or https:// address ending in /; ignored");
-        }
-    }
-    if (!options.caFile.empty()) {
-        config.caFile = options.caFile;
-    }
-    if (!options.storeFile.empty()) {
-        config.storePath = options.storeFile;
-    }
-    config.mute = config.mute || options.mute;
-    config.fullscreen = config.fullscreen || options.fullscreen;
-    if (config.adAppKey.empty()) {
-        log.line("No ad_app_key is set: no advertisement will load");
-    }
-    if (config.secretKey.empty()) {
-        log.line("No secret_key is set: the quiz server will refuse scores and suggestions");
-    }
-    return config;
-}
-
-platform::ads::LocalAdSettings adSettings(const Config& config, std::uint64_t seed) {
-    platform::ads::LocalAdSettings settings;
-    settings.fill = config.adFill > 0;
-    settings.loadFailureRate = 1 - config.adFill;
-    settings.loadDelay = config.adLoadSeconds;
-    settings.showFailureRate = config.adShowFailure;
-    settings.seed = seed;
-    return settings;
-}
-
 HostOptions hostOptions(const Options& options, const Config& config, std::uint64_t seed) {
     const bool scripted = !options.scenario.empty();
     HostOptions host;
+    host.logEcho = options.verbose ? LogEcho::All : LogEcho::Warnings;
     host.logFile = config.logFile;
     host.store = StoreKind::File;
     host.storeFile = config.storePath;
@@ -105,10 +54,12 @@ int runGame(const Options& options) {
 #endif
     // The settings decide how the log is made, so their problems are
     // gathered first and written to the host's log.
-    platform::Log settingsLog;
-    platform::LogCapture settingsLines(settingsLog);
-    settingsLog.setStderr(false);
-    const Config config = loadConfig(options, settingsLog);
+    const StartupSettings settings = readStartupSettings(options);
+    if (!settings.error.empty()) {
+        std::cerr << "velora: " << settings.error << '\n';
+        return 2;
+    }
+    const Config& config = settings.config;
     HostOptions host = hostOptions(options, config, options.seed.value_or(std::random_device{}()));
 #ifdef VELORA_WITH_SDL
     if (!options.headless) {
@@ -116,8 +67,8 @@ int runGame(const Options& options) {
     }
 #endif
     GameHost game(std::move(host));
-    for (const std::string& line : settingsLines.lines()) {
-        game.log().line(line);
+    for (const std::string& warning : settings.warnings) {
+        game.log().warning("settings", warning);
     }
     game.start();
     if (options.headless) {

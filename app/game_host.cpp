@@ -1,33 +1,47 @@
 #include "app/game_host.h"
 
+#include "app/device_services.h"
 #include "app/house_ads.h"
-#include "platform/desktop/xdg_link_opener.h"
 
 namespace velora::app {
 namespace {
+
+std::filesystem::path storePath(const HostOptions& options) {
+    return options.storeFile.empty() ? platform::defaultSettingsStorePath() : options.storeFile;
+}
 
 std::unique_ptr<platform::SettingsStore> makeStore(const HostOptions& options, platform::Log& log) {
     if (options.store == StoreKind::Memory) {
         return std::make_unique<platform::MemorySettingsStore>();
     }
-    return std::make_unique<platform::FileSettingsStore>(
-        options.storeFile.empty() ? platform::defaultSettingsStorePath() : options.storeFile, log);
+    return makeDeviceStore(options, log);
 }
 
 std::unique_ptr<platform::LinkOpener> makeLinks(LinkKind kind, platform::Log& log) {
-    if (kind == LinkKind::Desktop) {
-        return std::make_unique<platform::desktop::XdgLinkOpener>(log);
+    if (kind == LinkKind::Logged) {
+        return std::make_unique<platform::LoggedLinkOpener>(log);
     }
-    return std::make_unique<platform::LoggedLinkOpener>(log);
+    return makeDeviceLinks(kind, log);
 }
 
 std::unique_ptr<platform::HttpClient> makeHttp(const HostOptions& options,
                                                platform::MainThreadQueue& mainThread,
                                                platform::Log& log) {
-    if (options.http == HttpKind::Curl) {
-        return std::make_unique<platform::CurlHttpClient>(mainThread, log, options.curl);
+    if (options.http == HttpKind::Offline) {
+        return std::make_unique<platform::OfflineHttpClient>(mainThread);
     }
-    return std::make_unique<platform::OfflineHttpClient>(mainThread);
+    return makeDeviceHttp(options, mainThread, log);
+}
+
+platform::ads::AdClock adClock(AdKind kind) {
+    switch (kind) {
+        case AdKind::LocalManual:
+            return platform::ads::AdClock::Manual;
+        case AdKind::LocalFrames:
+            return platform::ads::AdClock::Frames;
+        default:
+            return platform::ads::AdClock::RealTime;
+    }
 }
 
 }  // namespace
@@ -37,9 +51,13 @@ GameHost::GameHost(HostOptions options)
       random_(options.seed),
       screens_(std::move(options.screens)) {
     if (!options.logFile.empty() && !log_.openFile(options.logFile)) {
-        log_.line("Cannot open the log file " + options.logFile);
+        log_.error("log", "Cannot open the log file " + options.logFile);
     }
     store_ = makeStore(options, log_);
+    if (options.store == StoreKind::File) {
+        notes_ = PlayerNotes(playerNotesPath(storePath(options)));
+    }
+    screens_.notes = &notes_;
     links_ = makeLinks(options.links, log_);
     if (options.audio) {
         audio_ = options.audio(log_);
@@ -52,11 +70,8 @@ GameHost::GameHost(HostOptions options)
         // The local network advertises the game's own house advertisements.
         platform::ads::LocalAdSettings settings = options.localAds;
         settings.houseAds = houseAds();
-        localAds_ = std::make_unique<platform::ads::LocalAdNetwork>(
-            settings,
-            options.ads == AdKind::LocalManual ? platform::ads::AdClock::Manual
-                                               : platform::ads::AdClock::RealTime,
-            log_);
+        localAds_ =
+            std::make_unique<platform::ads::LocalAdNetwork>(settings, adClock(options.ads), log_);
         screens_.ads = localAds_.get();
         // Its advertisements are drawn by the game's own overlay.
         screens_.adDisplay = localAds_.get();
@@ -67,7 +82,7 @@ GameHost::GameHost(HostOptions options)
         recordedVibration_ = recording.get();
         vibrationHost_ = std::move(recording);
     } else {
-        vibrationHost_ = std::make_unique<platform::DesktopVibrationHost>();
+        vibrationHost_ = makeDeviceVibration(options.vibration);
     }
     vibrationScope_ = std::make_unique<platform::VibrationHostScope>(*vibrationHost_);
 

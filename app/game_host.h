@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/headless_driver.h"
+#include "app/player_notes.h"
 #include "app/screens/screens.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/audio_out.h"
@@ -22,26 +23,33 @@
 
 namespace velora::app {
 
-enum class LogEcho { On, Off };
-enum class StoreKind { File, Memory };
-enum class HttpKind { Curl, Offline };
+// Standard error shows warnings and errors, every line, or nothing.
+enum class LogEcho { Warnings, All, Off };
+// Browser: the browser's local storage (platform/web).
+enum class StoreKind { File, Memory, Browser };
+// Browser: the browser's fetch.
+enum class HttpKind { Curl, Offline, Browser };
 // The local ad network on its own real-time thread (a played game), on the
-// clock of a script (scenarios, tests), or an SDK the caller brings.
-enum class AdKind { LocalRealTime, LocalManual, Sdk };
-// Where a link goes: the desktop's handler, or a log line (automation).
-enum class LinkKind { Desktop, Logged };
-// A desktop has no vibration service; scripted runs record the requests.
-enum class VibrationKind { None, Recorded };
+// clock of a script (scenarios, tests), on the frame loop's clock with no
+// thread (the browser), or an SDK the caller brings.
+enum class AdKind { LocalRealTime, LocalManual, LocalFrames, Sdk };
+// Where a link goes: the desktop's handler, a new tab of the browser, or a
+// log line (automation).
+enum class LinkKind { Desktop, Logged, Browser };
+// A desktop has no vibration service; scripted runs record the requests;
+// the browser hands them to the phone.
+enum class VibrationKind { None, Recorded, Browser };
 
 struct HostOptions {
-    LogEcho logEcho = LogEcho::On;
+    LogEcho logEcho = LogEcho::Warnings;
     // Also append the log here; empty for none.
     std::string logFile;
     // Also hand every line to these, from the first one on.
     std::vector<platform::Log::Sink> logSinks;
 
     StoreKind store = StoreKind::Memory;
-    // With StoreKind::File; empty for the user's default store.
+    // With StoreKind::File; empty for the user's default store. With
+    // StoreKind::Browser, the storage entry's name.
     std::filesystem::path storeFile;
 
     HttpKind http = HttpKind::Offline;
@@ -59,8 +67,8 @@ struct HostOptions {
     // The sound device, made once the log exists; empty for silence.
     std::function<std::unique_ptr<platform::AudioOut>(platform::Log&)> audio;
 
-    // The server, keys and texts the screens need; the host sets its `ads`
-    // and `adDisplay`.
+    // The server, keys and texts the screens need; the host sets its `ads`,
+    // `adDisplay` and `notes`.
     ScreenContext screens;
 };
 
@@ -85,19 +93,22 @@ class GameHost {
     platform::SettingsStore& store() { return *store_; }
     platform::HttpClient& http() { return *http_; }
     platform::Random& random() { return random_; }
+    PlayerNotes& notes() { return notes_; }
     // The local ad network; null when the host was given an SDK.
     platform::ads::LocalAdNetwork* localAds() { return localAds_.get(); }
     // The vibrations asked for; null with VibrationKind::None.
     RecordingVibration* vibrations() { return recordedVibration_; }
 
-    // Frames of a script: the ad network's clock moves with the game's.
+    // Frames of a script: the ad network's clock moves with the script's time.
     ScriptedDriver scripted(platform::scenario::FrameDriver& inner);
 
   private:
     // Quiet before anything else is made, so no set-up line is echoed.
     struct EchoedLog : platform::Log {
         EchoedLog(LogEcho echo, const std::vector<Sink>& sinks) {
-            setStderr(echo == LogEcho::On);
+            setStderr(echo != LogEcho::Off);
+            setStderrLevel(echo == LogEcho::All ? platform::LogLevel::Info
+                                                : platform::LogLevel::Warning);
             for (const Sink& sink : sinks) {
                 addSink(sink);
             }
@@ -111,6 +122,8 @@ class GameHost {
     platform::MainThreadQueue mainThread_;
     platform::SeededRandom random_;
     std::unique_ptr<platform::SettingsStore> store_;
+    // Beside a store in a file; in memory beside one in memory.
+    PlayerNotes notes_;
     std::unique_ptr<platform::LinkOpener> links_;
     std::unique_ptr<platform::AudioOut> audio_;
     std::unique_ptr<platform::HttpClient> http_;

@@ -21,7 +21,8 @@ class RecordingVibration final : public platform::VibrationHost {
 };
 
 // A scripted run's frames: the local ad network's clock moves with the
-// game's, so a script decides when advertisements load, finish and close.
+// script's time, so a script decides when advertisements load, finish and
+// close; it moves also while an advertisement holds the game clock still.
 // Either part may be missing (an SDK brought by a test, no recording).
 class ScriptedDriver final : public platform::scenario::FrameDriver {
   public:

@@ -18,7 +18,8 @@ const char* usageText() {
            "  --headless           run without a window or sound\n"
            "  --scenario FILE      play a scenario script and exit with its result\n"
            "  --fullscreen         start fullscreen\n"
-           "  --mute               no sound\n";
+           "  --mute               no sound\n"
+           "  --verbose            show every log line, not only warnings and errors\n";
 }
 
 namespace {
@@ -69,6 +70,7 @@ constexpr Option kOptions[] = {
     {"--headless", Takes::Nothing, on<&Options::headless>},
     {"--fullscreen", Takes::Nothing, on<&Options::fullscreen>},
     {"--mute", Takes::Nothing, on<&Options::mute>},
+    {"--verbose", Takes::Nothing, on<&Options::verbose>},
     {"--config", Takes::Value, configFile},
     {"--server-url", Takes::Value, text<&Options::serverUrl>},
     {"--ca-file", Takes::Value, text<&Options::caFile>},

@@ -13,6 +13,8 @@ struct Options {
     bool headless = false;
     bool fullscreen = false;
     bool mute = false;
+    // Every log line on standard error, not only warnings and errors.
+    bool verbose = false;
     // Read after the default settings file, in order; later ones win.
     std::vector<std::string> configFiles;
     std::string serverUrl;

@@ -128,8 +128,10 @@ platform::ads::LocalAdNetwork* scriptedAds(ScenarioContext& context) {
     return driver == nullptr ? nullptr : driver->ads();
 }
 
-// ad fill on|off, ad load, ad finish, ad close, ad fail-next-show,
-// ad expire interstitial|rewarded: steers the local ad network.
+// ad fill on|off, ad load, ad end, ad close, ad finish, ad fail-next-show,
+// ad expire interstitial|rewarded: steers the local ad network. A rewarded
+// video reaches its end (and its reward) with `ad end` and stays until `ad
+// close`, as a player sees it; `ad finish` is the two at once.
 CommandResult ad(ScenarioContext& context, const ScenarioLine& line) {
     platform::ads::LocalAdNetwork* network = scriptedAds(context);
     if (network == nullptr) {
@@ -143,6 +145,8 @@ CommandResult ad(ScenarioContext& context, const ScenarioLine& line) {
         ads.setFill(argument == "on");
     } else if (what == "load" && argument.empty()) {
         done = ads.completeLoads();
+    } else if (what == "end" && argument.empty()) {
+        done = ads.playToEnd();
     } else if (what == "finish" && argument.empty()) {
         done = ads.finish();
     } else if (what == "close" && argument.empty()) {
@@ -154,7 +158,7 @@ CommandResult ad(ScenarioContext& context, const ScenarioLine& line) {
                                                      : platform::ads::kRewardedVideo);
     } else {
         return CommandResult::badLine(
-            "ad takes: fill on|off, load, finish, close, fail-next-show, expire "
+            "ad takes: fill on|off, load, end, close, finish, fail-next-show, expire "
             "interstitial|rewarded");
     }
     if (!done) {
@@ -214,7 +218,8 @@ std::vector<ScenarioCommand> scenarioCommands() {
     commands.push_back({"answer", 1, 1, "answer right|wrong|a|b|c|d", answer});
     commands.push_back({"expect-game", 2, 2, "expect-game VALUE-NAME VALUE", expectGame});
     commands.push_back(
-        {"ad", 1, 2, "ad fill on|off | load | finish | close | fail-next-show | expire KIND", ad});
+        {"ad", 1, 2, "ad fill on|off | load | end | close | finish | fail-next-show | expire KIND",
+         ad});
     commands.push_back({"expect-ad", 1, 1, "expect-ad nothing|interstitial|rewarded", expectAd});
     commands.push_back(
         {"expect-vibrations", 1, 1, "expect-vibrations \"MS MS ...\"", expectVibrations});

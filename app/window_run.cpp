@@ -23,6 +23,15 @@ std::vector<platform::sdl::KeyBinding> keyBindings() {
     };
 }
 
+// The game's mark: the V of its name in the accent colour's ink, two arms
+// that meet in a point.
+platform::sdl::IconArt windowIcon() {
+    return {.face = ui::theme::kAccent,
+            .ink = ui::theme::kInk,
+            .shapes = {{{0.18f, 0.22f}, {0.35f, 0.22f}, {0.5f, 0.58f}, {0.5f, 0.82f}},
+                       {{0.65f, 0.22f}, {0.82f, 0.22f}, {0.5f, 0.82f}, {0.5f, 0.58f}}}};
+}
+
 }  // namespace
 
 std::function<std::unique_ptr<platform::AudioOut>(platform::Log&)> windowAudio(
@@ -41,7 +50,8 @@ int runInWindow(GameHost& host, const Options& options, const Config& config) {
          .mode = config.fullscreen ? platform::sdl::WindowMode::Fullscreen
                                    : platform::sdl::WindowMode::Windowed,
          .keys = keyBindings(),
-         .theme = ui::theme::kFrontEnd},
+         .theme = ui::theme::kFrontEnd,
+         .icon = windowIcon()},
         error);
     if (!frontEnd) {
         std::cerr << "velora: cannot open the window: " << error

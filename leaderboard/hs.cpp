@@ -39,7 +39,7 @@ platform::Sequence hs::fetching() {
     protocol::splitKeepingEmpty(outcome.body, protocol::kEntrySeparator, puan);
     // Logged before anything else, also after a failure (an empty line when
     // no answer came).
-    engine().log().line(outcome.body);
+    engine().log().info("leaderboard", outcome.body);
     if (outcome.error.empty()) {
         baglandi();
         // The columns hold no more than the reply.
@@ -57,7 +57,7 @@ platform::Sequence hs::fetching() {
     } else {
         durum->setText("Bağlantı Hatası!");
         durum->setColor(platform::kRed);
-        engine().log().line(outcome.error);
+        engine().log().warning("leaderboard", outcome.error);
     }
     puan.clear();
     ayrik.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/cover.h"
 #include "platform/log.h"
 #include "platform/widgets.h"
 
@@ -20,6 +21,8 @@ const char* pressResultName(PressResult result) {
             return "not a button";
         case PressResult::Gone:
             return "gone";
+        case PressResult::Covered:
+            return "covered";
     }
     return "?";
 }
@@ -130,7 +133,19 @@ const std::vector<const Object*>& Engine::objects() const {
     return order_;
 }
 
-PressResult Engine::press(Object* object) {
+void Engine::addCover(Cover& cover) {
+    std::erase_if(covers_, [](const Handle<Cover>& c) { return !c; });
+    covers_.emplace_back(&cover);
+}
+
+bool Engine::covered() const {
+    return std::any_of(covers_.begin(), covers_.end(), [](const Handle<Cover>& handle) {
+        const Cover* cover = handle.get();
+        return cover != nullptr && cover->object().activeInHierarchy() && cover->covering();
+    });
+}
+
+PressResult Engine::press(Object* object, bool covered) {
     const bool known = std::any_of(objects_.begin(), objects_.end(),
                                    [object](const auto& o) { return o.get() == object; });
     if (!known || object->destroyed()) {
@@ -146,6 +161,9 @@ PressResult Engine::press(Object* object) {
     if (!button->interactable()) {
         return PressResult::NotInteractable;
     }
+    if (covered && object->layer() != Layer::Overlay) {
+        return PressResult::Covered;
+    }
     button->press();
     return PressResult::Pressed;
 }
@@ -160,17 +178,24 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     std::vector<PressResult> results;
     if (!input.presses.empty()) {
         results.reserve(input.presses.size());
-    }
-    for (Object* object : input.presses) {
-        results.push_back(press(object));
+        const bool coveredNow = covered();
+        for (Object* object : input.presses) {
+            results.push_back(press(object, coveredNow));
+        }
     }
     backKeyDown_ = input.backKeyDown;
 
-    clock_.advance(dt);
-    runActive<Step::Update>();
-    sequences_.resumeDue();
-    mainThread().drain();
-    runActive<Step::LateUpdate>();
+    if (covered()) {
+        runCovers<Step::Update>();
+        mainThread().drain();
+        runCovers<Step::LateUpdate>();
+    } else {
+        clock_.advance(dt);
+        runActive<Step::Update>();
+        sequences_.resumeDue();
+        mainThread().drain();
+        runActive<Step::LateUpdate>();
+    }
     if (pendingLoad_) {
         const int index = *pendingLoad_;
         pendingLoad_.reset();
@@ -211,11 +236,27 @@ void Engine::runActive() {
     }
 }
 
+template <Engine::Step step>
+void Engine::runCovers() {
+    // By index: an update may add a cover.
+    for (std::size_t i = 0; i < covers_.size(); ++i) {
+        Cover* cover = covers_[i].get();
+        if (cover == nullptr || !cover->object().activeInHierarchy()) {
+            continue;
+        }
+        if constexpr (step == Step::Update) {
+            cover->update();
+        } else {
+            cover->lateUpdate();
+        }
+    }
+}
+
 void Engine::applyLoad(int index) {
     auto it = screens_.find(index);
     if (it == screens_.end()) {
-        log().line("No screen " + std::to_string(index) + "; staying on screen " +
-                   std::to_string(currentScreen_));
+        log().error("engine", "No screen " + std::to_string(index) + "; staying on screen " +
+                                  std::to_string(currentScreen_));
         return;
     }
     for (auto& object : objects_) {

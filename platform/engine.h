@@ -12,12 +12,14 @@
 
 #include "platform/audio_out.h"
 #include "platform/game_clock.h"
+#include "platform/handle.h"
 #include "platform/main_thread_queue.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
 
 namespace velora::platform {
 
+class Cover;
 class HttpClient;
 class LinkOpener;
 class Log;
@@ -55,7 +57,8 @@ struct FrameInput {
     bool backKeyDown = false;
 };
 
-enum class PressResult { Pressed, NotInteractable, Hidden, NotAButton, Gone };
+// Covered: beneath a cover that suspends the game (see platform/cover.h).
+enum class PressResult { Pressed, NotInteractable, Hidden, NotAButton, Gone, Covered };
 
 const char* pressResultName(PressResult result);
 
@@ -128,7 +131,11 @@ class Engine {
     //   7. lateUpdate() of every component of an active object;
     //   8. a requested screen load is applied;
     //   9. the presenter draws.
+    // While a cover covers the screen, steps 3 to 5 and 7 leave the game
+    // alone: the clock stands still, and only the cover's components update.
     std::vector<PressResult> runFrame(double dt, const FrameInput& input);
+    // Whether a cover suspends the game now.
+    bool covered() const;
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
 
     // --- per-frame state and services ---
@@ -150,7 +157,8 @@ class Engine {
 
   private:
     friend class Object;
-    PressResult press(Object* object);
+    void addCover(Cover& cover);
+    PressResult press(Object* object, bool covered);
     enum class Step { Update, LateUpdate };
     // A component with a frame step, and the object it is on.
     struct Stepper {
@@ -162,6 +170,9 @@ class Engine {
     // component added while a step runs takes part from the next step on.
     template <Step step>
     void runActive();
+    // The same for the covers alone, while they suspend the game.
+    template <Step step>
+    void runCovers();
     // Called as a component is attached and as an object is marked destroyed.
     void enlist(Object& object, Component& component, bool updates, bool updatesLate);
     void noteDestroyed() {
@@ -190,6 +201,7 @@ class Engine {
     mutable std::vector<const Object*> order_;
     mutable std::vector<const Object*> overlayOrder_;
     mutable bool orderStale_ = true;
+    std::vector<Handle<Cover>> covers_;
     std::optional<int> pendingLoad_;
     int currentScreen_ = -1;
     bool backKeyDown_ = false;

@@ -17,7 +17,7 @@ class LinkOpener {
 class LoggedLinkOpener final : public LinkOpener {
   public:
     explicit LoggedLinkOpener(Log& log) : log_(log) {}
-    void open(const std::string& url) override { log_.line("Open link: " + url); }
+    void open(const std::string& url) override { log_.info("links", "Open link: " + url); }
 
   private:
     Log& log_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace velora::platform {
@@ -78,6 +79,41 @@ std::string logSafe(std::string_view text) {
     return out;
 }
 
+const char* logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "INFO";
+        case LogLevel::Warning:
+            return "WARNING";
+        case LogLevel::Error:
+            return "ERROR";
+    }
+    return "?";
+}
+
+std::string decoratedLine(std::chrono::system_clock::time_point when, LogLevel level,
+                          std::string_view source, std::string_view safeText) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            when.time_since_epoch() % std::chrono::seconds(1))
+                            .count();
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(millis < 0 ? 0 : millis));
+    std::string line(stamp, length);
+    line += fraction;
+    line += ' ';
+    line += logLevelName(level);
+    line += ' ';
+    line += logSafe(source);
+    line += ": ";
+    line += safeText;
+    return line;
+}
+
 Log::Log() = default;
 
 Log::~Log() {
@@ -86,17 +122,20 @@ Log::~Log() {
     }
 }
 
-void Log::line(std::string_view raw) {
+void Log::write(LogLevel level, std::string_view source, std::string_view raw) {
     const std::string text = logSafe(raw);
+    const auto now = std::chrono::system_clock::now();
     std::lock_guard lock(mutex_);
-    if (stderr_) {
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::fputc('\n', stderr);
-    }
-    if (file_ != nullptr) {
-        std::fwrite(text.data(), 1, text.size(), file_);
-        std::fputc('\n', file_);
-        std::fflush(file_);
+    const bool toStderr = stderr_ && level >= stderrLevel_;
+    if (toStderr || file_ != nullptr) {
+        const std::string decorated = decoratedLine(now, level, source, text) + '\n';
+        if (toStderr) {
+            std::fwrite(decorated.data(), 1, decorated.size(), stderr);
+        }
+        if (file_ != nullptr) {
+            std::fwrite(decorated.data(), 1, decorated.size(), file_);
+            std::fflush(file_);
+        }
     }
     for (const auto& sink : sinks_) {
         sink(text);
@@ -106,6 +145,11 @@ void Log::line(std::string_view raw) {
 void Log::setStderr(bool enabled) {
     std::lock_guard lock(mutex_);
     stderr_ = enabled;
+}
+
+void Log::setStderrLevel(LogLevel least) {
+    std::lock_guard lock(mutex_);
+    stderrLevel_ = least;
 }
 
 bool Log::openFile(const std::string& path) {

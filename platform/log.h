@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -10,9 +11,21 @@
 
 namespace velora::platform {
 
-// The platform log: one line per call, safe to call from any thread. Lines go
-// to standard error, to an optional file, and to any sinks attached (tests
-// attach one to read what was logged), all in the form logSafe() gives them.
+// How much a line matters to whoever reads the terminal: Info is what the
+// game does and hears (replies, advertising events), Warning what the
+// player or the one who set the game up should know (a setting skipped, no
+// sound), Error what keeps part of the game from working.
+enum class LogLevel { Info, Warning, Error };
+
+const char* logLevelName(LogLevel level);
+
+// The platform log: one line per call, safe to call from any thread. Each
+// line names its source, the part of the game that wrote it. Lines go to
+// standard error from a level up (Warning unless told otherwise), to an
+// optional file, both with the time, the level and the source before the
+// text, and to any sinks attached (tests and scripts attach one to read what
+// was logged), which get the text alone. All of it in the form logSafe()
+// gives it.
 class Log {
   public:
     using Sink = std::function<void(std::string_view line)>;
@@ -22,9 +35,20 @@ class Log {
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
 
-    void line(std::string_view text);
+    void write(LogLevel level, std::string_view source, std::string_view text);
+    void info(std::string_view source, std::string_view text) {
+        write(LogLevel::Info, source, text);
+    }
+    void warning(std::string_view source, std::string_view text) {
+        write(LogLevel::Warning, source, text);
+    }
+    void error(std::string_view source, std::string_view text) {
+        write(LogLevel::Error, source, text);
+    }
 
     void setStderr(bool enabled);
+    // Standard error shows lines of this level and above.
+    void setStderrLevel(LogLevel least);
     // Appends to the file as well; returns false if it cannot be opened.
     bool openFile(const std::string& path);
     void addSink(Sink sink);
@@ -32,6 +56,7 @@ class Log {
   private:
     std::mutex mutex_;
     bool stderr_ = true;
+    LogLevel stderrLevel_ = LogLevel::Warning;
     std::FILE* file_ = nullptr;
     std::vector<Sink> sinks_;
 };
@@ -61,5 +86,11 @@ class LogCapture {
 // end and says how long it was.
 inline constexpr std::size_t kMaxLogLineBytes = 4096;
 std::string logSafe(std::string_view text);
+
+// A line as standard error and the file show it: local time to the
+// millisecond, level, source, then the safe text.
+//   2025-03-04 21:07:15.042 WARNING settings: velora.conf:3: unknown setting "x", skipped
+std::string decoratedLine(std::chrono::system_clock::time_point when, LogLevel level,
+                          std::string_view source, std::string_view safeText);
 
 }  // namespace velora::platform

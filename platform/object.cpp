@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cover.h"
 #include "platform/engine.h"
 
 namespace velora::platform {
@@ -48,6 +49,9 @@ void Object::setLayer(Layer layer) {
 void Object::attach(std::unique_ptr<Component> component, Steps steps) {
     component->object_ = this;
     component->engine_ = &engine_;
+    if (steps.cover) {
+        engine_.addCover(static_cast<Cover&>(*component));
+    }
     components_.push_back(std::move(component));
     engine_.enlist(*this, *components_.back(), steps.update, steps.lateUpdate);
 }

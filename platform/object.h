@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/cover.h"
 #include "platform/sequence.h"
 
 namespace velora::platform {
@@ -67,7 +68,8 @@ class Object {
         // those that override one, so the others cost nothing per frame.
         constexpr Steps steps{
             .update = !std::is_same_v<decltype(&T::update), void (Component::*)()>,
-            .lateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>};
+            .lateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>,
+            .cover = std::is_base_of_v<Cover, T>};
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         attach(std::move(component), steps);
@@ -92,10 +94,11 @@ class Object {
 
   private:
     friend class Engine;
-    // Which frame steps a component overrides.
+    // Which frame steps a component overrides, and whether it is a cover.
     struct Steps {
         bool update = false;
         bool lateUpdate = false;
+        bool cover = false;
     };
     void attach(std::unique_ptr<Component> component, Steps steps);
     // Marks this object and its children destroyed, stops their sequences and

@@ -119,7 +119,7 @@ std::int32_t FileSettingsStore::getInt(const std::string& key) const {
 
 void FileSettingsStore::setInt(const std::string& key, std::int32_t value) {
     if (!validKey(key)) {
-        log_.line("Settings store: key not stored, it is not a plain name");
+        log_.warning("device store", "Settings store: key not stored, it is not a plain name");
         return;
     }
     const FileLock lock(path_);
@@ -132,8 +132,8 @@ void FileSettingsStore::setInt(const std::string& key, std::int32_t value) {
     }
     values_[key] = value;
     if (!save()) {
-        log_.line("Settings store: could not write " + path_.string() +
-                  "; the value is kept for this run only");
+        log_.error("device store", "Settings store: could not write " + path_.string() +
+                                       "; the value is kept for this run only");
     }
 }
 
@@ -213,14 +213,16 @@ bool FileSettingsStore::read(std::map<std::string, std::int32_t>& out, bool logP
     }
     if (readFailed || (!in.good() && !in.eof())) {
         if (logProblems) {
-            log_.line("Settings store: could not read " + path_.string() + "; starting empty");
+            log_.warning("device store",
+                         "Settings store: could not read " + path_.string() + "; starting empty");
         }
         return false;
     }
     if (text.size() > kMaxFileBytes || !parse(text, out)) {
         out.clear();
         if (logProblems) {
-            log_.line("Settings store: " + path_.string() + " is damaged; starting empty");
+            log_.warning("device store",
+                         "Settings store: " + path_.string() + " is damaged; starting empty");
         }
         return false;
     }

@@ -44,6 +44,9 @@ struct TextStyle {
     // Smaller type rather than text outside the rect. A list in a ScrollView
     // keeps its size and grows downwards instead.
     bool shrinkToFit = true;
+    // What reaches past the rect's left or right side is cut off there, as
+    // a column of a table is, rather than drawn over its neighbour.
+    bool clipSides = false;
 };
 
 class TextLabel : public Widget {
@@ -83,11 +86,18 @@ class Button : public Widget {
         }
     }
     Color face() const { return face_; }
+    void setFace(Color face) { change(face_, face); }
+    // Drawn as a button that takes no presses while it still takes them: a
+    // control whose press would do nothing just now, which the player may
+    // still try.
+    bool dimmed() const { return dimmed_; }
+    void setDimmed(bool dimmed) { change(dimmed_, dimmed); }
 
   private:
     Handler onPress_;
     Color face_;
     bool interactable_ = true;
+    bool dimmed_ = false;
 };
 
 class TextInput : public Widget {
@@ -122,6 +132,7 @@ class Image : public Widget {
     explicit Image(Color color = kWhite, float cornerRadius = 0, Shadow shadow = Shadow::Cast)
         : color_(color), cornerRadius_(cornerRadius), shadow_(shadow) {}
     Color color() const { return color_; }
+    void setColor(Color color) { change(color_, color); }
     float cornerRadius() const { return cornerRadius_; }
     Shadow shadow() const { return shadow_; }
 
@@ -151,22 +162,29 @@ enum class IconShape {
     Cross,
     // Across the middle of the rect, from its left edge to its right.
     Line,
+    // A tick mark: down to the lower third of the rect, then up to its top
+    // right corner.
+    Check,
+    // The rect's outline, its corners rounded by the icon's corner radius.
+    Ring,
 };
 
 // A shape drawn with strokes `stroke` canvas pixels wide, fitted to its rect;
 // a stroke's ends are square and reach half its width past the rect.
 class Icon : public Widget {
   public:
-    Icon(IconShape shape, Color color, float stroke)
-        : shape_(shape), color_(color), stroke_(stroke) {}
+    Icon(IconShape shape, Color color, float stroke, float cornerRadius = 0)
+        : shape_(shape), color_(color), stroke_(stroke), cornerRadius_(cornerRadius) {}
     IconShape shape() const { return shape_; }
     Color color() const { return color_; }
     float stroke() const { return stroke_; }
+    float cornerRadius() const { return cornerRadius_; }
 
   private:
     IconShape shape_;
     Color color_;
     float stroke_;
+    float cornerRadius_;
 };
 
 // A bar filled from the left by `fill`, from 0 (empty) to 1 (full).
@@ -176,6 +194,7 @@ class FillImage : public Widget {
     float fill() const { return fill_; }
     void setFill(float fill) { change(fill_, fill < 0 ? 0 : (fill > 1 ? 1 : fill)); }
     Color color() const { return color_; }
+    void setColor(Color color) { change(color_, color); }
     Color track() const { return track_; }
 
   private:

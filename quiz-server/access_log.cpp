@@ -2,8 +2,9 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <chrono>
-#include <ctime>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -14,49 +15,31 @@ constexpr auto kWriteInterval = std::chrono::milliseconds(20);
 // Written out early past this, so a flood of requests cannot pile lines up.
 constexpr std::size_t kWriteAtBytes = 64 * 1024;
 
-// A decoded path may hold line ends or other control bytes; they must not be
-// able to forge a log line.
-std::string printable(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == ' ') {
-            c = '?';
-        }
-    }
-    return out;
-}
-
-std::string utcTimestamp() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
-    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    char buffer[40];
-    const std::size_t used = std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &tm);
-    std::snprintf(buffer + used, sizeof buffer - used, ".%03dZ", static_cast<int>(millis));
-    return buffer;
-}
-
 std::FILE* openAppending(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    std::FILE* stream = fd < 0 ? nullptr : ::fdopen(fd, "a");
+    return fd < 0 ? nullptr : ::fdopen(fd, "a");
+}
+
+std::FILE* openOrThrow(const std::filesystem::path& file) {
+    std::FILE* stream = openAppending(file);
     if (!stream) {
-        throw std::runtime_error("cannot open access log " + file.string());
+        throw std::runtime_error("cannot open access log " + file.string() + ": " +
+                                 std::strerror(errno));
     }
     return stream;
 }
 
 }  // namespace
 
-AccessLog::AccessLog(const std::filesystem::path& file) : AccessLog(openAppending(file)) {
-    owned_ = true;
-}
+AccessLog::AccessLog(const std::filesystem::path& file, AccessLogFormat format)
+    : AccessLog(openOrThrow(file), file, format) {}
 
-AccessLog::AccessLog(std::FILE* stream)
-    : stream_(stream), owned_(false), writer_([this] { writeOut(); }) {}
+AccessLog::AccessLog(std::FILE* stream, AccessLogFormat format)
+    : AccessLog(stream, std::nullopt, format) {}
+
+AccessLog::AccessLog(std::FILE* stream, std::optional<std::filesystem::path> file,
+                     AccessLogFormat format)
+    : file_(std::move(file)), format_(format), stream_(stream), writer_([this] { writeOut(); }) {}
 
 AccessLog::~AccessLog() {
     {
@@ -65,24 +48,53 @@ AccessLog::~AccessLog() {
     }
     wake_.notify_one();
     writer_.join();
-    if (owned_) {
+    if (file_) {
         std::fclose(stream_);
     }
+}
+
+void AccessLog::reopen() {
+    {
+        std::lock_guard lock(mutex_);
+        reopenRequested_ = true;
+    }
+    wake_.notify_one();
+}
+
+// The old file is kept when the new one cannot be opened: a full disk or a
+// wrong permission must not lose the lines.
+void AccessLog::reopenFile() {
+    if (!file_) {
+        return;
+    }
+    std::FILE* fresh = openAppending(*file_);
+    if (!fresh) {
+        std::fprintf(stderr, "quiz-server: cannot reopen access log %s: %s\n", file_->c_str(),
+                     std::strerror(errno));
+        return;
+    }
+    std::fclose(stream_);
+    stream_ = fresh;
 }
 
 void AccessLog::writeOut() {
     std::string lines;
     std::unique_lock lock(mutex_);
     while (true) {
-        wake_.wait_for(lock, kWriteInterval,
-                       [this] { return stopping_ || pending_.size() >= kWriteAtBytes; });
+        wake_.wait_for(lock, kWriteInterval, [this] {
+            return stopping_ || reopenRequested_ || pending_.size() >= kWriteAtBytes;
+        });
         lines.swap(pending_);
         const bool last = stopping_;
+        const bool reopening = std::exchange(reopenRequested_, false);
         lock.unlock();
         if (!lines.empty()) {
             std::fwrite(lines.data(), 1, lines.size(), stream_);
             std::fflush(stream_);
             lines.clear();
+        }
+        if (reopening) {
+            reopenFile();
         }
         if (last) {
             return;
@@ -92,10 +104,8 @@ void AccessLog::writeOut() {
 }
 
 void AccessLog::write(const HttpRequest& req, const HttpReply& res) {
-    const std::string line = utcTimestamp() + ' ' + printable(req.remoteAddress) + ' ' +
-                             printable(req.method) + ' ' + printable(req.path) + ' ' +
-                             std::to_string(res.status) + ' ' + std::to_string(res.body.size()) +
-                             '\n';
+    const std::string line = accessLogLine(format_, req, res, std::chrono::system_clock::now(),
+                                           std::chrono::steady_clock::now());
     bool full = false;
     {
         std::lock_guard lock(mutex_);

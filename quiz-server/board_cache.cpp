@@ -2,15 +2,20 @@
 
 namespace velora::quiz_server {
 
+std::optional<std::string> BoardCache::find(std::string_view app, std::uint64_t generation) {
+    std::lock_guard lock(mutex_);
+    if (generation == generation_) {
+        if (const auto it = texts_.find(app); it != texts_.end()) {
+            return it->second;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string BoardCache::get(std::string_view app, std::uint64_t generation,
                             const std::function<std::string()>& make) {
-    {
-        std::lock_guard lock(mutex_);
-        if (generation == generation_) {
-            if (const auto it = texts_.find(app); it != texts_.end()) {
-                return it->second;
-            }
-        }
+    if (auto kept = find(app, generation)) {
+        return std::move(*kept);
     }
     std::string text = make();
     std::lock_guard lock(mutex_);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ class BoardCache {
     // a board read while a write commits is never kept past that write.
     std::string get(std::string_view app, std::uint64_t generation,
                     const std::function<std::string()>& make);
+
+    // The kept text of `app` made at `generation`, if there is one.
+    std::optional<std::string> find(std::string_view app, std::uint64_t generation);
 
   private:
     // Any app name may be asked for, so the table is bounded.

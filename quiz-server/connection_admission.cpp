@@ -1,5 +1,7 @@
 #include "quiz-server/connection_admission.h"
 
+#include <algorithm>
+
 namespace velora::quiz_server {
 
 ConnectionAdmission::Ticket::~Ticket() {
@@ -16,7 +18,8 @@ std::optional<ConnectionAdmission::Ticket> ConnectionAdmission::admit(const std:
     // maxPerAddress_ is at least 1, so an address seen here for the first time
     // is always admitted and no empty entry is left behind.
     std::size_t& mine = perAddress_[address];
-    if (mine >= maxPerAddress_) {
+    if (mine >= maxPerAddress_ &&
+        std::find(unlimited_.begin(), unlimited_.end(), address) == unlimited_.end()) {
         return std::nullopt;
     }
     ++mine;

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace velora::quiz_server {
 
@@ -32,9 +33,11 @@ class ConnectionAdmission {
         std::string address_;
     };
 
-    // Both limits are at least 1.
-    ConnectionAdmission(std::size_t maxTotal, std::size_t maxPerAddress)
-        : maxTotal_(maxTotal), maxPerAddress_(maxPerAddress) {}
+    // Both limits are at least 1. The `unlimited` addresses (trusted proxies,
+    // which carry many clients' connections) count towards the total only.
+    ConnectionAdmission(std::size_t maxTotal, std::size_t maxPerAddress,
+                        std::vector<std::string> unlimited = {})
+        : maxTotal_(maxTotal), maxPerAddress_(maxPerAddress), unlimited_(std::move(unlimited)) {}
 
     std::optional<Ticket> admit(const std::string& address);
 
@@ -45,6 +48,7 @@ class ConnectionAdmission {
 
     const std::size_t maxTotal_;
     const std::size_t maxPerAddress_;
+    const std::vector<std::string> unlimited_;
     mutable std::mutex mutex_;
     std::size_t total_ = 0;
     // Only addresses with an open connection are kept, so the table stays as

@@ -15,6 +15,7 @@ struct DataDir {
     std::filesystem::path tlsCertificate() const { return root / "tls-cert.pem"; }
     std::filesystem::path tlsPrivateKey() const { return root / "tls-key.pem"; }
     std::filesystem::path accessLog() const { return root / "access.log"; }
+    std::filesystem::path maintainerPassword() const { return root / "maintainer-password"; }
 };
 
 // 14 lowercase ASCII letters, the form the game's key takes.

@@ -77,23 +77,25 @@ std::vector<std::unique_ptr<asio::io_context>> makeLoops(int count) {
     return loops;
 }
 
-std::string addressText(const Tcp::endpoint& peer) {
-    const auto address = peer.address();
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
+// The reason alone ("Address already in use"), for the message that names the address.
+void failIf(const beast::error_code& ec) {
+    if (ec) {
+        throw std::runtime_error(ec.message());
     }
-    return address.to_string();
 }
 
 }  // namespace
 
 class HttpEngine::Impl {
   public:
-    Impl(const EngineConfig& config, RequestHandler handler, ReplyObserver observer)
+    Impl(const EngineConfig& config, RequestHandler handler, ReplyObserver observer,
+         QuickHandler quick)
         : config_(config),
-          admission_(config.limits.maxConnections, config.limits.maxConnectionsPerAddress),
+          admission_(config.limits.maxConnections, config.limits.maxConnectionsPerAddress,
+                     config.trustedProxies),
           workers_(static_cast<std::size_t>(std::max(1, config.workerThreads))),
-          shared_(config.limits, guarded(std::move(handler)), std::move(observer), workers_),
+          shared_(config.limits, config.trustedProxies, guarded(std::move(handler)),
+                  std::move(quick), std::move(observer), workers_),
           tls_(makeTlsContext(config.tls)),
           loops_(makeLoops(config.ioThreads)),
           acceptor_(asio::make_strand(*loops_.front())),
@@ -110,14 +112,25 @@ class HttpEngine::Impl {
     }
 
     int bind() {
+        beast::error_code ec;
         Tcp::resolver resolver(*loops_.front());
-        const auto endpoints =
-            resolver.resolve(config_.host, std::to_string(config_.port), Tcp::resolver::passive);
+        const auto endpoints = resolver.resolve(config_.host, std::to_string(config_.port),
+                                                Tcp::resolver::passive, ec);
+        failIf(ec);
         const Tcp::endpoint endpoint = endpoints.begin()->endpoint();
-        acceptor_.open(endpoint.protocol());
-        acceptor_.set_option(Tcp::acceptor::reuse_address(true));
-        acceptor_.bind(endpoint);
-        acceptor_.listen(asio::socket_base::max_listen_connections);
+        acceptor_.open(endpoint.protocol(), ec);
+        failIf(ec);
+        // SO_REUSEADDR only, so a restart need not wait for the old connections'
+        // TIME_WAIT. Never SO_REUSEPORT: a second server on the port must fail
+        // here, not quietly take half of its connections.
+        acceptor_.set_option(Tcp::acceptor::reuse_address(true), ec);
+        failIf(ec);
+        acceptor_.bind(endpoint, ec);
+        failIf(ec);
+        // The kernel's cap (somaxconn, 4096 by default), so a burst of
+        // connections waits in the queue rather than being refused.
+        acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+        failIf(ec);
         return acceptor_.local_endpoint().port();
     }
 
@@ -191,7 +204,7 @@ class HttpEngine::Impl {
         if (ec) {
             return;
         }
-        const std::string address = addressText(peer);
+        const std::string address = addressText(peer.address());
         auto ticket = admission_.admit(address);
         if (!ticket) {
             return refuseBusy(std::move(socket), address);
@@ -230,7 +243,11 @@ class HttpEngine::Impl {
                 if (tls_) {
                     reply.body.clear();
                 }
-                shared_.observer(HttpRequest{"-", "", "-", address}, reply);
+                HttpRequest unread;
+                unread.method = "-";
+                unread.path = "-";
+                unread.remoteAddress = address;
+                shared_.observer(unread, reply);
             });
         }
     }
@@ -275,8 +292,10 @@ class HttpEngine::Impl {
     std::size_t nextLoop_ = 0;
 };
 
-HttpEngine::HttpEngine(const EngineConfig& config, RequestHandler handler, ReplyObserver observer)
-    : impl_(std::make_unique<Impl>(config, std::move(handler), std::move(observer))) {}
+HttpEngine::HttpEngine(const EngineConfig& config, RequestHandler handler, ReplyObserver observer,
+                       QuickHandler quick)
+    : impl_(std::make_unique<Impl>(config, std::move(handler), std::move(observer),
+                                   std::move(quick))) {}
 
 HttpEngine::~HttpEngine() = default;
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "quiz-server/http_message.h"
 #include "quiz-server/server_limits.h"
@@ -26,10 +27,17 @@ struct EngineConfig {
     // Threads that run the request handler (storage work).
     int workerThreads = 4;
     ServerLimits limits;
+    // Peers whose X-Forwarded-For names the client (a load balancer); their
+    // own connections are not held to the per-address limit.
+    std::vector<std::string> trustedProxies;
 };
 
 // Runs on a worker thread; may block on storage.
 using RequestHandler = std::function<HttpReply(const HttpRequest&)>;
+// Runs on the connection's I/O thread and must never block: a reply it can
+// give at once (a kept board) spares the request the trip to a worker and
+// back; nullopt sends it on to the RequestHandler.
+using QuickHandler = std::function<std::optional<HttpReply>(const HttpRequest&)>;
 // Called on a worker thread for every reply, refusals included, before it is sent.
 using ReplyObserver = std::function<void(const HttpRequest&, const HttpReply&)>;
 
@@ -40,7 +48,8 @@ using ReplyObserver = std::function<void(const HttpRequest&, const HttpReply&)>;
 class HttpEngine {
   public:
     // Throws when the TLS certificate or key cannot be loaded.
-    HttpEngine(const EngineConfig& config, RequestHandler handler, ReplyObserver observer);
+    HttpEngine(const EngineConfig& config, RequestHandler handler, ReplyObserver observer,
+               QuickHandler quick = {});
     ~HttpEngine();
     HttpEngine(const HttpEngine&) = delete;
     HttpEngine& operator=(const HttpEngine&) = delete;

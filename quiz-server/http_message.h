@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velora::quiz_server {
 
@@ -11,14 +14,31 @@ struct HttpRequest {
     std::string target;
     // The target's path with %xx decoded, as routes and the access log use it.
     std::string path;
-    // The socket's peer address; forwarding headers are never trusted.
+    // The client's address: the socket's peer, or what a trusted proxy
+    // forwarded (clientAddress()).
     std::string remoteAddress;
+    // 11 for HTTP/1.1.
+    int version = 11;
+    // The headers a route or the access log reads; empty when not sent.
+    std::string userAgent;
+    std::string referer;
+    std::string authorization;
+    // What the web page's files are answered by: the encodings the client
+    // takes and the tags of what it already holds.
+    std::string acceptEncoding;
+    std::string ifNoneMatch;
+    // When the request's first bytes came; unset for a refusal made before.
+    std::chrono::steady_clock::time_point started{};
+    // Over TLS; a password is taken only so, or from the machine itself.
+    bool secure = false;
 };
 
 struct HttpReply {
     int status = 200;
     std::string contentType;
     std::string body;
+    // Further header lines, such as Allow on a 405.
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 }  // namespace velora::quiz_server

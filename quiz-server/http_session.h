@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "quiz-server/client_address.h"
 #include "quiz-server/connection_admission.h"
 #include "quiz-server/http_engine.h"
 #include "quiz-server/query_text.h"
@@ -55,15 +56,20 @@ class Session {
 
 // What every connection shares with the engine that accepted it.
 struct SessionShared {
-    SessionShared(const ServerLimits& limits, RequestHandler handler, ReplyObserver observer,
+    SessionShared(const ServerLimits& limits, std::vector<std::string> trustedProxies,
+                  RequestHandler handler, QuickHandler quick, ReplyObserver observer,
                   asio::thread_pool& workers)
         : limits(limits),
+          trustedProxies(std::move(trustedProxies)),
           handler(std::move(handler)),
+          quick(std::move(quick)),
           observer(std::move(observer)),
           workers(workers) {}
 
     const ServerLimits limits;
+    const std::vector<std::string> trustedProxies;
     const RequestHandler handler;
+    const QuickHandler quick;
     const ReplyObserver observer;
     asio::thread_pool& workers;
     // Replies being made or sent; shutdown waits for them, up to its grace.
@@ -189,6 +195,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     }
 
     void readHead() {
+        started_ = std::chrono::steady_clock::now();
         http::async_read(stream_, buffer_, *parser_,
                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                              self->onRequest(ec);
@@ -226,9 +233,19 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
                      !shared_.stopping;
         headOnly_ = parser.method() == "HEAD";
         version_ = parser.version();
-        HttpRequest request{parser.method(), parser.target(), decodedPath(parser.target()),
-                            ticket_.address()};
+        HttpRequest request = requestOf(parser, decodedPath(parser.target()));
+        request.userAgent = parser.userAgent();
+        request.referer = parser.referer();
+        request.authorization = parser.authorization();
+        request.acceptEncoding = parser.acceptEncoding();
+        request.ifNoneMatch = parser.ifNoneMatch();
         ++shared_.answering;
+        if (auto reply = shared_.quick ? shared_.quick(request) : std::nullopt) {
+            if (shared_.observer) {
+                shared_.observer(request, *reply);
+            }
+            return write(std::move(*reply));
+        }
         asio::post(shared_.workers, [self = this->shared_from_this(),
                                      request = std::move(request)]() mutable {
             HttpReply reply = self->shared_.handler(request);
@@ -250,9 +267,12 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         HttpReply reply;
         replyText(reply, status, shortBodyFor(status));
         if (shared_.observer) {
-            HttpRequest request{parser.method().empty() ? "-" : parser.method(), parser.target(),
-                                parser.target().empty() ? "-" : decodedPath(parser.target()),
-                                ticket_.address()};
+            HttpRequest request =
+                requestOf(parser, parser.target().empty() ? "-" : decodedPath(parser.target()));
+            if (request.method.empty()) {
+                request.method = "-";
+            }
+            request.userAgent = parser.userAgent();
             asio::post(shared_.workers, [&shared = shared_, request = std::move(request), reply] {
                 shared.observer(request, reply);
             });
@@ -261,11 +281,28 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         write(std::move(reply));
     }
 
+    // What every request passes on, whether the routes answer it or not.
+    HttpRequest requestOf(const RequestParser& parser, std::string path) const {
+        HttpRequest request;
+        request.method = parser.method();
+        request.target = parser.target();
+        request.path = std::move(path);
+        request.remoteAddress =
+            clientAddress(ticket_.address(), parser.forwardedFor(), shared_.trustedProxies);
+        request.version = parser.version();
+        request.started = started_;
+        request.secure = kTls;
+        return request;
+    }
+
     void write(HttpReply reply) {
         auto& response = response_.emplace();
         response.version(version_);
         response.result(static_cast<unsigned>(reply.status));
         response.set(http::field::content_type, reply.contentType);
+        for (const auto& [name, value] : reply.headers) {
+            response.set(name, value);
+        }
         response.keep_alive(keepAlive_);
         if (headOnly_) {
             response.content_length(reply.body.size());
@@ -332,6 +369,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     std::uint64_t generation_ = 0;
     Phase phase_ = Phase::Handshake;
     bool timedOut_ = false;
+    std::chrono::steady_clock::time_point started_{};
     beast::flat_buffer buffer_;
     std::optional<RequestParser> parser_;
     std::optional<http::response<http::string_body>> response_;

@@ -34,10 +34,14 @@ std::string generateSigningKey() {
 
 // Each step can be repeated: `init` killed half way is finished by running it
 // again. Every file appears whole or not at all.
+bool isInitialised(const std::filesystem::path& root) {
+    return std::filesystem::exists(DataDir{root}.signingKey());
+}
+
 void initDataDir(const std::filesystem::path& root) {
     namespace fs = std::filesystem;
     const DataDir dir{root};
-    if (fs::exists(dir.signingKey())) {
+    if (isInitialised(root)) {
         throw std::runtime_error(root.string() + " is already initialised");
     }
     fs::create_directories(root);

@@ -14,4 +14,7 @@ std::string generateSigningKey();
 // replaced; finishes one that an interrupted run left without a key.
 void initDataDir(const std::filesystem::path& root);
 
+// Whether `root` is a data directory that `init` finished (it holds a key).
+bool isInitialised(const std::filesystem::path& root);
+
 }  // namespace velora::quiz_server

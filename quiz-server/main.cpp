@@ -1,4 +1,3 @@
-#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -8,15 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "quiz-server/access_log.h"
 #include "quiz-server/data_dir.h"
 #include "quiz-server/init_command.h"
 #include "quiz-server/maintainer_commands.h"
+#include "quiz-server/migrate_command.h"
 #include "quiz-server/options.h"
+#include "quiz-server/password_command.h"
 #include "quiz-server/quiz_server.h"
-#include "quiz-server/sqlite_storage.h"
+#include "quiz-server/serve_signals.h"
+#include "quiz-server/storage_location.h"
 
 namespace qs = velora::quiz_server;
 
@@ -64,13 +65,20 @@ std::unique_ptr<qs::AccessLog> openAccessLog(const qs::ServeCommand& cmd, const 
         return nullptr;
     }
     if (cmd.accessLog == "-") {
-        return std::make_unique<qs::AccessLog>(stderr);
+        return std::make_unique<qs::AccessLog>(stderr, cmd.accessLogFormat);
     }
     return std::make_unique<qs::AccessLog>(
-        cmd.accessLog.empty() ? dir.accessLog() : std::filesystem::path(cmd.accessLog));
+        cmd.accessLog.empty() ? dir.accessLog() : std::filesystem::path(cmd.accessLog),
+        cmd.accessLogFormat);
 }
 
-int serve(const qs::ServeCommand& cmd, const sigset_t& stopSignals) {
+const char* signalName(int signal) {
+    return signal == SIGINT ? "SIGINT" : "SIGTERM";
+}
+
+int serve(const qs::ServeCommand& cmd) {
+    // Before any thread starts, so only the watching thread receives them.
+    qs::ServeSignals::blockInThisThread();
     const qs::DataDir dir{cmd.dataDir};
     std::string key = qs::readSigningKey(dir);
     qs::ServerConfig config = cmd.config;
@@ -80,10 +88,16 @@ int serve(const qs::ServeCommand& cmd, const sigset_t& stopSignals) {
     if (config.tls) {
         qs::warnIfReadableByOthers(config.tls->privateKey);
     }
+    config.maintainerPasswordFile = dir.maintainerPassword();
     raiseDescriptorLimit(config.limits.maxConnections);
-    qs::SqliteStorage storage(dir.database());
+    std::string webNote;
+    config.site = qs::loadWebSite(cmd.web, dir, key, config.basePath, webNote);
+    if (!webNote.empty()) {
+        std::fprintf(stderr, "quiz-server: warning: %s\n", webNote.c_str());
+    }
+    const auto storage = qs::openStorage(qs::storageOf(cmd));
     const auto log = openAccessLog(cmd, dir);
-    qs::QuizServer server(config, storage, std::move(key), log.get());
+    qs::QuizServer server(config, *storage, std::move(key), log.get());
     const int port = server.bind();
     if (cmd.portFile) {
         writePortFile(*cmd.portFile, port);
@@ -91,62 +105,94 @@ int serve(const qs::ServeCommand& cmd, const sigset_t& stopSignals) {
     std::printf("quiz-server listening on %s\n", server.url().c_str());
     std::fflush(stdout);
 
-    std::thread watcher([&] {
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-        server.stop();
-    });
-    const bool ok = server.run();
-    // Wakes the watcher if serving ended without a signal.
-    pthread_kill(watcher.native_handle(), SIGTERM);
-    watcher.join();
+    bool ok = false;
+    {
+        const qs::ServeSignals signals(
+            [&] {
+                if (log) {
+                    log->reopen();
+                }
+            },
+            [&](int signal) {
+                std::fprintf(stderr, "quiz-server: stopping on %s\n", signalName(signal));
+                server.stop();
+            });
+        ok = server.run();
+    }
     return ok ? 0 : 1;
 }
 
-int run(const qs::Command& command, const sigset_t& stopSignals) {
+void hideName(const qs::HideNameCommand& cmd) {
+    const auto storage = qs::openStorage(qs::storageOf(cmd));
+    const bool added = storage->hideName(cmd.app, cmd.name);
+    std::puts(added ? "hidden" : "already hidden");
+    // Hidden all the same, so a name that has not played yet never shows.
+    if (!storage->hasScore(cmd.app, cmd.name)) {
+        std::puts("note: the name has no score yet");
+    }
+}
+
+void unhideName(const qs::UnhideNameCommand& cmd) {
+    const auto storage = qs::openStorage(qs::storageOf(cmd));
+    std::puts(storage->unhideName(cmd.app, cmd.name) ? "shown again" : "was not hidden");
+}
+
+int run(const qs::Command& command) {
     if (std::holds_alternative<qs::HelpCommand>(command)) {
         std::fputs(qs::usageText().c_str(), stdout);
         return 0;
     }
+    if (std::holds_alternative<qs::VersionCommand>(command)) {
+        std::printf("quiz-server %s\n", VELORA_VERSION);
+        return 0;
+    }
     if (const auto* init = std::get_if<qs::InitCommand>(&command)) {
+        if (init->ifNeeded && qs::isInitialised(init->dataDir)) {
+            return 0;
+        }
         qs::initDataDir(init->dataDir);
         std::printf("initialised %s\n", init->dataDir.c_str());
         return 0;
     }
     if (const auto* cmd = std::get_if<qs::ServeCommand>(&command)) {
-        return serve(*cmd, stopSignals);
+        return serve(*cmd);
     }
     if (const auto* cmd = std::get_if<qs::ExportCommand>(&command)) {
-        qs::SqliteStorage storage(qs::DataDir{cmd->dataDir}.database());
-        std::fputs(qs::exportApproved(storage, cmd->app).c_str(), stdout);
+        const auto storage = qs::openStorage(qs::storageOf(*cmd));
+        std::fputs(qs::exportApproved(*storage, cmd->app).c_str(), stdout);
         return 0;
     }
     if (const auto* cmd = std::get_if<qs::HideNameCommand>(&command)) {
-        qs::SqliteStorage storage(qs::DataDir{cmd->dataDir}.database());
-        const bool added = storage.hideName(cmd->app, cmd->name);
-        std::puts(added ? "hidden" : "already hidden");
+        hideName(*cmd);
+        return 0;
+    }
+    if (const auto* cmd = std::get_if<qs::UnhideNameCommand>(&command)) {
+        unhideName(*cmd);
+        return 0;
+    }
+    if (const auto* cmd = std::get_if<qs::SetPasswordCommand>(&command)) {
+        return qs::setPassword(qs::DataDir{cmd->dataDir});
+    }
+    if (const auto* cmd = std::get_if<qs::MigrateCommand>(&command)) {
+        std::fputs(qs::migrateSqliteToPostgres(cmd->from.sqliteFile, cmd->to.postgresUrl).c_str(),
+                   stdout);
+        std::puts("copied; every count matches");
         return 0;
     }
     const auto& counts = std::get<qs::CountsCommand>(command);
-    qs::SqliteStorage storage(qs::DataDir{counts.dataDir}.database());
-    std::fputs(qs::formatCounts(storage).c_str(), stdout);
+    const auto storage = qs::openStorage(qs::storageOf(counts));
+    std::fputs(qs::formatCounts(*storage).c_str(), stdout);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Blocked before any thread starts, so only the watcher thread receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     try {
         const qs::Command command = qs::parseCommandLine({argv + 1, argv + argc});
-        return run(command, stopSignals);
+        return run(command);
     } catch (const qs::UsageError& e) {
         std::fprintf(stderr, "quiz-server: %s\n\n%s", e.what(), qs::usageText().c_str());
         return 2;

@@ -64,7 +64,7 @@ void fetch(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
 // Every refusal below has a body that does not end in "ok!", which is how the
 // game tells a refused vote from an accepted one.
 void vote(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
-    if (!ctx.voteLimiter.allow(req.http.remoteAddress)) {
+    if (!ctx.voteLimiter->allow(req.http.remoteAddress)) {
         return replyText(res, 429, "too many requests");
     }
     const auto idText = req.query.get(protocol::kIdKey);

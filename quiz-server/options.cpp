@@ -4,49 +4,277 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 #include <thread>
 
+#include "quiz-server/client_address.h"
+#include "quiz-server/config_file.h"
 #include "quiz-server/text_checks.h"
+#include "text/file_text.h"
 
 namespace velora::quiz_server {
 namespace {
 
-class Args {
-  public:
-    explicit Args(const std::vector<std::string>& args) : args_(args) {}
+enum class Verb { Init, Serve, Export, HideName, UnhideName, Counts, SetPassword, Migrate };
 
-    bool done() const { return next_ >= args_.size(); }
-    const std::string& take() { return args_[next_++]; }
+// The commands an option belongs to, as a set of verbs.
+using Verbs = unsigned;
+constexpr Verbs verb(Verb v) {
+    return 1u << static_cast<unsigned>(v);
+}
+constexpr Verbs kServe = verb(Verb::Serve);
+constexpr Verbs kNamedApp = verb(Verb::Export) | verb(Verb::HideName) | verb(Verb::UnhideName);
+constexpr Verbs kStorageVerbs = kServe | kNamedApp | verb(Verb::Counts);
+// The migration names both its databases itself.
+constexpr Verbs kDataDirVerbs = ~verb(Verb::Migrate);
+constexpr Verbs kMigrate = verb(Verb::Migrate);
 
-    const std::string& valueOf(const std::string& option) {
-        if (done()) {
-            throw UsageError(option + " needs a value");
-        }
-        return take();
-    }
-
-    int numberOf(const std::string& option, int min, int max) {
-        const std::string& text = valueOf(option);
-        const auto value = parseDigits(text, 9);
-        if (!value || *value < min || *value > max) {
-            throw UsageError(option + " takes a whole number from " + std::to_string(min) + " to " +
-                             std::to_string(max));
-        }
-        return static_cast<int>(*value);
-    }
-
-    bool switchOf(const std::string& option) {
-        const std::string& text = valueOf(option);
-        if (text != "on" && text != "off") {
-            throw UsageError(option + " takes on or off");
-        }
-        return text == "on";
-    }
-
-  private:
-    const std::vector<std::string>& args_;
-    std::size_t next_ = 0;
+enum class Kind {
+    Flag,    // no value on the command line; on or off in the file
+    Switch,  // on or off
+    Number,  // a whole number from min to max
+    Text,    // any text but an empty one
+    List,    // a text that each use adds to; the command line's replace the file's
 };
+
+struct Value {
+    std::string text;
+    long long number = 0;
+    bool on = false;
+};
+
+// Thrown by a row's setter; the caller says where the value came from.
+struct BadValue {
+    std::string reason;
+};
+
+// One option: `--name` on the command line, `name = value` in the file.
+struct Row {
+    std::string_view name;
+    Kind kind;
+    std::string_view valueName;
+    long long min = 0;
+    long long max = 0;
+    Verbs verbs = kServe;
+    std::string_view help;
+    void (*set)(Settings&, const Value&);
+    // Empties a List before the command line's first value.
+    void (*clear)(Settings&) = nullptr;
+};
+
+std::chrono::milliseconds seconds(const Value& v) {
+    return std::chrono::seconds(v.number);
+}
+
+std::size_t count(const Value& v) {
+    return static_cast<std::size_t>(v.number);
+}
+
+int number(const Value& v) {
+    return static_cast<int>(v.number);
+}
+
+StorageLocation location(const Value& v) {
+    const auto parsed = parseStorageLocation(v.text);
+    if (!parsed) {
+        throw BadValue{"takes postgresql://... or sqlite:DIR"};
+    }
+    return *parsed;
+}
+
+// Most of them wait: a write waits for the commit it shares with the writes
+// beside it, so the more that can wait, the more share a flush.
+constexpr int kDefaultStorageThreads = 64;
+
+const Row kRows[] = {
+    {"data", Kind::Text, "DIR", 0, 0, kDataDirVerbs, "data directory made by init",
+     [](Settings& s, const Value& v) { s.dataDir = v.text; }},
+    {"bind", Kind::Text, "HOST", 0, 0, kServe, "address to listen on (default 127.0.0.1)",
+     [](Settings& s, const Value& v) { s.config.host = v.text; }},
+    {"port", Kind::Number, "N", 0, 65535, kServe, "port, 0 for any free one (default 8080)",
+     [](Settings& s, const Value& v) { s.config.port = number(v); }},
+    {"port-file", Kind::Text, "FILE", 0, 0, kServe, "write the bound port to FILE once listening",
+     [](Settings& s, const Value& v) { s.portFile = v.text; }},
+    {"base-path", Kind::Text, "PATH", 0, 0, kServe, "directory of the scripts (default /dorvak/)",
+     [](Settings& s, const Value& v) { s.config.basePath = normaliseBasePath(v.text); }},
+    {"tls", Kind::Flag, "", 0, 0, kServe, "HTTPS with the certificate made by init",
+     [](Settings& s, const Value& v) { s.dataDirTls = v.on; }},
+    {"cert", Kind::Text, "FILE", 0, 0, kServe, "HTTPS with this certificate chain (with --key)",
+     [](Settings& s, const Value& v) { s.certificate = v.text; }},
+    {"key", Kind::Text, "FILE", 0, 0, kServe, "the private key of --cert",
+     [](Settings& s, const Value& v) { s.privateKey = v.text; }},
+    {"threads", Kind::Number, "N", 1, 1024, kServe, "storage threads (default 64)",
+     [](Settings& s, const Value& v) { s.config.threads = number(v); }},
+    {"io-threads", Kind::Number, "N", 1, 64, kServe,
+     "threads serving the sockets (default: cores, 1 to 4)",
+     [](Settings& s, const Value& v) { s.config.ioThreads = number(v); }},
+    {"board-length", Kind::Number, "N", 1, 100000, kServe, "entries on the board (default 100)",
+     [](Settings& s, const Value& v) { s.config.routes.boardLength = number(v); }},
+    {"approve-votes", Kind::Number, "N", 1, 1000000, kServe,
+     "approvals that accept a suggestion (default 3)",
+     [](Settings& s, const Value& v) { s.config.routes.thresholds.approve = number(v); }},
+    {"reject-votes", Kind::Number, "N", 1, 1000000, kServe,
+     "wrong/already-asked votes that reject it (default 3)",
+     [](Settings& s, const Value& v) { s.config.routes.thresholds.reject = number(v); }},
+    {"one-vote-per-address", Kind::Switch, "on|off", 0, 0, kServe,
+     "one approval or rejection per address counts (default on)",
+     [](Settings& s, const Value& v) { s.config.routes.oneVotePerAddress = v.on; }},
+    {"rate-score", Kind::Number, "N", 0, 1000000, kServe,
+     "addscore.php requests a minute per address (default 30)",
+     [](Settings& s, const Value& v) { s.config.routes.rates.scorePerMinute = number(v); }},
+    {"rate-suggest", Kind::Number, "N", 0, 1000000, kServe,
+     "oner.php requests a minute per address (default 10)",
+     [](Settings& s, const Value& v) { s.config.routes.rates.suggestPerMinute = number(v); }},
+    {"rate-vote", Kind::Number, "N", 0, 1000000, kServe,
+     "votes a minute per address (default 60); 0 is no limit",
+     [](Settings& s, const Value& v) { s.config.routes.rates.votePerMinute = number(v); }},
+    {"max-request-bytes", Kind::Number, "N", 256, 8192, kServe,
+     "longest request path and query (default 8000)",
+     [](Settings& s, const Value& v) { s.config.limits.maxTargetBytes = count(v); }},
+    {"max-header-bytes", Kind::Number, "N", 1024, 1 << 20, kServe,
+     "request line and headers together (default 16384)",
+     [](Settings& s, const Value& v) { s.config.limits.maxHeaderBytes = count(v); }},
+    {"max-headers", Kind::Number, "N", 1, 1000, kServe, "header lines in a request (default 100)",
+     [](Settings& s, const Value& v) { s.config.limits.maxHeaderCount = count(v); }},
+    {"request-timeout", Kind::Number, "S", 1, 600, kServe,
+     "seconds to send a whole request or take a reply (default 10)",
+     [](Settings& s, const Value& v) { s.config.limits.requestTimeout = seconds(v); }},
+    {"idle-timeout", Kind::Number, "S", 1, 3600, kServe,
+     "seconds a kept-alive connection may wait (default 5)",
+     [](Settings& s, const Value& v) { s.config.limits.idleTimeout = seconds(v); }},
+    {"max-connections", Kind::Number, "N", 1, 1000000, kServe,
+     "open connections in all (default 4096)",
+     [](Settings& s, const Value& v) { s.config.limits.maxConnections = count(v); }},
+    {"max-connections-per-address", Kind::Number, "N", 1, 1000000, kServe,
+     "open connections from one address (default 64)",
+     [](Settings& s, const Value& v) { s.config.limits.maxConnectionsPerAddress = count(v); }},
+    {"shutdown-grace", Kind::Number, "S", 0, 60, kServe,
+     "seconds answers in progress get at SIGTERM (default 2)",
+     [](Settings& s, const Value& v) { s.config.limits.shutdownGrace = seconds(v); }},
+    {"access-log", Kind::Text, "FILE|-|off", 0, 0, kServe,
+     "access log, - for stderr (default DIR/access.log)",
+     [](Settings& s, const Value& v) { s.accessLog = v.text; }},
+    {"access-log-format", Kind::Text, "simple|combined", 0, 0, kServe,
+     "the lines of the access log (default simple)",
+     [](Settings& s, const Value& v) {
+         if (v.text == "simple") {
+             s.accessLogFormat = AccessLogFormat::Simple;
+         } else if (v.text == "combined") {
+             s.accessLogFormat = AccessLogFormat::Combined;
+         } else {
+             throw BadValue{"takes simple or combined"};
+         }
+     }},
+    {"web", Kind::Text, "DIR|off", 0, 0, kServe,
+     "the game's web page (default: the installed one, if any)",
+     [](Settings& s, const Value& v) {
+         s.web.off = v.text == "off";
+         s.web.folder = s.web.off ? std::nullopt : std::optional<std::filesystem::path>(v.text);
+     }},
+    {"web-path", Kind::Text, "PATH", 0, 0, kServe, "where the page is served (default /play/)",
+     [](Settings& s, const Value& v) { s.web.path = normaliseBasePath(v.text); }},
+    {"app", Kind::Text, "NAME", 0, 0, kNamedApp, "the game's namespace (default velora)",
+     [](Settings& s, const Value& v) {
+         if (!isValidAppName(v.text)) {
+             throw BadValue{"takes 1 to 32 of A-Z a-z 0-9 _ -"};
+         }
+         s.app = v.text;
+     }},
+    {"if-needed", Kind::Flag, "", 0, 0, verb(Verb::Init),
+     "leave a data directory that has its key as it is",
+     [](Settings& s, const Value& v) { s.initIfNeeded = v.on; }},
+    {"database", Kind::Text, "URL", 0, 0, kStorageVerbs,
+     "postgresql://... shared by servers, or sqlite:DIR (default DIR's)",
+     [](Settings& s, const Value& v) { s.database = location(v); }},
+    {"database-connections", Kind::Number, "N", 1, 1000, kServe,
+     "PostgreSQL connections kept at most (default 16)",
+     [](Settings& s, const Value& v) { s.databaseConnections = count(v); }},
+    {"trusted-proxy", Kind::List, "ADDR", 0, 0, kServe,
+     "X-Forwarded-For names the client when ADDR connects (repeatable)",
+     [](Settings& s, const Value& v) {
+         const auto address = normalisedAddress(v.text);
+         if (!address) {
+             throw BadValue{"takes an IPv4 or IPv6 address"};
+         }
+         s.config.trustedProxies.push_back(*address);
+     },
+     [](Settings& s) { s.config.trustedProxies.clear(); }},
+    {"from", Kind::Text, "sqlite:DIR", 0, 0, kMigrate, "the SQLite database to copy",
+     [](Settings& s, const Value& v) { s.migrateFrom = location(v); }},
+    {"to", Kind::Text, "URL", 0, 0, kMigrate, "the empty PostgreSQL database to copy into",
+     [](Settings& s, const Value& v) { s.migrateTo = location(v); }},
+};
+
+const Row* findRow(std::string_view name) {
+    for (const Row& row : kRows) {
+        if (row.name == name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string rangeText(const Row& row) {
+    return "takes a whole number from " + std::to_string(row.min) + " to " +
+           std::to_string(row.max);
+}
+
+// Reads `text` as the row's value and sets it; `where` names the option as
+// the user wrote it, for the message.
+void apply(const Row& row, const std::string& text, const std::string& where, Settings& settings) {
+    Value value{text};
+    switch (row.kind) {
+        case Kind::Flag:
+        case Kind::Switch:
+            if (text != "on" && text != "off") {
+                throw UsageError(where + " takes on or off");
+            }
+            value.on = text == "on";
+            break;
+        case Kind::Number: {
+            const auto parsed = parseDigits(text, 9);
+            if (!parsed || *parsed < row.min || *parsed > row.max) {
+                throw UsageError(where + " " + rangeText(row));
+            }
+            value.number = *parsed;
+            break;
+        }
+        case Kind::Text:
+        case Kind::List:
+            if (text.empty()) {
+                throw UsageError(where + " needs a value");
+            }
+            break;
+    }
+    try {
+        row.set(settings, value);
+    } catch (const BadValue& bad) {
+        throw UsageError(where + " " + bad.reason);
+    }
+}
+
+// Keys that belong to other commands are passed over: one file serves them all.
+void applyConfigFile(const std::filesystem::path& file, Verb command, Settings& settings) {
+    const auto text = text::readFileText(file);
+    if (!text) {
+        throw UsageError("cannot read the configuration file " + file.string());
+    }
+    const auto parsed = parseConfigText(*text);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        throw UsageError(file.string() + ": " + *error);
+    }
+    for (const ConfigEntry& entry : std::get<std::vector<ConfigEntry>>(parsed)) {
+        const std::string where =
+            file.string() + ":" + std::to_string(entry.line) + ": " + entry.key;
+        const Row* row = findRow(entry.key);
+        if (!row) {
+            throw UsageError(where + " is not an option");
+        }
+        if ((row->verbs & verb(command)) != 0) {
+            apply(*row, entry.value, where, settings);
+        }
+    }
+}
 
 // The cores this process may run on (taskset, cgroups), not all the machine has.
 int allowedCores() {
@@ -58,199 +286,274 @@ int allowedCores() {
     return CPU_COUNT(&cpus);
 }
 
-void requireDataDir(const std::filesystem::path& dir) {
-    if (dir.empty()) {
+Settings defaultSettings() {
+    Settings settings;
+    settings.config.threads = kDefaultStorageThreads;
+    settings.config.ioThreads = std::clamp(allowedCores(), 1, 4);
+    return settings;
+}
+
+struct Parsed {
+    Settings settings;
+    std::vector<std::string> positional;
+    bool help = false;
+    // The options the command line gave, which win over the file's.
+    std::vector<std::string_view> given;
+};
+
+bool given(const Parsed& parsed, std::string_view name) {
+    return std::find(parsed.given.begin(), parsed.given.end(), name) != parsed.given.end();
+}
+
+// The configuration file first, wherever --config stands, then the options in
+// their order, so the command line wins.
+Parsed parseArguments(Verb command, const std::string& verbName,
+                      std::span<const std::string> args) {
+    Parsed out;
+    out.settings = defaultSettings();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--config") {
+            if (i + 1 == args.size()) {
+                throw UsageError("--config needs a value");
+            }
+            applyConfigFile(args[i + 1], command, out.settings);
+        }
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--config") {
+            ++i;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+            continue;
+        }
+        if (!arg.starts_with("--")) {
+            out.positional.push_back(arg);
+            continue;
+        }
+        const Row* row = findRow(std::string_view(arg).substr(2));
+        if (!row || (row->verbs & verb(command)) == 0) {
+            throw UsageError("unknown option for " + verbName + ": " + arg);
+        }
+        if (row->clear && !given(out, row->name)) {
+            row->clear(out.settings);
+        }
+        out.given.push_back(row->name);
+        if (row->kind == Kind::Flag) {
+            apply(*row, "on", arg, out.settings);
+            continue;
+        }
+        if (i + 1 == args.size()) {
+            throw UsageError(arg + " needs a value");
+        }
+        apply(*row, args[++i], arg, out.settings);
+    }
+    return out;
+}
+
+void requireDataDir(const Settings& settings) {
+    if (settings.dataDir.empty()) {
         throw UsageError("--data DIR is required");
     }
 }
 
-ServeCommand parseServe(Args& args) {
-    ServeCommand cmd;
-    cmd.config.threads = std::clamp(allowedCores(), 2, 16);
-    cmd.config.ioThreads = std::clamp(allowedCores(), 1, 4);
-    std::optional<std::filesystem::path> cert;
-    std::optional<std::filesystem::path> key;
-    while (!args.done()) {
-        const std::string option = args.take();
-        auto& routes = cmd.config.routes;
-        auto& limits = cmd.config.limits;
-        if (option == "--data") {
-            cmd.dataDir = args.valueOf(option);
-        } else if (option == "--bind") {
-            cmd.config.host = args.valueOf(option);
-        } else if (option == "--port") {
-            cmd.config.port = args.numberOf(option, 0, 65535);
-        } else if (option == "--port-file") {
-            cmd.portFile = args.valueOf(option);
-        } else if (option == "--base-path") {
-            cmd.config.basePath = normaliseBasePath(args.valueOf(option));
-        } else if (option == "--tls") {
-            cmd.dataDirTls = true;
-        } else if (option == "--cert") {
-            cert = args.valueOf(option);
-        } else if (option == "--key") {
-            key = args.valueOf(option);
-        } else if (option == "--threads") {
-            cmd.config.threads = args.numberOf(option, 1, 1024);
-        } else if (option == "--io-threads") {
-            cmd.config.ioThreads = args.numberOf(option, 1, 64);
-        } else if (option == "--max-request-bytes") {
-            limits.maxTargetBytes = static_cast<std::size_t>(args.numberOf(option, 256, 8192));
-        } else if (option == "--max-header-bytes") {
-            limits.maxHeaderBytes = static_cast<std::size_t>(args.numberOf(option, 1024, 1 << 20));
-        } else if (option == "--max-headers") {
-            limits.maxHeaderCount = static_cast<std::size_t>(args.numberOf(option, 1, 1000));
-        } else if (option == "--request-timeout") {
-            limits.requestTimeout = std::chrono::seconds(args.numberOf(option, 1, 600));
-        } else if (option == "--idle-timeout") {
-            limits.idleTimeout = std::chrono::seconds(args.numberOf(option, 1, 3600));
-        } else if (option == "--max-connections") {
-            limits.maxConnections = static_cast<std::size_t>(args.numberOf(option, 1, 1000000));
-        } else if (option == "--max-connections-per-address") {
-            limits.maxConnectionsPerAddress =
-                static_cast<std::size_t>(args.numberOf(option, 1, 1000000));
-        } else if (option == "--shutdown-grace") {
-            limits.shutdownGrace = std::chrono::seconds(args.numberOf(option, 0, 60));
-        } else if (option == "--one-vote-per-address") {
-            routes.oneVotePerAddress = args.switchOf(option);
-        } else if (option == "--board-length") {
-            routes.boardLength = args.numberOf(option, 1, 100000);
-        } else if (option == "--approve-votes") {
-            routes.thresholds.approve = args.numberOf(option, 1, 1000000);
-        } else if (option == "--reject-votes") {
-            routes.thresholds.reject = args.numberOf(option, 1, 1000000);
-        } else if (option == "--rate-score") {
-            routes.rates.scorePerMinute = args.numberOf(option, 0, 1000000);
-        } else if (option == "--rate-suggest") {
-            routes.rates.suggestPerMinute = args.numberOf(option, 0, 1000000);
-        } else if (option == "--rate-vote") {
-            routes.rates.votePerMinute = args.numberOf(option, 0, 1000000);
-        } else if (option == "--access-log") {
-            cmd.accessLog = args.valueOf(option);
-            if (cmd.accessLog.empty()) {
-                throw UsageError("--access-log needs a file, - or off");
-            }
-        } else {
-            throw UsageError("unknown option for serve: " + option);
-        }
+// A maintainer command on another database needs no data directory.
+void requireDatabase(const Settings& settings) {
+    if (!settings.database) {
+        requireDataDir(settings);
     }
-    requireDataDir(cmd.dataDir);
-    // The header cap counts the request line too: a target at its own cap must
-    // leave room for the usual headers.
-    if (cmd.config.limits.maxHeaderBytes < cmd.config.limits.maxTargetBytes + 1024) {
-        throw UsageError("--max-header-bytes must exceed --max-request-bytes by 1024 or more");
-    }
-    if (cert.has_value() != key.has_value()) {
-        throw UsageError("--cert and --key go together");
-    }
-    if (cert && cmd.dataDirTls) {
-        throw UsageError("--tls uses the data directory's certificate; drop --cert and --key");
-    }
-    if (cert) {
-        cmd.config.tls = TlsFiles{*cert, *key};
-    }
-    return cmd;
 }
 
-template <typename Command>
-Command parseMaintenance(Args& args, std::string* positional) {
-    Command cmd;
-    while (!args.done()) {
-        const std::string option = args.take();
-        if (option == "--data") {
-            cmd.dataDir = args.valueOf(option);
-            continue;
+MigrateCommand checkedMigrate(const Settings& settings) {
+    if (!settings.migrateFrom || settings.migrateFrom->kind != StorageLocation::Kind::Sqlite) {
+        throw UsageError("migrate needs --from sqlite:DIR");
+    }
+    if (!settings.migrateTo || settings.migrateTo->kind != StorageLocation::Kind::Postgres) {
+        throw UsageError("migrate needs --to postgresql://...");
+    }
+    return MigrateCommand{*settings.migrateFrom, *settings.migrateTo};
+}
+
+ServeCommand checkedServe(Parsed parsed) {
+    Settings& settings = parsed.settings;
+    // The two ways to HTTPS exclude each other; the command line's way wins
+    // over the file's.
+    if (given(parsed, "cert") && !given(parsed, "tls")) {
+        settings.dataDirTls = false;
+    }
+    if (given(parsed, "tls") && !given(parsed, "cert") && !given(parsed, "key")) {
+        settings.certificate.reset();
+        settings.privateKey.reset();
+    }
+    requireDataDir(settings);
+    // The header cap counts the request line too: a target at its own cap must
+    // leave room for the usual headers.
+    if (settings.config.limits.maxHeaderBytes < settings.config.limits.maxTargetBytes + 1024) {
+        throw UsageError("--max-header-bytes must exceed --max-request-bytes by 1024 or more");
+    }
+    if (settings.certificate.has_value() != settings.privateKey.has_value()) {
+        throw UsageError("--cert and --key go together");
+    }
+    if (settings.certificate && settings.dataDirTls) {
+        throw UsageError("--tls uses the data directory's certificate; drop --cert and --key");
+    }
+    if (settings.certificate) {
+        settings.config.tls = TlsFiles{*settings.certificate, *settings.privateKey};
+    }
+    const std::string& web = settings.web.path;
+    const std::string& base = settings.config.basePath;
+    if (web == "/" || web.starts_with(base) || base.starts_with(web)) {
+        throw UsageError("--web-path and --base-path must not hold one another");
+    }
+    settings.config.webPath = web;
+    if (settings.databaseConnections) {
+        if (!settings.database || settings.database->kind != StorageLocation::Kind::Postgres) {
+            throw UsageError("--database-connections goes with --database postgresql://...");
         }
-        if constexpr (requires { cmd.app; }) {
-            if (option == "--app") {
-                cmd.app = args.valueOf(option);
-                if (!isValidAppName(cmd.app)) {
-                    throw UsageError("--app takes 1 to 32 of A-Z a-z 0-9 _ -");
-                }
-                continue;
+        settings.database->postgresConnections = *settings.databaseConnections;
+    }
+    return ServeCommand{std::move(settings)};
+}
+
+// The one name a hide-name or unhide-name takes.
+std::string nameArgument(const Parsed& parsed, const std::string& verbName) {
+    if (parsed.positional.size() != 1) {
+        throw UsageError(verbName + " needs the name, and only that");
+    }
+    return parsed.positional.front();
+}
+
+void refusePositional(const Parsed& parsed) {
+    if (!parsed.positional.empty()) {
+        throw UsageError("unexpected argument: " + parsed.positional.front());
+    }
+}
+
+struct VerbName {
+    std::string_view name;
+    Verb verb;
+};
+
+constexpr VerbName kVerbs[] = {
+    {"init", Verb::Init},
+    {"serve", Verb::Serve},
+    {"export-approved", Verb::Export},
+    {"hide-name", Verb::HideName},
+    {"unhide-name", Verb::UnhideName},
+    {"counts", Verb::Counts},
+    {"set-password", Verb::SetPassword},
+    {"migrate", Verb::Migrate},
+};
+
+Command commandFor(Verb command, const std::string& verbName, Parsed parsed) {
+    Settings& s = parsed.settings;
+    switch (command) {
+        case Verb::Init:
+            // A directory named on the command line wins over the file's.
+            if (parsed.positional.size() == 1) {
+                s.dataDir = parsed.positional.front();
+                parsed.positional.clear();
             }
-        }
-        if (positional && positional->empty() && !option.starts_with("--")) {
-            *positional = option;
-        } else {
-            throw UsageError("unexpected argument: " + option);
+            refusePositional(parsed);
+            if (s.dataDir.empty()) {
+                throw UsageError("init takes one data directory");
+            }
+            return InitCommand{s.dataDir, s.initIfNeeded};
+        case Verb::Serve:
+            refusePositional(parsed);
+            return checkedServe(std::move(parsed));
+        case Verb::Export:
+            refusePositional(parsed);
+            requireDatabase(s);
+            return ExportCommand{s.dataDir, s.database, s.app};
+        case Verb::HideName:
+            requireDatabase(s);
+            return HideNameCommand{s.dataDir, s.database, s.app, nameArgument(parsed, verbName)};
+        case Verb::UnhideName:
+            requireDatabase(s);
+            return UnhideNameCommand{s.dataDir, s.database, s.app, nameArgument(parsed, verbName)};
+        case Verb::Counts:
+            refusePositional(parsed);
+            requireDatabase(s);
+            return CountsCommand{s.dataDir, s.database};
+        case Verb::SetPassword:
+            refusePositional(parsed);
+            requireDataDir(s);
+            return SetPasswordCommand{s.dataDir};
+        case Verb::Migrate:
+            refusePositional(parsed);
+            return checkedMigrate(s);
+    }
+    throw UsageError("unknown command: " + verbName);
+}
+
+std::string optionLine(const Row& row) {
+    std::string left = "      --" + std::string(row.name);
+    if (row.kind != Kind::Flag) {
+        left += " " + std::string(row.valueName);
+    }
+    constexpr std::size_t kHelpColumn = 30;
+    left += left.size() + 1 < kHelpColumn ? std::string(kHelpColumn - left.size(), ' ')
+                                          : "\n" + std::string(kHelpColumn, ' ');
+    return left + std::string(row.help) + "\n";
+}
+
+std::string optionLines(Verbs verbs, std::string_view skip = {}) {
+    std::string out;
+    for (const Row& row : kRows) {
+        if ((row.verbs & verbs) != 0 && row.name != skip) {
+            out += optionLine(row);
         }
     }
-    requireDataDir(cmd.dataDir);
-    return cmd;
+    return out;
 }
 
 }  // namespace
 
 Command parseCommandLine(const std::vector<std::string>& args) {
-    if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+    if (args.empty()) {
+        throw UsageError("no command given");
+    }
+    const std::string& first = args[0];
+    if (first == "help" || first == "--help" || first == "-h") {
         return HelpCommand{};
     }
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    Args in(rest);
-    const std::string& verb = args[0];
-    if (verb == "init") {
-        if (rest.size() != 1) {
-            throw UsageError("init takes one data directory");
+    if (first == "--version" || first == "version") {
+        return VersionCommand{};
+    }
+    for (const VerbName& v : kVerbs) {
+        if (first == v.name) {
+            Parsed parsed = parseArguments(v.verb, first, std::span(args).subspan(1));
+            if (parsed.help) {
+                return HelpCommand{};
+            }
+            return commandFor(v.verb, first, std::move(parsed));
         }
-        return InitCommand{rest[0]};
     }
-    if (verb == "serve") {
-        return parseServe(in);
-    }
-    if (verb == "export-approved") {
-        return parseMaintenance<ExportCommand>(in, nullptr);
-    }
-    if (verb == "hide-name") {
-        std::string name;
-        auto cmd = parseMaintenance<HideNameCommand>(in, &name);
-        if (name.empty()) {
-            throw UsageError("hide-name needs the name to hide");
-        }
-        cmd.name = name;
-        return cmd;
-    }
-    if (verb == "counts") {
-        return parseMaintenance<CountsCommand>(in, nullptr);
-    }
-    throw UsageError("unknown command: " + verb);
+    throw UsageError("unknown command: " + first);
 }
 
 std::string usageText() {
-    return R"(usage:
-  quiz-server init DIR
-      Create a data directory: database, signing key, self-signed certificate.
-  quiz-server serve --data DIR [options]
-      --bind HOST            address to listen on (default 127.0.0.1)
-      --port N               port, 0 for any free one (default 8080)
-      --port-file FILE       write the bound port to FILE once listening
-      --base-path PATH       directory of the scripts (default /dorvak/)
-      --tls                  HTTPS with the certificate made by init
-      --cert FILE --key FILE HTTPS with another certificate
-      --threads N            storage threads (default: cores, 2 to 16)
-      --io-threads N         threads serving the sockets (default: cores, 1 to 4)
-      --board-length N       entries on the board (default 100)
-      --approve-votes N      approvals that accept a suggestion (default 3)
-      --reject-votes N       wrong/already-asked votes that reject it (default 3)
-      --one-vote-per-address on|off
-                             count one approval or rejection per address and
-                             suggestion (default on)
-      --rate-score N         addscore.php requests a minute per address (default 30)
-      --rate-suggest N       oner.php requests a minute per address (default 10)
-      --rate-vote N          votes a minute per address (default 60); 0 is no limit
-      --max-request-bytes N  longest request path and query (default 8000)
-      --max-header-bytes N   request line and headers together (default 16384)
-      --max-headers N        header lines in a request (default 100)
-      --request-timeout S    seconds to send a whole request or take a reply (default 10)
-      --idle-timeout S       seconds a kept-alive connection may wait (default 5)
-      --max-connections N    open connections in all (default 4096)
-      --max-connections-per-address N  (default 64)
-      --shutdown-grace S     seconds answers in progress get at SIGTERM (default 2)
-      --access-log FILE|-|off  (default DIR/access.log)
-  quiz-server export-approved --data DIR [--app NAME]
-  quiz-server hide-name --data DIR [--app NAME] NAME
-  quiz-server counts --data DIR
-)";
+    return "usage:\n"
+           "  quiz-server init [--if-needed] DIR | --data DIR\n"
+           "      Create a data directory: database, signing key, self-signed certificate.\n"
+           "  quiz-server serve --data DIR [options]\n" +
+           optionLines(kServe, "data") +
+           "  quiz-server export-approved --data DIR|--database URL [--app NAME]\n"
+           "  quiz-server hide-name --data DIR|--database URL [--app NAME] NAME\n"
+           "  quiz-server unhide-name --data DIR|--database URL [--app NAME] NAME\n"
+           "  quiz-server counts --data DIR|--database URL\n"
+           "  quiz-server set-password --data DIR\n"
+           "      Set the maintainer password of the web page, read from standard input.\n"
+           "  quiz-server migrate --from sqlite:DIR --to postgresql://...\n"
+           "      Copy every row into an empty PostgreSQL database and compare the counts.\n"
+           "  quiz-server --version\n"
+           "\n"
+           "Every command also takes --config FILE: `key = value` lines, each key an\n"
+           "option's name without its dashes (`port = 8443`, `tls = on`); options given\n"
+           "on the command line win over the file.\n";
 }
 
 }  // namespace velora::quiz_server

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "protocol/endpoints.h"
+#include "quiz-server/access_log.h"
 #include "quiz-server/quiz_server.h"
+#include "quiz-server/storage_location.h"
+#include "quiz-server/web_site.h"
 
 namespace velora::quiz_server {
 
@@ -17,42 +20,92 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct InitCommand {
-    std::filesystem::path dataDir;
-};
-
-struct ServeCommand {
+// Everything an option can set, from the command line or the configuration
+// file; each command takes its part.
+struct Settings {
     std::filesystem::path dataDir;
     ServerConfig config;
     // Where the chosen port is written once the socket is bound (handy with --port 0).
     std::optional<std::filesystem::path> portFile;
     // Serve HTTPS with the certificate that `init` made in the data directory.
     bool dataDirTls = false;
+    std::optional<std::filesystem::path> certificate;
+    std::optional<std::filesystem::path> privateKey;
     // A file, "-" for stderr, or "off"; empty means the data directory's access.log.
     std::string accessLog;
+    AccessLogFormat accessLogFormat = AccessLogFormat::Simple;
+    std::string app{protocol::kApp};
+    bool initIfNeeded = false;
+    WebOptions web;
+    // Another database than the data directory's SQLite file.
+    std::optional<StorageLocation> database;
+    std::optional<std::size_t> databaseConnections;
+    std::optional<StorageLocation> migrateFrom;
+    std::optional<StorageLocation> migrateTo;
 };
+
+struct InitCommand {
+    std::filesystem::path dataDir;
+    // A directory that already holds a key is left as it is rather than refused.
+    bool ifNeeded = false;
+};
+
+// Serving takes every setting: TLS from --cert and --key is in config.tls.
+struct ServeCommand : Settings {};
 
 struct ExportCommand {
     std::filesystem::path dataDir;
+    std::optional<StorageLocation> database;
     std::string app{protocol::kApp};
 };
 
 struct HideNameCommand {
     std::filesystem::path dataDir;
+    std::optional<StorageLocation> database;
+    std::string app{protocol::kApp};
+    std::string name;
+};
+
+struct UnhideNameCommand {
+    std::filesystem::path dataDir;
+    std::optional<StorageLocation> database;
     std::string app{protocol::kApp};
     std::string name;
 };
 
 struct CountsCommand {
     std::filesystem::path dataDir;
+    std::optional<StorageLocation> database;
+};
+
+// Copies every row of a data directory's SQLite database into an empty
+// PostgreSQL one.
+struct MigrateCommand {
+    StorageLocation from;
+    StorageLocation to;
+};
+
+// Reads the new maintainer password from standard input.
+struct SetPasswordCommand {
+    std::filesystem::path dataDir;
 };
 
 struct HelpCommand {};
+struct VersionCommand {};
 
-using Command = std::variant<HelpCommand, InitCommand, ServeCommand, ExportCommand, HideNameCommand,
-                             CountsCommand>;
+using Command = std::variant<HelpCommand, VersionCommand, InitCommand, ServeCommand, ExportCommand,
+                             HideNameCommand, UnhideNameCommand, CountsCommand, SetPasswordCommand,
+                             MigrateCommand>;
 
-// The arguments after the program name. Throws UsageError with a one-line reason.
+// The database a maintainer command works on: --database, or the data directory's.
+template <typename Command>
+StorageLocation storageOf(const Command& cmd) {
+    return cmd.database ? *cmd.database : sqliteLocation(cmd.dataDir);
+}
+
+// The arguments after the program name. `--config FILE` reads `key = value`
+// lines first, each key an option's name without its dashes; the command
+// line wins over the file. Throws UsageError with a one-line reason.
 Command parseCommandLine(const std::vector<std::string>& args);
 
 std::string usageText();

@@ -6,6 +6,7 @@
 #include "protocol/endpoints.h"
 #include "quiz-server/moderation_routes.h"
 #include "quiz-server/reply.h"
+#include "quiz-server/request_methods.h"
 #include "quiz-server/score_routes.h"
 #include "quiz-server/suggestion_routes.h"
 #include "quiz-server/text_checks.h"
@@ -18,18 +19,20 @@ using Handler = void (*)(RouteContext&, const RouteRequest&, HttpReply&);
 struct Route {
     std::string_view script;
     Handler handler;
+    // Stores something or spends a rate-limit token (kontrol.php votes).
+    bool writes;
 };
 
 constexpr Route kRoutes[] = {
-    {protocol::kAddScoreScript, handleAddScore},
-    {protocol::kDisplayScript, handleDisplay},
-    {protocol::kSuggestionScript, handleSuggestion},
-    {protocol::kModerationScript, handleModeration},
+    {protocol::kAddScoreScript, handleAddScore, true},
+    {protocol::kDisplayScript, handleDisplay, false},
+    {protocol::kSuggestionScript, handleSuggestion, true},
+    {protocol::kModerationScript, handleModeration, true},
 };
 
 EngineConfig engineConfig(const ServerConfig& config) {
-    return EngineConfig{config.host,      config.port,    config.tls,
-                        config.ioThreads, config.threads, config.limits};
+    return EngineConfig{config.host,    config.port,   config.tls,           config.ioThreads,
+                        config.threads, config.limits, config.trustedProxies};
 }
 
 }  // namespace
@@ -47,15 +50,19 @@ std::string normaliseBasePath(std::string_view path) {
 
 QuizServer::QuizServer(const ServerConfig& config, Storage& storage, std::string signingKey,
                        AccessLog* log)
-    : config_(config), context_(storage, std::move(signingKey), config.routes) {
+    : config_(config),
+      context_(storage, std::move(signingKey), config.routes),
+      site_(storage, config.routes.boardLength, config.maintainerPasswordFile) {
     config_.basePath = normaliseBasePath(config_.basePath);
+    config_.webPath = normaliseBasePath(config_.webPath);
+    displayPath_ = config_.basePath + std::string(protocol::kDisplayScript);
     ReplyObserver observer;
     if (log) {
         observer = [log](const HttpRequest& req, const HttpReply& res) { log->write(req, res); };
     }
     engine_ = std::make_unique<HttpEngine>(
         engineConfig(config_), [this](const HttpRequest& req) { return dispatch(req); },
-        std::move(observer));
+        std::move(observer), [this](const HttpRequest& req) { return fromKeptBoard(req); });
 }
 
 QuizServer::~QuizServer() {
@@ -65,9 +72,9 @@ QuizServer::~QuizServer() {
 int QuizServer::bind() {
     try {
         port_ = engine_->bind();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         throw std::runtime_error("cannot listen on " + config_.host + ":" +
-                                 std::to_string(config_.port));
+                                 std::to_string(config_.port) + ": " + e.what());
     }
     return port_;
 }
@@ -85,10 +92,33 @@ std::string QuizServer::url() const {
            std::to_string(port_) + config_.basePath;
 }
 
+std::optional<HttpReply> QuizServer::fromKeptBoard(const HttpRequest& req) {
+    if ((req.method != "GET" && req.method != "HEAD") || req.path != displayPath_) {
+        return std::nullopt;
+    }
+    const auto parsed = Query::fromTarget(req.target);
+    const Query* query = std::get_if<Query>(&parsed);
+    const auto app = query ? query->get(protocol::kAppKey) : std::nullopt;
+    if (!app || !isValidAppName(*app)) {
+        return std::nullopt;
+    }
+    auto text = context_.boards.find(*app, context_.storage.boardsGeneration());
+    if (!text) {
+        return std::nullopt;
+    }
+    HttpReply res;
+    replyText(res, 200, *text);
+    return res;
+}
+
 HttpReply QuizServer::dispatch(const HttpRequest& req) {
     HttpReply res;
-    if (req.method != "GET" && req.method != "HEAD") {
-        replyText(res, 405, shortBodyFor(405));
+    if (refusedMethod(req, res)) {
+        return res;
+    }
+    if (config_.site &&
+        (req.path.starts_with(config_.webPath) || req.path + '/' == config_.webPath)) {
+        serveStatic(*config_.site, config_.webPath, req, res);
         return res;
     }
     const Route* route = nullptr;
@@ -100,12 +130,19 @@ HttpReply QuizServer::dispatch(const HttpRequest& req) {
             }
         }
     }
+    if (!route) {
+        if (!site_.handle(req, res)) {
+            replyText(res, 404, shortBodyFor(404));
+        }
+        return res;
+    }
+    if (route->writes && refusedHeadOfWrite(req, res)) {
+        return res;
+    }
     const auto parsed = Query::fromTarget(req.target);
     const Query* query = std::get_if<Query>(&parsed);
     const auto app = query ? query->get(protocol::kAppKey) : std::nullopt;
-    if (!route) {
-        replyText(res, 404, shortBodyFor(404));
-    } else if (!query) {
+    if (!query) {
         replyText(res, 400, std::get<std::string>(parsed));
     } else if (!app) {
         replyText(res, 400, "missing app");

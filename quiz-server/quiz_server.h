@@ -3,11 +3,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quiz-server/access_log.h"
 #include "quiz-server/http_engine.h"
 #include "quiz-server/route_context.h"
 #include "quiz-server/server_limits.h"
+#include "quiz-server/site_routes.h"
+#include "quiz-server/static_files.h"
 #include "quiz-server/storage.h"
 
 namespace velora::quiz_server {
@@ -23,10 +26,17 @@ struct ServerConfig {
     int ioThreads = 1;
     ServerLimits limits;
     RouteSettings routes;
+    // Load balancers whose X-Forwarded-For names the client.
+    std::vector<std::string> trustedProxies;
+    // The maintainer password's record; without it the maintainer pages stay shut.
+    std::optional<std::filesystem::path> maintainerPasswordFile;
+    // The game's web page and where it is served; none without a site.
+    std::shared_ptr<const StaticSite> site;
+    std::string webPath = "/play/";
 };
 
-// The quiz routes under the base path, behind the HTTP(S) engine, with the
-// access log.
+// The quiz routes under the base path and the pages at the root, behind the
+// HTTP(S) engine, with the access log.
 class QuizServer {
   public:
     // `log` may be null for no access log; storage and log must outlive the server.
@@ -48,9 +58,14 @@ class QuizServer {
 
   private:
     HttpReply dispatch(const HttpRequest& req);
+    // display.php whose board is kept, answered without the trip to a storage
+    // thread; anything else, errors included, goes the whole way.
+    std::optional<HttpReply> fromKeptBoard(const HttpRequest& req);
 
     ServerConfig config_;
+    std::string displayPath_;
     RouteContext context_;
+    SiteRoutes site_;
     std::unique_ptr<HttpEngine> engine_;
     int port_ = -1;
 };

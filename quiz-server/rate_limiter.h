@@ -8,17 +8,20 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "quiz-server/request_limiter.h"
+
 namespace velora::quiz_server {
 
 // Allows each client address `perMinute` requests a minute, with bursts of up
 // to that many (a token bucket that refills continuously). 0 means no limit.
-class RateLimiter {
+// The buckets live in this process.
+class RateLimiter final : public RequestLimiter {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     explicit RateLimiter(int perMinute, Clock clock = std::chrono::steady_clock::now);
 
-    bool allow(std::string_view address);
+    bool allow(std::string_view address) override;
 
     std::size_t trackedAddresses() const;
 

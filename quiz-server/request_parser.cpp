@@ -1,5 +1,6 @@
 #include "quiz-server/request_parser.h"
 
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
 
 namespace velora::quiz_server {
@@ -26,10 +27,36 @@ void RequestParser::on_request_impl(http::verb, string_view methodText, string_v
     target_.assign(target.data(), target.size());
 }
 
-void RequestParser::on_field_impl(http::field, string_view, string_view, error_code& ec) {
+void RequestParser::on_field_impl(http::field name, string_view nameText, string_view value,
+                                  error_code& ec) {
     if (++headerCount_ > maxHeaderCount_) {
         refusal_ = RequestRefusal::TooManyHeaders;
         ec = http::error::header_limit;
+        return;
+    }
+    switch (name) {
+        case http::field::user_agent:
+            userAgent_.assign(value.data(), value.size());
+            break;
+        case http::field::referer:
+            referer_.assign(value.data(), value.size());
+            break;
+        case http::field::authorization:
+            authorization_.assign(value.data(), value.size());
+            break;
+        case http::field::accept_encoding:
+            acceptEncoding_.append(acceptEncoding_.empty() ? "" : ",")
+                .append(value.data(), value.size());
+            break;
+        case http::field::if_none_match:
+            ifNoneMatch_.append(ifNoneMatch_.empty() ? "" : ",").append(value.data(), value.size());
+            break;
+        default:
+            // Beast has no field code of its own for it.
+            if (boost::beast::iequals(nameText, "X-Forwarded-For")) {
+                forwardedFor_.assign(value.data(), value.size());
+            }
+            break;
     }
 }
 

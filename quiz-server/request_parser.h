@@ -12,16 +12,27 @@ namespace velora::quiz_server {
 // Why a request was not read to its end, as the client is told.
 enum class RequestRefusal { None, TargetTooLong, TooManyHeaders };
 
-// Reads one request and keeps only what the routes use: the method and the
-// target. Header values are looked at by the parser (Connection, lengths) but
-// not stored, and the body, which no route takes, is counted and dropped.
+// Reads one request and keeps only what the routes and the access log use:
+// the method, the target, five headers and the forwarding header a trusted
+// proxy adds. Other header values are looked at by the parser (Connection,
+// lengths) but not stored, and the body, which no route takes, is counted and
+// dropped.
 class RequestParser final : public boost::beast::http::basic_parser<true> {
   public:
     explicit RequestParser(const ServerLimits& limits);
 
     const std::string& method() const { return method_; }
     const std::string& target() const { return target_; }
+    // The last X-Forwarded-For line's value; empty without one.
+    const std::string& forwardedFor() const { return forwardedFor_; }
     int version() const { return version_; }
+    const std::string& userAgent() const { return userAgent_; }
+    const std::string& referer() const { return referer_; }
+    // The maintainer's password rides in it: it goes to the routes and nowhere else.
+    const std::string& authorization() const { return authorization_; }
+    // A header sent more than once is taken whole, its values joined by commas.
+    const std::string& acceptEncoding() const { return acceptEncoding_; }
+    const std::string& ifNoneMatch() const { return ifNoneMatch_; }
     RequestRefusal refusal() const { return refusal_; }
 
   private:
@@ -47,6 +58,12 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     std::size_t headerCount_ = 0;
     std::string method_;
     std::string target_;
+    std::string forwardedFor_;
+    std::string userAgent_;
+    std::string referer_;
+    std::string authorization_;
+    std::string acceptEncoding_;
+    std::string ifNoneMatch_;
     int version_ = 11;
     RequestRefusal refusal_ = RequestRefusal::None;
 };

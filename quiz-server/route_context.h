@@ -1,13 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "quiz-server/board_cache.h"
 #include "quiz-server/http_message.h"
-
 #include "quiz-server/query_text.h"
-#include "quiz-server/rate_limiter.h"
+#include "quiz-server/request_limiter.h"
 #include "quiz-server/storage.h"
 
 namespace velora::quiz_server {
@@ -35,16 +35,16 @@ struct RouteContext {
         : storage(storage),
           signingKey(std::move(signingKey)),
           settings(settings),
-          scoreLimiter(settings.rates.scorePerMinute),
-          suggestLimiter(settings.rates.suggestPerMinute),
-          voteLimiter(settings.rates.votePerMinute) {}
+          scoreLimiter(storage.rateLimiter("addscore", settings.rates.scorePerMinute)),
+          suggestLimiter(storage.rateLimiter("oner", settings.rates.suggestPerMinute)),
+          voteLimiter(storage.rateLimiter("vote", settings.rates.votePerMinute)) {}
 
     Storage& storage;
     const std::string signingKey;
     const RouteSettings settings;
-    RateLimiter scoreLimiter;
-    RateLimiter suggestLimiter;
-    RateLimiter voteLimiter;
+    const std::unique_ptr<RequestLimiter> scoreLimiter;
+    const std::unique_ptr<RequestLimiter> suggestLimiter;
+    const std::unique_ptr<RequestLimiter> voteLimiter;
     BoardCache boards;
 };
 

@@ -14,7 +14,7 @@
 namespace velora::quiz_server {
 
 void handleAddScore(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
-    if (!ctx.scoreLimiter.allow(req.http.remoteAddress)) {
+    if (!ctx.scoreLimiter->allow(req.http.remoteAddress)) {
         return replyText(res, 429, "too many requests");
     }
     const auto name = req.query.get(protocol::kNameKey);

@@ -1,73 +1,12 @@
 #include "quiz-server/sqlite_storage.h"
 
+#include "quiz-server/migrations.h"
+
 namespace velora::quiz_server {
 namespace {
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS scores(
-    id INTEGER PRIMARY KEY,
-    app TEXT NOT NULL,
-    name TEXT NOT NULL,
-    score INTEGER NOT NULL,
-    created_at INTEGER NOT NULL DEFAULT (unixepoch())
-);
-CREATE TABLE IF NOT EXISTS best_scores(
-    app TEXT NOT NULL,
-    name TEXT NOT NULL,
-    score INTEGER NOT NULL,
-    submission_id INTEGER NOT NULL REFERENCES scores(id),
-    PRIMARY KEY(app, name)
-) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS best_scores_rank ON best_scores(app, score DESC, submission_id);
-CREATE TABLE IF NOT EXISTS hidden_names(
-    app TEXT NOT NULL,
-    name TEXT NOT NULL,
-    PRIMARY KEY(app, name)
-) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS suggestions(
-    id INTEGER PRIMARY KEY,
-    app TEXT NOT NULL,
-    soru TEXT NOT NULL,
-    dogru TEXT NOT NULL,
-    y1 TEXT NOT NULL,
-    y2 TEXT NOT NULL,
-    y3 TEXT NOT NULL,
-    state TEXT NOT NULL DEFAULT 'pending' CHECK(state IN ('pending', 'approved', 'rejected')),
-    approvals INTEGER NOT NULL DEFAULT 0,
-    rejections INTEGER NOT NULL DEFAULT 0,
-    created_at INTEGER NOT NULL DEFAULT (unixepoch())
-);
-CREATE INDEX IF NOT EXISTS suggestions_queue ON suggestions(app, state, id);
-CREATE TABLE IF NOT EXISTS votes(
-    suggestion_id INTEGER NOT NULL REFERENCES suggestions(id),
-    devid INTEGER NOT NULL,
-    event TEXT NOT NULL,
-    created_at INTEGER NOT NULL DEFAULT (unixepoch()),
-    PRIMARY KEY(suggestion_id, devid)
-) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS counted_addresses(
-    suggestion_id INTEGER NOT NULL REFERENCES suggestions(id),
-    address TEXT NOT NULL,
-    PRIMARY KEY(suggestion_id, address)
-) WITHOUT ROWID;
-)sql";
-
 // WAL with FULL sync: each commit is on disk before the reply goes out.
 constexpr const char* kConnectionSettings = "PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;";
-
-const char* eventName(VoteEvent event) {
-    switch (event) {
-        case VoteEvent::Approve:
-            return "onayla";
-        case VoteEvent::Wrong:
-            return "yanlis";
-        case VoteEvent::AlreadyAsked:
-            return "soruldu";
-        case VoteEvent::Skip:
-            return "atla";
-    }
-    return "atla";
-}
 
 SuggestionText readText(Statement& row, int first) {
     return {row.text(first), row.text(first + 1), row.text(first + 2), row.text(first + 3),
@@ -108,8 +47,30 @@ class SqliteStorage::Reader {
 SqliteStorage::SqliteStorage(std::filesystem::path file) : file_(std::move(file)) {
     writer_ = openConnection();
     writer_->exec("PRAGMA journal_mode = WAL;");
-    writer_->exec(kSchema);
+    migrateSqlite(*writer_);
+    writes_ = std::make_unique<GroupCommit>(*writer_);
     versionReader_ = openConnection();
+}
+
+void migrateSqlite(Database& db) {
+    // BEGIN IMMEDIATE: two processes opening a new file migrate one after the other.
+    Transaction tx(db);
+    db.exec(
+        "CREATE TABLE IF NOT EXISTS schema_migrations(version INTEGER PRIMARY KEY, "
+        "applied_at INTEGER NOT NULL DEFAULT (unixepoch()))");
+    std::int64_t stored = 0;
+    {
+        auto version = db.prepare("SELECT coalesce(max(version), 0) FROM schema_migrations");
+        version->step();
+        stored = version->integer(0);
+    }
+    for (const Migration* step :
+         migrationsAfter(sqliteMigrations(), static_cast<int>(stored), "SQLite")) {
+        db.exec(step->sql);
+        auto record = db.prepare("INSERT INTO schema_migrations(version) VALUES(?1)");
+        record->bind(1, std::int64_t{step->version}).step();
+    }
+    tx.commit();
 }
 
 SqliteStorage::~SqliteStorage() = default;
@@ -122,49 +83,66 @@ std::unique_ptr<Database> SqliteStorage::openConnection() const {
 
 int SqliteStorage::addScore(std::string_view app, std::string_view name, int score,
                             int boardLength) {
-    std::lock_guard lock(writeMutex_);
-    Database& db = *writer_;
-    Transaction tx(db);
-    {
-        auto insert = db.prepare("INSERT INTO scores(app, name, score) VALUES(?1, ?2, ?3)");
-        insert->bind(1, app).bind(2, name).bind(3, std::int64_t{score}).step();
-    }
-    const std::int64_t submission = db.lastInsertId();
-    {
-        // Only a strictly higher score replaces the best, so an equal score keeps
-        // the earlier submission's place among ties.
-        auto best = db.prepare(
-            "INSERT INTO best_scores(app, name, score, submission_id) VALUES(?1, ?2, ?3, ?4) "
-            "ON CONFLICT(app, name) DO UPDATE SET score = excluded.score, "
-            "submission_id = excluded.submission_id WHERE excluded.score > best_scores.score");
-        best->bind(1, app).bind(2, name).bind(3, std::int64_t{score}).bind(4, submission).step();
-    }
     int place = 0;
-    {
-        auto mine = db.prepare(
-            "SELECT b.score, b.submission_id FROM best_scores b WHERE b.app = ?1 AND b.name = ?2 "
-            "AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = ?1 AND h.name = ?2)");
-        mine->bind(1, app).bind(2, name);
-        if (mine->step()) {
-            const std::int64_t bestScore = mine->integer(0);
-            const std::int64_t bestId = mine->integer(1);
-            auto ahead = db.prepare(
-                "SELECT COUNT(*) FROM (SELECT 1 FROM best_scores b WHERE b.app = ?1 "
-                "AND (b.score > ?2 OR (b.score = ?2 AND b.submission_id < ?3)) "
-                "AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = b.app "
-                "AND h.name = b.name) LIMIT ?4)");
-            ahead->bind(1, app)
-                .bind(2, bestScore)
-                .bind(3, bestId)
-                .bind(4, std::int64_t{boardLength});
-            ahead->step();
-            const auto before = ahead->integer(0);
-            place = before < boardLength ? static_cast<int>(before) + 1 : 0;
+    bool bestChanged = false;
+    writes_->run([&](Database& db) {
+        {
+            auto insert = db.prepare("INSERT INTO scores(app, name, score) VALUES(?1, ?2, ?3)");
+            insert->bind(1, app).bind(2, name).bind(3, std::int64_t{score}).step();
         }
+        const std::int64_t submission = db.lastInsertId();
+        {
+            // Only a strictly higher score replaces the best, so an equal score keeps
+            // the earlier submission's place among ties.
+            auto best = db.prepare(
+                "INSERT INTO best_scores(app, name, score, submission_id) VALUES(?1, ?2, ?3, ?4) "
+                "ON CONFLICT(app, name) DO UPDATE SET score = excluded.score, "
+                "submission_id = excluded.submission_id WHERE excluded.score > best_scores.score");
+            best->bind(1, app)
+                .bind(2, name)
+                .bind(3, std::int64_t{score})
+                .bind(4, submission)
+                .step();
+        }
+        bestChanged = db.changes() > 0;
+        place = placeOf(db, app, name, boardLength);
+    });
+    // A best that stays off the board leaves the board as it was.
+    if (bestChanged && place > 0) {
+        boardsChanged();
     }
-    tx.commit();
-    boardsChanged();
     return place;
+}
+
+int SqliteStorage::placeOf(Database& db, std::string_view app, std::string_view name,
+                           int boardLength) {
+    auto mine = db.prepare(
+        "SELECT b.score, b.submission_id FROM best_scores b WHERE b.app = ?1 AND b.name = ?2 "
+        "AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = ?1 AND h.name = ?2)");
+    mine->bind(1, app).bind(2, name);
+    if (!mine->step()) {
+        return 0;
+    }
+    const std::int64_t bestScore = mine->integer(0);
+    const std::int64_t bestId = mine->integer(1);
+    bool anyHidden = false;
+    {
+        auto hidden = db.prepare("SELECT EXISTS(SELECT 1 FROM hidden_names WHERE app = ?1)");
+        hidden->bind(1, app).step();
+        anyHidden = hidden->integer(0) != 0;
+    }
+    // Most apps hide no name, and then the count needs no look-up per row.
+    auto ahead = db.prepare(
+        anyHidden ? "SELECT COUNT(*) FROM (SELECT 1 FROM best_scores b WHERE b.app = ?1 "
+                    "AND (b.score > ?2 OR (b.score = ?2 AND b.submission_id < ?3)) "
+                    "AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = b.app "
+                    "AND h.name = b.name) LIMIT ?4)"
+                  : "SELECT COUNT(*) FROM (SELECT 1 FROM best_scores b WHERE b.app = ?1 "
+                    "AND (b.score > ?2 OR (b.score = ?2 AND b.submission_id < ?3)) LIMIT ?4)");
+    ahead->bind(1, app).bind(2, bestScore).bind(3, bestId).bind(4, std::int64_t{boardLength});
+    ahead->step();
+    const auto before = ahead->integer(0);
+    return before < boardLength ? static_cast<int>(before) + 1 : 0;
 }
 
 std::uint64_t SqliteStorage::boardsGeneration() {
@@ -203,10 +181,8 @@ std::vector<BoardEntry> SqliteStorage::board(std::string_view app, int length) {
 }
 
 int SqliteStorage::addSuggestion(std::string_view app, const SuggestionText& text) {
-    std::lock_guard lock(writeMutex_);
-    Database& db = *writer_;
-    Transaction tx(db);
-    {
+    std::int64_t id = 0;
+    writes_->run([&](Database& db) {
         auto insert = db.prepare(
             "INSERT INTO suggestions(app, soru, dogru, y1, y2, y3) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
         insert->bind(1, app)
@@ -216,9 +192,8 @@ int SqliteStorage::addSuggestion(std::string_view app, const SuggestionText& tex
             .bind(5, text.y2)
             .bind(6, text.y3)
             .step();
-    }
-    const auto id = db.lastInsertId();
-    tx.commit();
+        id = db.lastInsertId();
+    });
     return static_cast<int>(id);
 }
 
@@ -239,9 +214,15 @@ std::optional<PendingSuggestion> SqliteStorage::nextPending(std::string_view app
 
 VoteOutcome SqliteStorage::vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
                                 const VoteThresholds& thresholds) {
-    std::lock_guard lock(writeMutex_);
-    Database& db = *writer_;
-    Transaction tx(db);
+    VoteOutcome outcome = VoteOutcome::Recorded;
+    writes_->run(
+        [&](Database& db) { outcome = recordVote(db, app, id, voter, event, thresholds); });
+    return outcome;
+}
+
+VoteOutcome SqliteStorage::recordVote(Database& db, std::string_view app, int id,
+                                      const Voter& voter, VoteEvent event,
+                                      const VoteThresholds& thresholds) {
     bool pending = false;
     {
         auto find =
@@ -256,7 +237,7 @@ VoteOutcome SqliteStorage::vote(std::string_view app, int id, const Voter& voter
         auto insert = db.prepare(
             "INSERT INTO votes(suggestion_id, devid, event) VALUES(?1, ?2, ?3) "
             "ON CONFLICT(suggestion_id, devid) DO NOTHING");
-        insert->bind(1, std::int64_t{id}).bind(2, voter.devid).bind(3, eventName(event)).step();
+        insert->bind(1, std::int64_t{id}).bind(2, voter.devid).bind(3, voteEventName(event)).step();
     }
     if (db.changes() == 0) {
         return VoteOutcome::AlreadyVoted;
@@ -274,7 +255,8 @@ VoteOutcome SqliteStorage::vote(std::string_view app, int id, const Voter& voter
         auto tally = db.prepare(
             "UPDATE suggestions SET approvals = approvals + ?2, rejections = rejections + ?3, "
             "state = CASE WHEN approvals + ?2 >= ?4 THEN 'approved' "
-            "WHEN rejections + ?3 >= ?5 THEN 'rejected' ELSE 'pending' END WHERE id = ?1");
+            "WHEN rejections + ?3 >= ?5 THEN 'rejected' ELSE 'pending' END "
+            "WHERE id = ?1 AND state = 'pending'");
         const bool approve = event == VoteEvent::Approve;
         tally->bind(1, std::int64_t{id})
             .bind(2, std::int64_t{approve ? 1 : 0})
@@ -283,7 +265,6 @@ VoteOutcome SqliteStorage::vote(std::string_view app, int id, const Voter& voter
             .bind(5, std::int64_t{thresholds.reject})
             .step();
     }
-    tx.commit();
     return VoteOutcome::Recorded;
 }
 
@@ -302,43 +283,53 @@ std::vector<ApprovedSuggestion> SqliteStorage::approved(std::string_view app) {
 }
 
 bool SqliteStorage::hideName(std::string_view app, std::string_view name) {
-    std::lock_guard lock(writeMutex_);
-    Database& db = *writer_;
-    Transaction tx(db);
-    {
+    bool added = false;
+    writes_->run([&](Database& db) {
         auto insert =
             db.prepare("INSERT INTO hidden_names(app, name) VALUES(?1, ?2) ON CONFLICT DO NOTHING");
         insert->bind(1, app).bind(2, name).step();
-    }
-    const bool added = db.changes() > 0;
-    tx.commit();
+        added = db.changes() > 0;
+    });
     boardsChanged();
     return added;
+}
+
+bool SqliteStorage::unhideName(std::string_view app, std::string_view name) {
+    bool removed = false;
+    writes_->run([&](Database& db) {
+        auto remove = db.prepare("DELETE FROM hidden_names WHERE app = ?1 AND name = ?2");
+        remove->bind(1, app).bind(2, name).step();
+        removed = db.changes() > 0;
+    });
+    boardsChanged();
+    return removed;
+}
+
+bool SqliteStorage::hasScore(std::string_view app, std::string_view name) {
+    Reader reader(*this);
+    auto row = reader.db().prepare("SELECT 1 FROM best_scores WHERE app = ?1 AND name = ?2");
+    row->bind(1, app).bind(2, name);
+    return row->step();
 }
 
 std::map<std::string, AppCounts> SqliteStorage::counts() {
     Reader reader(*this);
     Database& db = reader.db();
+    // One read transaction, so the counts are of one moment.
+    db.exec("BEGIN");
     std::map<std::string, AppCounts> result;
-    const auto collect = [&](const char* sql, long long AppCounts::*field) {
-        auto rows = db.prepare(sql);
-        while (rows->step()) {
-            result[rows->text(0)].*field = rows->integer(1);
+    try {
+        for (const AppCountQuery& query : kAppCountQueries) {
+            auto rows = db.prepare(query.sql);
+            while (rows->step()) {
+                result[rows->text(0)].*query.field = rows->integer(1);
+            }
         }
-    };
-    collect("SELECT app, COUNT(*) FROM scores GROUP BY app", &AppCounts::submissions);
-    collect("SELECT app, COUNT(*) FROM best_scores GROUP BY app", &AppCounts::names);
-    collect("SELECT app, COUNT(*) FROM hidden_names GROUP BY app", &AppCounts::hiddenNames);
-    collect("SELECT app, COUNT(*) FROM suggestions WHERE state = 'pending' GROUP BY app",
-            &AppCounts::pending);
-    collect("SELECT app, COUNT(*) FROM suggestions WHERE state = 'approved' GROUP BY app",
-            &AppCounts::approved);
-    collect("SELECT app, COUNT(*) FROM suggestions WHERE state = 'rejected' GROUP BY app",
-            &AppCounts::rejected);
-    collect(
-        "SELECT s.app, COUNT(*) FROM votes v JOIN suggestions s ON s.id = v.suggestion_id "
-        "GROUP BY s.app",
-        &AppCounts::votes);
+    } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+    }
+    db.exec("COMMIT");
     return result;
 }
 

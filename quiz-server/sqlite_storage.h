@@ -7,17 +7,19 @@
 #include <mutex>
 #include <vector>
 
+#include "quiz-server/group_commit.h"
 #include "quiz-server/sqlite_db.h"
 #include "quiz-server/storage.h"
 
 namespace velora::quiz_server {
 
-// Storage in one SQLite file in WAL mode. Writes go through one connection in
-// turn; reads use a pool of connections and run beside them. Every commit is
-// synced, so a write that returned survives the process being killed.
+// Storage in one SQLite file in WAL mode. Writes go through one connection,
+// the writes that arrive together in one transaction (GroupCommit); reads
+// use a pool of connections and run beside them. Every commit is synced, so
+// a write that returned survives the process being killed.
 class SqliteStorage final : public Storage {
   public:
-    // Opens the file, creating it and its tables when missing.
+    // Opens the file, creating it when missing, and brings its schema up to date.
     explicit SqliteStorage(std::filesystem::path file);
     ~SqliteStorage() override;
 
@@ -30,12 +32,17 @@ class SqliteStorage final : public Storage {
                      const VoteThresholds& thresholds) override;
     std::vector<ApprovedSuggestion> approved(std::string_view app) override;
     bool hideName(std::string_view app, std::string_view name) override;
+    bool unhideName(std::string_view app, std::string_view name) override;
+    bool hasScore(std::string_view app, std::string_view name) override;
     std::map<std::string, AppCounts> counts() override;
 
   private:
     class Reader;
 
     std::unique_ptr<Database> openConnection() const;
+    static int placeOf(Database& db, std::string_view app, std::string_view name, int boardLength);
+    static VoteOutcome recordVote(Database& db, std::string_view app, int id, const Voter& voter,
+                                  VoteEvent event, const VoteThresholds& thresholds);
     // Moves the boards' generation on after a write of this process has committed.
     void boardsChanged();
 
@@ -45,8 +52,8 @@ class SqliteStorage final : public Storage {
     static constexpr std::chrono::milliseconds kVersionCheckInterval{100};
 
     std::filesystem::path file_;
-    std::mutex writeMutex_;
     std::unique_ptr<Database> writer_;
+    std::unique_ptr<GroupCommit> writes_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Database>> idleReaders_;
     std::mutex generationMutex_;
@@ -55,5 +62,8 @@ class SqliteStorage final : public Storage {
     std::chrono::steady_clock::time_point versionChecked_;
     std::uint64_t boardsGeneration_ = 0;
 };
+
+// Applies the schema steps the database has not had yet.
+void migrateSqlite(Database& db);
 
 }  // namespace velora::quiz_server

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "protocol/board_reply.h"
+#include "quiz-server/rate_limiter.h"
 
 namespace velora::quiz_server {
 
@@ -35,6 +37,21 @@ struct ApprovedSuggestion {
 
 enum class VoteEvent { Approve, Wrong, AlreadyAsked, Skip };
 
+// The word a vote is stored as: the olay the game sends.
+constexpr const char* voteEventName(VoteEvent event) {
+    switch (event) {
+        case VoteEvent::Approve:
+            return "onayla";
+        case VoteEvent::Wrong:
+            return "yanlis";
+        case VoteEvent::AlreadyAsked:
+            return "soruldu";
+        case VoteEvent::Skip:
+            return "atla";
+    }
+    return "atla";
+}
+
 enum class VoteOutcome { Recorded, UnknownSuggestion, AlreadyVoted };
 
 // Who votes. With an address, only that address's first approval or rejection
@@ -60,6 +77,28 @@ struct AppCounts {
     long long approved = 0;
     long long rejected = 0;
     long long votes = 0;
+};
+
+// The queries behind AppCounts, the same text on both backends: each gives
+// rows of app and count.
+struct AppCountQuery {
+    const char* sql;
+    long long AppCounts::*field;
+};
+
+inline constexpr AppCountQuery kAppCountQueries[] = {
+    {"SELECT app, COUNT(*) FROM scores GROUP BY app", &AppCounts::submissions},
+    {"SELECT app, COUNT(*) FROM best_scores GROUP BY app", &AppCounts::names},
+    {"SELECT app, COUNT(*) FROM hidden_names GROUP BY app", &AppCounts::hiddenNames},
+    {"SELECT app, COUNT(*) FROM suggestions WHERE state = 'pending' GROUP BY app",
+     &AppCounts::pending},
+    {"SELECT app, COUNT(*) FROM suggestions WHERE state = 'approved' GROUP BY app",
+     &AppCounts::approved},
+    {"SELECT app, COUNT(*) FROM suggestions WHERE state = 'rejected' GROUP BY app",
+     &AppCounts::rejected},
+    {"SELECT s.app, COUNT(*) FROM votes v JOIN suggestions s ON s.id = v.suggestion_id "
+     "GROUP BY s.app",
+     &AppCounts::votes},
 };
 
 // Everything the server keeps. Each call is one atomic step, and a call that
@@ -95,7 +134,20 @@ class Storage {
     // Keeps the name's submissions but leaves it off the board. False if already hidden.
     virtual bool hideName(std::string_view app, std::string_view name) = 0;
 
+    // Puts a hidden name back on the board. False if it was not hidden.
+    virtual bool unhideName(std::string_view app, std::string_view name) = 0;
+
+    // Whether the name has any submission in the app, hidden or not.
+    virtual bool hasScore(std::string_view app, std::string_view name) = 0;
+
     virtual std::map<std::string, AppCounts> counts() = 0;
+
+    // Where the requests of `endpoint` per client address are counted: in this
+    // process unless the storage is shared by several.
+    virtual std::unique_ptr<RequestLimiter> rateLimiter(std::string endpoint, int perMinute) {
+        (void)endpoint;
+        return std::make_unique<RateLimiter>(perMinute);
+    }
 };
 
 }  // namespace velora::quiz_server

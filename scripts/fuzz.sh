@@ -33,7 +33,7 @@ if [ "${#targets[@]}" -eq 0 ]; then
     done
 fi
 
-velora_ensure_packages
+velora_ensure_all_packages
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${BUILD_JOBS:-$(nproc)}" >/dev/null
 

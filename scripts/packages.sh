@@ -1,27 +1,67 @@
 # Debian packages the game, its server and its tests are built with.
-# Sourced by run.sh and test.sh.
+# Sourced by the run, test, sanitizer, fuzz and packaging scripts.
 
-VELORA_PACKAGES=(
+# Building and running the game and the quiz server, with the tests switched off.
+VELORA_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev
     libfontconfig-dev fonts-dejavu-core
     libcurl4-openssl-dev libssl-dev
-    nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libboost1.81-dev
+    nlohmann-json3-dev libsqlite3-dev libboost1.81-dev
+    libpq-dev
+    xdg-utils
+)
+
+# Building the Debian packages and checking them (systemd for
+# systemd-analyze).
+VELORA_PACKAGING_PACKAGES=(
+    dpkg-dev lintian appstream desktop-file-utils man-db systemd
+)
+
+# The browser build's compiler and the libraries compiled into it, as
+# NAME=VERSION at the exact versions of web/debian-versions, which the web
+# preset checks when it is configured.
+VELORA_WEB_PINS=()
+while read -r package version; do
+    case "$package" in '' | '#'*) continue ;; esac
+    VELORA_WEB_PINS+=("$package=$version")
+done <"$(dirname "${BASH_SOURCE[0]}")/../web/debian-versions"
+unset package version
+
+# Everything else the test command uses: the test and benchmark libraries,
+# the loopback servers' HTTP library, a JDK for the JNI vibration host, clang
+# for the fuzz targets, wrk for the load scripts, the browser that looks at
+# the server's web pages and plays the browser build, the database cluster
+# and load balancer that the tests of several server instances start, and
+# the browser build's own packages.
+VELORA_TEST_PACKAGES=(
+    libcpp-httplib-dev
+    postgresql haproxy
     libgtest-dev libgmock-dev libbenchmark-dev
     default-jdk-headless
     clang libclang-rt-14-dev
-    xdg-utils
     wrk
     valgrind strace xvfb xdotool
+    chromium
+    "${VELORA_WEB_PINS[@]}"
 )
 
-# Installs whatever of VELORA_PACKAGES is missing: as root with apt-get,
-# otherwise by telling the user the one line to run.
+# node and npm for the browser build's tests: Debian's, where the machine
+# has none from elsewhere (another node's package would conflict with them).
+command -v node >/dev/null || VELORA_TEST_PACKAGES+=(nodejs)
+command -v npm >/dev/null || VELORA_TEST_PACKAGES+=(npm)
+
+# velora_ensure_packages PACKAGE...: installs whichever are missing (or, for
+# NAME=VERSION, at another version), as root with apt-get, otherwise by
+# telling the user the one line to run.
 velora_ensure_packages() {
     local missing=()
     local package
-    for package in "${VELORA_PACKAGES[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    for package in "$@"; do
+        local name=${package%%=*} state
+        state=$(dpkg-query -W -f='${Status} ${Version}' "$name" 2>/dev/null || true)
+        if [[ "$state" != "install ok installed "* ]] ||
+            { [ "$name" != "$package" ] && [ "${state##* }" != "${package#*=}" ]; }; then
             missing+=("$package")
         fi
     done
@@ -37,4 +77,17 @@ velora_ensure_packages() {
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+velora_ensure_run_packages() {
+    velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}"
+}
+
+velora_ensure_packaging_packages() {
+    velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}" "${VELORA_PACKAGING_PACKAGES[@]}"
+}
+
+velora_ensure_all_packages() {
+    velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}" "${VELORA_PACKAGING_PACKAGES[@]}" \
+        "${VELORA_TEST_PACKAGES[@]}"
 }

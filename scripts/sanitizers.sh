@@ -30,7 +30,7 @@ fi
 jobs=${BUILD_JOBS:-$(nproc)}
 suppressions=$PWD/tests/sanitizers
 
-velora_ensure_packages
+velora_ensure_all_packages
 
 # Options for the sanitizer, and its suppressions when there are any.
 options_for() {

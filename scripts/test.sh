@@ -3,7 +3,11 @@
 #
 # Usage: scripts/test.sh [--all]
 #   --all   also the sanitizer builds (every test under ASan+UBSan, the
-#           threaded ones under TSan) and the fuzz targets, as CI runs them
+#           threaded ones under TSan), the fuzz targets, the Debian
+#           packages built from this build and checked (scripts/package.sh),
+#           and the browser build with its tests in Chromium
+#           (scripts/web_test.sh), as CI runs them; under CI (CI=true, as
+#           root) the packages are also installed into the machine and run
 #
 # The plain build's test run comes last, so the output ends on its summary.
 set -euo pipefail
@@ -17,7 +21,7 @@ for arg in "$@"; do
         *) echo "test.sh: unknown argument $arg" >&2; exit 2 ;;
     esac
 done
-velora_ensure_packages
+velora_ensure_all_packages
 
 if [ "$all" -eq 1 ]; then
     scripts/sanitizers.sh
@@ -27,4 +31,13 @@ fi
 jobs=$(nproc)
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
+if [ "$all" -eq 1 ]; then
+    # The ci build is a packaged one (prefix /usr, Debian's hardening flags).
+    package_options=()
+    if [ "${CI:-}" = true ]; then
+        package_options+=(--install)
+    fi
+    scripts/package.sh "${package_options[@]}" build/ci
+    scripts/web_test.sh ci
+fi
 ctest --preset ci -j "$jobs"

@@ -58,7 +58,7 @@ void ADManager::grantContinue() {
 }
 
 void ADManager::log(const char* line) {
-    engine().log().line(line);
+    engine().log().info("ads", line);
 }
 
 void ADManager::onRewardedVideoLoaded(bool) {

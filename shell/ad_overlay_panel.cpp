@@ -33,6 +33,10 @@ std::string interstitialStatus(const AdOverlay& shown) {
 
 AdOverlayPanel::AdOverlayPanel(platform::ads::AdDisplay& display) : display_(display) {}
 
+bool AdOverlayPanel::covering() const {
+    return display_.overlay().showing != AdShowing::Nothing;
+}
+
 void AdOverlayPanel::update() {
     if (display_.showing() != AdShowing::Nothing && engine().takeBackKey()) {
         display_.pressClose();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ads/ad_display.h"
-#include "platform/component.h"
+#include "platform/cover.h"
 
 namespace velora::platform {
 class Button;
@@ -19,12 +19,14 @@ namespace velora::shell {
 // advertisement's texts, its countdown and its progress from the network's
 // state. The panel's two controls work the network's close and click. While
 // an advertisement shows, the back key works its close control and reaches
-// no screen.
+// no screen, and the game is suspended beneath it, as on a phone: a rewarded
+// video that has earned its reward but is still on screen holds the game
+// still until the player closes it.
 //
 // Sits on an object that stays active, the advertising manager's, with the
 // panel below it, so that it lives and goes with the manager. The display
 // must outlive it.
-class AdOverlayPanel final : public platform::Component {
+class AdOverlayPanel final : public platform::Cover {
   public:
     explicit AdOverlayPanel(platform::ads::AdDisplay& display);
 
@@ -43,6 +45,7 @@ class AdOverlayPanel final : public platform::Component {
     platform::Icon* cross = nullptr;
     platform::Button* close = nullptr;
 
+    bool covering() const override;
     void update() override;
     void lateUpdate() override;
 

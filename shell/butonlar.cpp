@@ -51,7 +51,7 @@ void butonlar::playstore() {
     // Only a web address of the store is handed to the desktop; anything else
     // (a file path, another scheme) could open something the player never chose.
     if (!storeLink_.starts_with("https://")) {
-        engine().log().line("Store link is not an https:// address; not opened");
+        engine().log().warning("navigation", "Store link is not an https:// address; not opened");
     } else if (platform::LinkOpener* links = engine().links()) {
         links->open(storeLink_);
     }

@@ -29,7 +29,7 @@ void oner::start() {
         devid = engine().random().range(kFirstDevId, kDevIdBound);
         engine().settings().setInt(kDevIdKey, devid);
     } else {
-        engine().log().line(std::to_string(devid));
+        engine().log().info("moderation", std::to_string(devid));
     }
     kontrolSiradaki();
 }
@@ -81,7 +81,7 @@ platform::Sequence oner::fetching() {
         kontroldurum->setColor(platform::kRed);
         co_return;
     }
-    engine().log().line(outcome.body);
+    engine().log().info("moderation", outcome.body);
     std::optional<soruClass> record = readSoruClass(outcome.body);
     // An unreadable body leaves everything as it was: still fetching, votes off.
     if (!record) {
@@ -110,7 +110,7 @@ platform::Sequence oner::voting(std::int32_t soruid, std::string olay) {
                                 .integer(protocol::kDevIdKey, devid)
                                 .url();
     auto request = engine().http().get(url);
-    engine().log().line(url);
+    engine().log().info("moderation", url);
     // Only the body decides, whatever the status: the server ends an accepted
     // vote with "ok!", compared exactly, with nothing trimmed.
     const platform::HttpOutcome outcome = co_await request;

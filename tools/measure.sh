@@ -35,7 +35,7 @@ done
 build=${BUILD_DIR:-build/release}
 jobs=${BUILD_JOBS:-$(nproc)}
 
-velora_ensure_packages
+velora_ensure_all_packages
 cmake --preset release -B "$build" >/dev/null
 # The benchmarks need most of the tree; the executable alone is quicker.
 targets=(--target velora)

@@ -1,5 +1,12 @@
 #include <array>
+#include <string>
+#include <vector>
 
+#include "app/looks/answer_mark.h"
+#include "app/looks/clock_warning.h"
+#include "app/looks/count_up.h"
+#include "app/looks/slide_in.h"
+#include "app/player_notes.h"
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
 #include "game/oyun.h"
@@ -7,6 +14,7 @@
 #include "scene/names.h"
 #include "shell/butonlar.h"
 #include "shell/geri.h"
+#include "shell/video_offer_look.h"
 
 namespace velora::app {
 
@@ -19,6 +27,7 @@ namespace {
 
 constexpr float kMargin = 30;
 constexpr float kWidth = ui::kCanvasWidth - 2 * kMargin;
+constexpr double kCountSeconds = 0.6;
 
 struct AnswerSlot {
     const char* button;
@@ -34,14 +43,75 @@ constexpr std::array<AnswerSlot, 4> kAnswers = {{
     {scene::kAnswerButtons[3], "d", "D", &game::oyun::dsikki},
 }};
 
+// The four answer cards, each with its letter, its option text and the
+// marks of a result (a rim, a check or a cross in place of the letter),
+// sliding in with each new question.
+void buildAnswers(platform::Engine& engine, platform::Object& canvas, game::oyun& game) {
+    constexpr float kFirstAnswerY = 440;
+    constexpr float kAnswerHeight = 104;
+    constexpr float kAnswerGap = 14;
+    constexpr float kRim = 3;
+    constexpr float kMarkSize = 34;
+    std::array<platform::TextLabel**, 4> labels = {&game.a, &game.b, &game.c, &game.d};
+    std::array<platform::Button**, 4> buttons = {&game.buta, &game.butb, &game.butc, &game.butd};
+    std::vector<std::vector<platform::Object*>> cards;
+    for (std::size_t i = 0; i < kAnswers.size(); ++i) {
+        const AnswerSlot& slot = kAnswers[i];
+        const float y = kFirstAnswerY + static_cast<float>(i) * (kAnswerHeight + kAnswerGap);
+        const Rect card{kMargin, y, kWidth, kAnswerHeight};
+        const std::string letter = slot.letter;
+        auto parts = ui::button(
+            engine, &canvas, slot.button, card, "",
+            [&game, handler = slot.handler] { (game.*handler)(); }, theme::kCard);
+        // No question is open during the ready countdown.
+        parts.button.setInteractable(false);
+        *buttons[i] = &parts.button;
+        const Rect letterBox{kMargin + 12, y + 12, 56, kAnswerHeight - 24};
+        platform::Object& letterLabel =
+            ui::label(engine, &parts.object, "harf" + letter, letterBox, slot.letter,
+                      theme::kAccentDark, {.size = 34, .bold = true})
+                .object();
+        *labels[i] = &ui::label(engine, &parts.object, slot.label,
+                                {kMargin + 76, y + 6, kWidth - 92, kAnswerHeight - 12}, "",
+                                platform::kBlack, {.size = 26, .align = Align::Left});
+        const Rect markBox{letterBox.x + (letterBox.w - kMarkSize) / 2,
+                           letterBox.y + (letterBox.h - kMarkSize) / 2, kMarkSize, kMarkSize};
+        platform::Object& check = ui::icon(engine, &parts.object, "dogruIsaret" + letter, markBox,
+                                           platform::IconShape::Check, platform::kGreen, 6);
+        platform::Object& cross = ui::icon(engine, &parts.object, "yanlisIsaret" + letter, markBox,
+                                           platform::IconShape::Cross, platform::kRed, 6);
+        // A ring on the card's edge, not a shape behind it: a judged card is
+        // drawn dimmed against what lies beneath, which must stay the
+        // background for its contrast.
+        const Rect rim{card.x - kRim / 2, card.y - kRim / 2, card.w + kRim, card.h + kRim};
+        platform::Object& rightRim =
+            ui::icon(engine, &parts.object, "dogruCerceve" + letter, rim, platform::IconShape::Ring,
+                     platform::kGreen, kRim, ui::kCardRadius + kRim / 2);
+        platform::Object& wrongRim =
+            ui::icon(engine, &parts.object, "yanlisCerceve" + letter, rim,
+                     platform::IconShape::Ring, platform::kRed, kRim, ui::kCardRadius + kRim / 2);
+        for (platform::Object* mark : {&rightRim, &wrongRim, &check, &cross}) {
+            mark->setActive(false);
+        }
+        parts.object.add<looks::AnswerMark>(
+            **labels[i], parts.button, theme::kCard, letterLabel,
+            std::vector<looks::AnswerMark::Result>{
+                {platform::kGreen, theme::kRightCard, {&rightRim, &check}},
+                {platform::kRed, theme::kWrongCard, {&wrongRim, &cross}}});
+        cards.push_back({&parts.object});
+    }
+    canvas.add<looks::SlideIn>(*game.soru, cards, looks::SlideIn::Timing{});
+}
+
 void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
-                   shell::butonlar& navigation) {
+                   shell::butonlar& navigation, const ScreenContext& context) {
     // The end panel covers the whole game; its card leaves room below for the
     // reward offer, which is a panel of its own drawn above it.
     game.bitti = &ui::panel(engine, &canvas, "bitti", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight},
                             {0.08f, 0.02f, 0.05f, 1});
     platform::Object* end = &game.bitti->object();
-    ui::image(engine, end, "bittiKart", {kMargin, 150, kWidth, 560}, theme::kPanel, 18);
+    ui::image(engine, end, "bittiKart", {kMargin, 150, kWidth, 560}, theme::kPanel,
+              ui::kCardRadius);
     ui::label(engine, end, "bittiBaslik", {kMargin, 175, kWidth, 50}, "Oyun Bitti", theme::kAccent,
               {.size = 38, .bold = true});
     ui::label(engine, end, "bittiPuanYazisi", {kMargin, 235, kWidth, 30}, "Puanın",
@@ -50,8 +120,15 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
                                 theme::kText, {.size = 72, .bold = true});
     game.nick = &ui::input(engine, end, "nick", {kMargin + 30, 380, kWidth - 60, 60}, "Adını yaz",
                            protocol::kMaxNameLength);
+    // The name sent is kept, so the leaderboard can mark it.
     game.gonder = &ui::button(engine, end, scene::kSendButton, {kMargin + 30, 455, kWidth - 60, 64},
-                              "Puanımı Gönder", [&game] { game.puangonder(); })
+                              "Puanımı Gönder",
+                              [&game, notes = context.notes] {
+                                  if (notes != nullptr && !game.nick->text().empty()) {
+                                      notes->setLastName(game.nick->text());
+                                  }
+                                  game.puangonder();
+                              })
                        .button;
     game.durum = &ui::label(engine, end, "durum", {kMargin + 10, 530, kWidth - 20, 80},
                             "Adını yaz, puanını listeye gönder.", theme::kText, {.size = 22});
@@ -61,14 +138,15 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
 }
 
 void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
-                      shell::butonlar& navigation) {
+                      shell::butonlar& navigation, const ScreenContext& context) {
     game.odulEkran =
         &ui::panel(engine, &canvas, "odulEkran", {kMargin, 730, kWidth, 200}, theme::kSurface);
     platform::Object* offer = &game.odulEkran->object();
     ui::label(engine, offer, "odulYazisi", {kMargin + 10, 745, kWidth - 20, 70},
               "Bir video izle, kaldığın yerden devam et!", theme::kText, {.size = 24});
-    ui::button(engine, offer, "PrizeButton", {kMargin + 30, 830, kWidth - 60, 76}, "Videoyu İzle",
-               [&navigation] { navigation.PrizeButton(); });
+    auto prize = ui::button(engine, offer, "PrizeButton", {kMargin + 30, 830, kWidth - 60, 76},
+                            "Videoyu İzle", [&navigation] { navigation.PrizeButton(); });
+    prize.object.add<shell::VideoOfferLook>(context.adDisplay, prize.button);
 }
 
 }  // namespace
@@ -93,31 +171,19 @@ void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
     game.pbar = &ui::bar(engine, &canvas, "pbar", {kMargin, 118, kWidth, 16}, theme::kAccent,
                          theme::kTrack);
 
-    ui::image(engine, &canvas, "soruKart", {kMargin, 160, kWidth, 250}, theme::kCard, 18);
+    ui::image(engine, &canvas, "soruKart", {kMargin, 160, kWidth, 250}, theme::kCard,
+              ui::kCardRadius);
     game.soru = &ui::label(engine, &canvas, "soru", {kMargin + 20, 170, kWidth - 40, 230}, "",
                            platform::kBlack, {.size = 30, .bold = true});
 
-    constexpr float kFirstAnswerY = 440;
-    constexpr float kAnswerHeight = 104;
-    constexpr float kAnswerGap = 14;
-    std::array<platform::TextLabel**, 4> labels = {&game.a, &game.b, &game.c, &game.d};
-    std::array<platform::Button**, 4> buttons = {&game.buta, &game.butb, &game.butc, &game.butd};
-    for (std::size_t i = 0; i < kAnswers.size(); ++i) {
-        const AnswerSlot& slot = kAnswers[i];
-        const float y = kFirstAnswerY + static_cast<float>(i) * (kAnswerHeight + kAnswerGap);
-        auto parts = ui::button(
-            engine, &canvas, slot.button, {kMargin, y, kWidth, kAnswerHeight}, "",
-            [&game, handler = slot.handler] { (game.*handler)(); }, theme::kCard);
-        // No question is open during the ready countdown.
-        parts.button.setInteractable(false);
-        *buttons[i] = &parts.button;
-        ui::label(engine, &parts.object, std::string("harf") + slot.letter,
-                  {kMargin + 12, y + 12, 56, kAnswerHeight - 24}, slot.letter, theme::kAccentDark,
-                  {.size = 34, .bold = true});
-        *labels[i] = &ui::label(engine, &parts.object, slot.label,
-                                {kMargin + 76, y + 6, kWidth - 92, kAnswerHeight - 12}, "",
-                                platform::kBlack, {.size = 26, .align = Align::Left});
-    }
+    buildAnswers(engine, canvas, game);
+    canvas.add<looks::ClockWarning>(game, *game.timerText, *game.pbar, theme::kWarning);
+    // The score counts up in a label of its own; puanText keeps what the
+    // game writes.
+    platform::TextLabel& shownScore =
+        ui::label(engine, &canvas, "puanGosterge", {kMargin, 48, 200, 56}, "0", theme::kText,
+                  {.size = 48, .align = Align::Left, .bold = true});
+    canvas.add<looks::CountUp>(*game.puanText, shownScore, kCountSeconds);
 
     // The overlay covers the answers until the countdown removes it.
     game.hazirpanel =
@@ -126,8 +192,8 @@ void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
     game.hazir = &ui::label(engine, &canvas, "hazir", {0, 380, ui::kCanvasWidth, 160},
                             "Hazır mısın?", theme::kAccent, {.size = 64, .bold = true});
 
-    buildEndPanel(engine, canvas, game, navigation);
-    buildRewardPanel(engine, canvas, game, navigation);
+    buildEndPanel(engine, canvas, game, navigation, context);
+    buildRewardPanel(engine, canvas, game, navigation, context);
 
     game.tick =
         &ui::sound(engine, &canvas, "tick", platform::SoundClip::Tick, platform::Playback::Loop);

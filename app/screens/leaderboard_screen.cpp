@@ -1,3 +1,4 @@
+#include "app/looks/board_ranks.h"
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
 #include "leaderboard/hs.h"
@@ -14,26 +15,30 @@ constexpr float kMargin = 30;
 constexpr float kWidth = ui::kCanvasWidth - 2 * kMargin;
 constexpr float kPadding = 20;
 
-// The list's area. Its object parents both columns, so a long list stays
+// The list's area. Its object parents the columns, so a long list stays
 // inside it: the front end clips the columns to this rectangle and scrolls
 // them within it.
 constexpr platform::Rect kList{kMargin, 170, kWidth, 600};
-constexpr float kScoreWidth = 140;
-constexpr float kNameWidth = kList.w - 3 * kPadding - kScoreWidth;
+constexpr float kRankWidth = 64;
+constexpr float kScoreWidth = 100;
+constexpr float kGap = 12;
+constexpr float kNameWidth = kList.w - 2 * kPadding - kRankWidth - 2 * kGap - kScoreWidth;
 
-// The two columns keep their type size and grow downwards, line for line.
-constexpr platform::TextStyle kNameStyle{.size = 24,
-                                         .align = Align::Left,
-                                         .wrap = false,
-                                         .valign = platform::VAlign::Top,
-                                         .shrinkToFit = false};
-constexpr platform::TextStyle kScoreStyle{.size = 24,
-                                          .align = Align::Right,
+// The columns keep their type size and grow downwards, line for line. A
+// name wider than its column (24 wide capitals) is cut at its edge.
+constexpr platform::TextStyle kNameColumn{.size = 22,
+                                          .align = Align::Left,
                                           .wrap = false,
                                           .valign = platform::VAlign::Top,
-                                          .shrinkToFit = false};
-constexpr platform::TextStyle kNameHeading{.size = 20, .align = Align::Left, .bold = true};
-constexpr platform::TextStyle kScoreHeading{.size = 20, .align = Align::Right, .bold = true};
+                                          .shrinkToFit = false,
+                                          .clipSides = true};
+constexpr platform::TextStyle kRightColumn{.size = 22,
+                                           .align = Align::Right,
+                                           .wrap = false,
+                                           .valign = platform::VAlign::Top,
+                                           .shrinkToFit = false};
+constexpr platform::TextStyle kHeading{.size = 20, .align = Align::Left, .bold = true};
+constexpr platform::TextStyle kRightHeading{.size = 20, .align = Align::Right, .bold = true};
 
 }  // namespace
 
@@ -44,12 +49,15 @@ void buildLeaderboardScreen(platform::Engine& engine, const ScreenContext& conte
 
     ui::label(engine, &root, "baslik", {kMargin, 30, kWidth, 60}, "Yüksek Skorlar", theme::kAccent,
               {.size = 40, .bold = true});
-    const float nameX = kList.x + kPadding;
+    const float rankX = kList.x + kPadding;
+    const float nameX = rankX + kRankWidth + kGap;
     const float scoreX = kList.x + kList.w - kPadding - kScoreWidth;
+    ui::label(engine, &root, "siraBaslik", {rankX, 130, kRankWidth, 30}, "Sıra", theme::kMutedText,
+              kRightHeading);
     ui::label(engine, &root, "isimBaslik", {nameX, 130, kNameWidth, 30}, "İsim", theme::kMutedText,
-              kNameHeading);
+              kHeading);
     ui::label(engine, &root, "puanBaslik", {scoreX, 130, kScoreWidth, 30}, "Puan",
-              theme::kMutedText, kScoreHeading);
+              theme::kMutedText, kRightHeading);
 
     platform::Object& list = engine.create("liste", &root);
     list.rect = kList;
@@ -57,12 +65,18 @@ void buildLeaderboardScreen(platform::Engine& engine, const ScreenContext& conte
     list.add<platform::ScrollView>();
     const float columnY = kList.y + kPadding;
     const float columnHeight = kList.h - 2 * kPadding;
+    auto& ranks = ui::label(engine, &list, "siralar", {rankX, columnY, kRankWidth, columnHeight},
+                            "", theme::kMutedText, kRightColumn);
+    // The rows of the name this player last sent, in the accent colour.
+    auto& own = ui::label(engine, &list, "benimSiram", {rankX, columnY, kRankWidth, columnHeight},
+                          "", theme::kAccent, kRightColumn);
     controller.nicklertxt =
         &ui::label(engine, &list, "nicklertxt", {nameX, columnY, kNameWidth, columnHeight}, "",
-                   theme::kText, kNameStyle);
+                   theme::kText, kNameColumn);
     controller.puanlartxt =
         &ui::label(engine, &list, "puanlartxt", {scoreX, columnY, kScoreWidth, columnHeight}, "",
-                   theme::kText, kScoreStyle);
+                   theme::kText, kRightColumn);
+    root.add<looks::BoardRanks>(*controller.nicklertxt, ranks, own, context.notes);
 
     controller.durum = &ui::label(engine, &root, "durum", {kMargin, 790, kWidth, 50},
                                   "Bağlanıyor...", platform::kGray, {.size = 26});

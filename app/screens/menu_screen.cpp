@@ -59,26 +59,64 @@ struct About {
     }
 };
 
+// Where the game's source is published, as its licence asks.
+constexpr const char* kSourceAddress = "https://git.velora.example/velora/velora-quiz";
+
+// A scrim over the whole menu and the card on it, below the title and its
+// lines, so that it cuts through none of them.
 void buildAboutPanel(platform::Engine& engine, platform::Object& root, const ScreenContext& context,
                      shell::butonlar& navigation, const std::shared_ptr<About>& about) {
-    constexpr float kLeft = 40;
-    constexpr float kInner = ui::kCanvasWidth - 2 * (kLeft + 20);
+    constexpr platform::Rect kCard{30, 345, ui::kCanvasWidth - 60, 595};
+    constexpr float kLeft = kCard.x + 24;
+    constexpr float kInner = kCard.w - 48;
     about->panel = &ui::panel(engine, &root, "hakkindaPanel",
-                              {kLeft, 250, ui::kCanvasWidth - 2 * kLeft, 480}, theme::kPanel);
+                              {0, 0, ui::kCanvasWidth, ui::kCanvasHeight}, theme::kScrim);
     platform::Object* panel = &about->panel->object();
-    ui::label(engine, panel, "hakkindaBaslik", {kLeft + 20, 280, kInner, 50}, "Hakkında",
-              theme::kAccent, {.size = 36, .bold = true});
-    ui::label(engine, panel, "surum", {kLeft + 20, 345, kInner, 36}, "Sürüm " + context.version,
-              theme::kText, {.size = 24});
-    ui::label(engine, panel, "emek", {kLeft + 20, 395, kInner, 110},
-              "Velora hayranları için hazırlanmış bir bilgi yarışması. Sorular dizinin üç "
-              "sezonundan.",
-              theme::kText, {.size = 22});
-    ui::label(engine, panel, "kurgu", {kLeft + 20, 515, kInner, 90},
-              "Velora kurgusal bir dizidir; bütün adlar uydurmadır.", theme::kMutedText,
-              {.size = 20});
+    ui::image(engine, panel, "hakkindaKart", kCard, theme::kPanel, ui::kCardRadius);
+    struct Line {
+        const char* name;
+        float height;
+        std::string text;
+        platform::Color color;
+        platform::TextStyle style;
+    };
+    const Line lines[] = {
+        {"hakkindaBaslik", 46, "Hakkında", theme::kAccent, {.size = 34, .bold = true}},
+        {"surum", 30, "Sürüm " + context.version, theme::kText, {.size = 22}},
+        {"emek",
+         62,
+         "Velora hayranları için hazırlanmış bir bilgi yarışması. Sorular dizinin üç "
+         "sezonundan.",
+         theme::kText,
+         {.size = 20}},
+        {"lisans",
+         84,
+         "Özgür yazılımdır: GNU Genel Kamu Lisansı'nın 3. sürümü ya da (seçiminize göre) daha "
+         "sonraki bir sürümü koşullarıyla dağıtılır (GPL-3.0-or-later). Hiçbir garantisi yoktur.",
+         theme::kText,
+         {.size = 18}},
+        {"emegiGecenler",
+         62,
+         "Emeği geçenler: Velora quiz geliştiricileri. SDL2, SDL_ttf, SDL_mixer, libcurl, "
+         "OpenSSL, nlohmann/json ve DejaVu yazı tipleriyle yapıldı.",
+         theme::kMutedText,
+         {.size = 18}},
+        {"kaynak", 50, std::string("Kaynak kodu: ") + kSourceAddress, theme::kText, {.size = 18}},
+        {"kurgu",
+         50,
+         "Velora kurgusal bir dizidir; bütün adlar uydurmadır.",
+         theme::kMutedText,
+         {.size = 18}},
+    };
+    float y = kCard.y + 20;
+    for (const Line& line : lines) {
+        ui::label(engine, panel, line.name, {kLeft, y, kInner, line.height}, line.text, line.color,
+                  line.style);
+        y += line.height + 8;
+    }
     ui::button(
-        engine, panel, "hakkindaKapat", {140, 630, ui::kCanvasWidth - 280, 70}, "Kapat",
+        engine, panel, "hakkindaKapat", {140, kCard.y + kCard.h - 86, ui::kCanvasWidth - 280, 64},
+        "Kapat",
         [&navigation, about] {
             about->close();
             navigation.tapSound();

@@ -16,6 +16,8 @@ class AdSdk;
 
 namespace velora::app {
 
+class PlayerNotes;
+
 // The screens under the indices the controllers know them by.
 using scene::kGameScreen;
 using scene::kLeaderboardScreen;
@@ -31,6 +33,9 @@ struct ScreenContext {
     std::string version;
     // The ad network whose advertisements the game draws itself, if any.
     platform::ads::AdDisplay* adDisplay = nullptr;
+    // The name last sent with a score, which the leaderboard marks; none
+    // when null.
+    PlayerNotes* notes = nullptr;
 };
 
 void buildMenuScreen(platform::Engine& engine, const ScreenContext& context);

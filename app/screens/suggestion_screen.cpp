@@ -18,16 +18,21 @@ namespace {
 
 constexpr float kMargin = 30;
 constexpr float kWidth = ui::kCanvasWidth - 2 * kMargin;
-constexpr float kFieldHeight = 58;
-constexpr float kCaptionHeight = 26;
-// A caption, its field and the gap before the next caption.
-constexpr float kRowHeight = kCaptionHeight + kFieldHeight + 10;
+constexpr float kCaptionHeight = 24;
+constexpr float kRowGap = 8;
+
+// A form's question wraps, so all of it shows as it is typed; every review
+// field wraps and shows all of someone else's text, at a smaller size if it
+// must, since a moderator votes on what he reads there.
+enum class Lines { One, Wrapped };
 
 struct FieldRow {
     const char* name;
     const char* caption;
     const char* placeholder;
     std::size_t maxLength;
+    float height;
+    Lines lines;
 };
 
 // The form's fields top to bottom, and the review field that shows the same
@@ -41,36 +46,57 @@ struct FieldPair {
     FieldRow reviewRow;
 };
 
+constexpr float kFormQuestion = 116;
+constexpr float kFormAnswer = 58;
+constexpr float kReviewQuestion = 150;
+constexpr float kReviewAnswer = 62;
+
 const std::array<FieldPair, 5> kFields = {{
     {&suggest::oner::soru,
      &suggest::oner::kontrolsoru,
-     {"soru", "Soru", "Sorunuzu yazın", protocol::kMaxQuestionLength},
-     {"kontrolsoru", "Soru", "", protocol::kMaxQuestionLength}},
+     {"soru", "Soru", "Sorunuzu yazın", protocol::kMaxQuestionLength, kFormQuestion,
+      Lines::Wrapped},
+     {"kontrolsoru", "Soru", "", protocol::kMaxQuestionLength, kReviewQuestion, Lines::Wrapped}},
     {&suggest::oner::dogru,
      &suggest::oner::kontroldogru,
-     {"dogru", "Doğru cevap", "Doğru cevabı yazın", protocol::kMaxAnswerLength},
-     {"kontroldogru", "Doğru cevap", "", protocol::kMaxAnswerLength}},
+     {"dogru", "Doğru cevap", "Doğru cevabı yazın", protocol::kMaxAnswerLength, kFormAnswer,
+      Lines::One},
+     {"kontroldogru", "Doğru cevap", "", protocol::kMaxAnswerLength, kReviewAnswer,
+      Lines::Wrapped}},
     {&suggest::oner::y1,
      &suggest::oner::kontroly1,
-     {"y1", "Yanlış cevap 1", "İlk yanlış cevap", protocol::kMaxAnswerLength},
-     {"kontroly1", "Yanlış cevap 1", "", protocol::kMaxAnswerLength}},
+     {"y1", "Yanlış cevap 1", "İlk yanlış cevap", protocol::kMaxAnswerLength, kFormAnswer,
+      Lines::One},
+     {"kontroly1", "Yanlış cevap 1", "", protocol::kMaxAnswerLength, kReviewAnswer,
+      Lines::Wrapped}},
     {&suggest::oner::y2,
      &suggest::oner::kontroly2,
-     {"y2", "Yanlış cevap 2", "İkinci yanlış cevap", protocol::kMaxAnswerLength},
-     {"kontroly2", "Yanlış cevap 2", "", protocol::kMaxAnswerLength}},
+     {"y2", "Yanlış cevap 2", "İkinci yanlış cevap", protocol::kMaxAnswerLength, kFormAnswer,
+      Lines::One},
+     {"kontroly2", "Yanlış cevap 2", "", protocol::kMaxAnswerLength, kReviewAnswer,
+      Lines::Wrapped}},
     {&suggest::oner::y3,
      &suggest::oner::kontroly3,
-     {"y3", "Yanlış cevap 3", "Üçüncü yanlış cevap", protocol::kMaxAnswerLength},
-     {"kontroly3", "Yanlış cevap 3", "", protocol::kMaxAnswerLength}},
+     {"y3", "Yanlış cevap 3", "Üçüncü yanlış cevap", protocol::kMaxAnswerLength, kFormAnswer,
+      Lines::One},
+     {"kontroly3", "Yanlış cevap 3", "", protocol::kMaxAnswerLength, kReviewAnswer,
+      Lines::Wrapped}},
 }};
 
+// A caption and its field from `y` on; `y` moves past them and the gap
+// after them.
 platform::TextInput& fieldRow(platform::Engine& engine, platform::Object* parent,
-                              const FieldRow& row, float y) {
+                              const FieldRow& row, float& y) {
     ui::label(engine, parent, std::string(row.name) + "Baslik",
               {kMargin, y, kWidth, kCaptionHeight}, row.caption, theme::kMutedText,
               {.size = 20, .align = Align::Left, .bold = true});
-    return ui::input(engine, parent, row.name, {kMargin, y + kCaptionHeight, kWidth, kFieldHeight},
-                     row.placeholder, row.maxLength);
+    const Rect rect{kMargin, y + kCaptionHeight, kWidth, row.height};
+    y += kCaptionHeight + row.height + kRowGap;
+    if (row.lines == Lines::Wrapped) {
+        return ui::input(engine, parent, row.name, rect, row.placeholder, row.maxLength,
+                         ui::kWrappedField);
+    }
+    return ui::input(engine, parent, row.name, rect, row.placeholder, row.maxLength);
 }
 
 struct VoteSlot {
@@ -94,7 +120,6 @@ void buildForm(platform::Engine& engine, platform::Object& root, suggest::oner& 
     float y = 80;
     for (const FieldPair& pair : kFields) {
         controller.*pair.form = &fieldRow(engine, &root, pair.formRow, y);
-        y += kRowHeight;
     }
     controller.gonder = &ui::button(engine, &root, scene::kSendButton, {kMargin, y, kWidth, 64},
                                     "Soruyu Gönder", [&controller] { controller.sorugonder(); })
@@ -123,25 +148,26 @@ void buildReviewPanel(platform::Engine& engine, platform::Object& root, suggest:
         // The fetch writes these and nothing reads them back.
         field.setReadOnly(true);
         controller.*pair.review = &field;
-        y += kRowHeight;
     }
-    constexpr float kGap = 14;
+    constexpr float kGap = 12;
+    constexpr float kVoteHeight = 60;
     constexpr float kVoteWidth = (kWidth - kGap) / 2;
     for (std::size_t i = 0; i < kVotes.size(); ++i) {
         const VoteSlot& vote = kVotes[i];
         const Rect rect{kMargin + static_cast<float>(i % 2) * (kVoteWidth + kGap),
-                        y + static_cast<float>(i / 2) * (64 + kGap), kVoteWidth, 64};
+                        y + static_cast<float>(i / 2) * (kVoteHeight + kGap), kVoteWidth,
+                        kVoteHeight};
         auto parts = ui::button(engine, panel, vote.name, rect, vote.caption,
                                 [&controller, handler = vote.handler] { (controller.*handler)(); });
         // Off until a fetch has shown a question.
         parts.button.setInteractable(false);
         controller.*vote.field = &parts.button;
     }
-    y += 2 * (64 + kGap);
-    controller.kontroldurum = &ui::label(engine, panel, "kontroldurum", {kMargin, y, kWidth, 50},
+    y += 2 * (kVoteHeight + kGap);
+    controller.kontroldurum = &ui::label(engine, panel, "kontroldurum", {kMargin, y, kWidth, 44},
                                          "", platform::kGray, {.size = 24});
     ui::button(
-        engine, panel, "kontrolgeri", {kMargin, y + 60, kWidth, 60}, "Forma Dön",
+        engine, panel, "kontrolgeri", {kMargin, y + 50, kWidth, 60}, "Forma Dön",
         [&controller] { controller.kontrolgeri(); }, theme::kSurface, theme::kText);
 }
 

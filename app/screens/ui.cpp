@@ -33,10 +33,11 @@ ButtonParts button(Engine& engine, Object* parent, std::string name, Rect rect, 
 }
 
 platform::TextInput& input(Engine& engine, Object* parent, std::string name, Rect rect,
-                           std::string placeholder, std::size_t maxLength) {
+                           std::string placeholder, std::size_t maxLength,
+                           platform::TextStyle style) {
     Object& object = engine.create(std::move(name), parent);
     object.rect = rect;
-    return object.add<platform::TextInput>(std::move(placeholder), maxLength);
+    return object.add<platform::TextInput>(std::move(placeholder), maxLength, style);
 }
 
 platform::Panel& panel(Engine& engine, Object* parent, std::string name, Rect rect,
@@ -52,6 +53,15 @@ platform::Image& image(Engine& engine, Object* parent, std::string name, Rect re
     Object& object = engine.create(std::move(name), parent);
     object.rect = rect;
     return object.add<platform::Image>(color, cornerRadius, shadow);
+}
+
+platform::Object& icon(Engine& engine, Object* parent, std::string name, Rect rect,
+                       platform::IconShape shape, platform::Color color, float stroke,
+                       float cornerRadius) {
+    Object& object = engine.create(std::move(name), parent);
+    object.rect = rect;
+    object.add<platform::Icon>(shape, color, stroke, cornerRadius);
+    return object;
 }
 
 platform::FillImage& bar(Engine& engine, Object* parent, std::string name, Rect rect,

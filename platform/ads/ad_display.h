@@ -36,6 +36,9 @@ class AdDisplay {
     virtual bool pressClose() = 0;
     // The player clicked the advertisement; false when nothing shows.
     virtual bool pressOverlay() = 0;
+    // Whether a rewarded video is loaded, so the control that asks for one
+    // can look ready or not.
+    virtual bool videoReady() const = 0;
 };
 
 }  // namespace velora::platform::ads

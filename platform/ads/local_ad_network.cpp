@@ -40,11 +40,11 @@ LocalAdSettings sanitised(LocalAdSettings settings) {
 }  // namespace
 
 LocalAdNetwork::LocalAdNetwork(LocalAdSettings settings, AdClock clock, Log& log)
-    : settings_(sanitised(std::move(settings))),
-      clock_(clock),
-      log_(log),
-      random_(settings_.seed),
-      worker_([this] { work(); }) {}
+    : settings_(sanitised(std::move(settings))), clock_(clock), log_(log), random_(settings_.seed) {
+    if (clock_ != AdClock::Frames) {
+        worker_ = std::thread([this] { work(); });
+    }
+}
 
 LocalAdNetwork::~LocalAdNetwork() {
     {
@@ -52,14 +52,17 @@ LocalAdNetwork::~LocalAdNetwork() {
         stopping_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
 }
 
 // --- the SDK ---
 
 void LocalAdNetwork::initialise(const std::string& appKey, int kinds) {
     if (!isApplicationKey(appKey)) {
-        log_.line(
+        log_.warning(
+            "ads",
             "Local ad network: the application key is not 48 lowercase hexadecimal characters; "
             "no advertisement will load");
         return;
@@ -124,10 +127,9 @@ bool LocalAdNetwork::show(int kind) {
     }
     raiseNow(shownEvent(kind));
     if (showing_ == AdShowing::RewardedVideo) {
-        schedule(settings_.rewardedLength, [this, id](std::vector<Event>& events) {
-            if (showId_ == id && showing_ == AdShowing::RewardedVideo && !rewardEarned_) {
-                rewardEarned_ = true;
-                events.push_back(finishedEvent());
+        schedule(settings_.rewardedLength, [this, id](std::vector<Event>&) {
+            if (showId_ == id) {
+                endVideo();
             }
         });
     }
@@ -180,6 +182,11 @@ bool LocalAdNetwork::pressOverlay() {
     return true;
 }
 
+bool LocalAdNetwork::videoReady() const {
+    std::lock_guard lock(mutex_);
+    return rewarded_.state == LoadState::Ready;
+}
+
 // --- steering ---
 
 void LocalAdNetwork::setFill(bool fill) {
@@ -205,12 +212,16 @@ bool LocalAdNetwork::completeLoads() {
     return any;
 }
 
+bool LocalAdNetwork::playToEnd() {
+    std::unique_lock lock(mutex_);
+    const bool ended = endVideo();
+    settle(lock);
+    return ended;
+}
+
 bool LocalAdNetwork::finish() {
     std::unique_lock lock(mutex_);
-    if (showing_ == AdShowing::RewardedVideo && !rewardEarned_) {
-        rewardEarned_ = true;
-        raiseNow(finishedEvent());
-    }
+    endVideo();
     const bool closed = closeShowing(Closing::Always);
     settle(lock);
     return closed;
@@ -236,7 +247,7 @@ bool LocalAdNetwork::expire(int kind) {
 }
 
 void LocalAdNetwork::advance(double seconds) {
-    if (clock_ == AdClock::Manual) {
+    if (clock_ != AdClock::RealTime) {
         const double now = manualNow_.load() + duration(seconds);
         manualNow_.store(now);
         // A timer scheduled meanwhile from the old time is raised by the
@@ -266,7 +277,7 @@ bool LocalAdNetwork::mutesVideosWhenCallVolumeMuted() const {
 // --- inside; every function below runs with mutex_ held ---
 
 double LocalAdNetwork::nowLocked() const {
-    if (clock_ == AdClock::Manual) {
+    if (clock_ != AdClock::RealTime) {
         return manualNow_.load();
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
@@ -334,6 +345,15 @@ void LocalAdNetwork::completeLoad(KindSlot& slot, std::vector<Event>& events) {
             }
         });
     }
+}
+
+bool LocalAdNetwork::endVideo() {
+    if (showing_ != AdShowing::RewardedVideo || rewardEarned_) {
+        return false;
+    }
+    rewardEarned_ = true;
+    raiseNow(finishedEvent());
+    return true;
 }
 
 bool LocalAdNetwork::closeShowing(Closing closing) {
@@ -418,6 +438,10 @@ LocalAdNetwork::Event LocalAdNetwork::finishedEvent() {
 // --- the network's thread ---
 
 void LocalAdNetwork::settle(std::unique_lock<std::mutex>& lock) {
+    if (clock_ == AdClock::Frames) {
+        raiseDue(lock);
+        return;
+    }
     const std::uint64_t ticket = ++requested_;
     wake_.notify_all();
     if (std::this_thread::get_id() == workerId_) {
@@ -426,31 +450,35 @@ void LocalAdNetwork::settle(std::unique_lock<std::mutex>& lock) {
     settled_.wait(lock, [&] { return stopping_ || completed_ >= ticket; });
 }
 
+void LocalAdNetwork::raiseDue(std::unique_lock<std::mutex>& lock) {
+    // One timer at a time, earliest first and in scheduling order at equal
+    // times; its events go out before the next timer runs.
+    while (!stopping_) {
+        if (timers_.empty() || timers_.front().due > nowLocked()) {
+            break;
+        }
+        std::pop_heap(timers_.begin(), timers_.end(), later<Timer>);
+        auto action = std::move(timers_.back().action);
+        runningTimerDue_ = timers_.back().due;
+        timers_.pop_back();
+        noteNextDue();
+        std::vector<Event> events;
+        action(events);
+        runningTimerDue_.reset();
+        lock.unlock();
+        for (const Event& event : events) {
+            event();
+        }
+        lock.lock();
+    }
+}
+
 void LocalAdNetwork::work() {
     std::unique_lock lock(mutex_);
     workerId_ = std::this_thread::get_id();
     while (!stopping_) {
         const std::uint64_t ticket = requested_;
-        // One timer at a time, earliest first and in scheduling order at equal
-        // times; its events go out before the next timer runs.
-        while (!stopping_) {
-            if (timers_.empty() || timers_.front().due > nowLocked()) {
-                break;
-            }
-            std::pop_heap(timers_.begin(), timers_.end(), later<Timer>);
-            auto action = std::move(timers_.back().action);
-            runningTimerDue_ = timers_.back().due;
-            timers_.pop_back();
-            noteNextDue();
-            std::vector<Event> events;
-            action(events);
-            runningTimerDue_.reset();
-            lock.unlock();
-            for (const Event& event : events) {
-                event();
-            }
-            lock.lock();
-        }
+        raiseDue(lock);
         completed_ = ticket;
         settled_.notify_all();
 

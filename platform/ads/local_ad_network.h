@@ -60,14 +60,18 @@ struct LocalAdSettings {
 
 // RealTime: the network's own thread keeps time with the steady clock.
 // Manual: time moves only through advance(), for tests and scenario scripts.
-enum class AdClock { RealTime, Manual };
+// Frames: time moves through advance() as with Manual, and the network has
+// no thread: the events an operation makes due are raised inside it, on the
+// caller's thread, for a host without threads (the browser's frame loop).
+enum class AdClock { RealTime, Manual, Frames };
 
 // The desktop's ad network: house advertisements, no network traffic, and
 // the game draws what shows.
 //
 // After initialise it loads each kind of the set after `loadDelay`; a shown
 // advertisement is replaced by a fresh load once it closes. Every listener
-// event is raised on the network's own thread, as a phone SDK would.
+// event is raised on the network's own thread, as a phone SDK would (with
+// AdClock::Frames, on the caller's).
 //
 // All operations may be called from any thread. Those that change state
 // return after the events they cause at the current time have been raised,
@@ -100,6 +104,7 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     AdShowing showing() const override { return showing_.load(); }
     bool pressClose() override;
     bool pressOverlay() override;
+    bool videoReady() const override;
 
     // --- steering, for scenario scripts and tests ---
     // Every load that completes from now on fills (true) or fails (false).
@@ -109,8 +114,12 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     // Every load in progress completes now (and fails without fill); false
     // when none was in progress.
     bool completeLoads();
-    // A rewarded video plays to its end (finished, then closed); an
-    // interstitial is closed. False when nothing shows.
+    // A rewarded video reaches its end now: it earns its reward (the
+    // finished event) and stays on screen until it is closed, as when its
+    // length has run. False when no rewarded video shows or it already ended.
+    bool playToEnd();
+    // playToEnd() and then closed at once; an interstitial is closed. False
+    // when nothing shows.
     bool finish();
     // The player closes whatever shows at once: a rewarded video forfeits its
     // reward. False when nothing shows.
@@ -153,6 +162,7 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     // only after its delay. Always: as a script or the video's end closes it.
     enum class Closing { IfOffered, Always };
     bool closeShowing(Closing closing);
+    bool endVideo();
     Event loadedEvent(int kind);
     Event failedToLoadEvent(int kind);
     Event showFailedEvent(int kind);
@@ -164,11 +174,14 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     template <typename Listener, typename... Params, typename... Args>
     static Event notify(ListenerSlot<Listener>& slot, void (Listener::*operation)(Params...),
                         Args... args);
-    // Waits until the network's thread has raised what is due now.
+    // Waits until the network's thread has raised what is due now; without
+    // a thread, raises it.
     void settle(std::unique_lock<std::mutex>& lock);
     // The same from outside the lock; kept out of line, so that advance()
     // stays a few instructions in the frames where nothing falls due.
     [[gnu::noinline]] void settleNow();
+    // Runs the timers due now, earliest first, raising their events.
+    void raiseDue(std::unique_lock<std::mutex>& lock);
     void work();
 
     LocalAdSettings settings_;

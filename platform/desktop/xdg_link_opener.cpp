@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/log.h"
 
@@ -37,11 +40,18 @@ void XdgLinkOpener::open(const std::string& url) {
     std::string program = program_;
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
+    // The program's own messages (one per browser it tries) stay off the
+    // terminal: its exit status becomes one log line instead.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv, environ);
+    const int error = posix_spawnp(&pid, program_.c_str(), &quiet, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&quiet);
     if (error != 0) {
-        log_.line("Cannot open a link: " + program_ + " did not start (" + std::strerror(error) +
-                  ")");
+        log_.warning("links", "Cannot open a link: " + program_ + " did not start (" +
+                                  std::strerror(error) + ")");
         return;
     }
     {
@@ -63,14 +73,33 @@ void XdgLinkOpener::reap() {
             wake_.wait(lock, [this] { return stopping_ || !children_.empty(); });
             continue;
         }
-        std::erase_if(children_, [](pid_t pid) {
+        std::erase_if(children_, [this](pid_t pid) {
             int status = 0;
             const pid_t result = waitpid(pid, &status, WNOHANG);
+            if (result == pid) {
+                reportExit(status);
+            }
             // ECHILD: someone else reaped it; nothing is left to wait for.
             return result == pid || (result < 0 && errno == ECHILD);
         });
         wake_.wait_for(lock, kReapInterval, [this] { return stopping_; });
     }
+}
+
+void XdgLinkOpener::reportExit(int status) const {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        return;
+    }
+    std::string why;
+    if (WIFEXITED(status)) {
+        // xdg-open's own code for "no program found to open it".
+        why = WEXITSTATUS(status) == 3
+                  ? "found no browser"
+                  : "failed with status " + std::to_string(WEXITSTATUS(status));
+    } else {
+        why = "was stopped by signal " + std::to_string(WTERMSIG(status));
+    }
+    log_.warning("links", "Cannot open a link: " + program_ + " " + why);
 }
 
 }  // namespace velora::platform::desktop

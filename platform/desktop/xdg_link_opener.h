@@ -19,7 +19,9 @@ namespace velora::platform::desktop {
 // Opens links with the desktop's handler (`xdg-open URL`). The program gets
 // the address as one argument of its own, never through a shell, so nothing
 // in the address is interpreted. open() returns as soon as the program has
-// started; a thread of this opener reaps it when it exits.
+// started; a thread of this opener reaps it when it exits. What the program
+// prints goes nowhere; a program that fails (no browser to open the link
+// with) is one log line.
 class XdgLinkOpener final : public LinkOpener {
   public:
     explicit XdgLinkOpener(Log& log, std::string program = "xdg-open");
@@ -36,6 +38,7 @@ class XdgLinkOpener final : public LinkOpener {
 
   private:
     void reap();
+    void reportExit(int status) const;
 
     Log& log_;
     const std::string program_;

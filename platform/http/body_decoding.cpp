@@ -4,36 +4,11 @@
 
 #include <cerrno>
 
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace velora::platform {
 namespace {
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // iconv reads suffixes such as "//IGNORE" and lists in a name; a charset name
 // from a reply is only ever looked up as a plain name.
@@ -49,10 +24,6 @@ bool plainCharsetName(std::string_view name) {
         }
     }
     return true;
-}
-
-bool isUtf8(std::string_view name) {
-    return equalsIgnoringCase(name, "utf-8") || equalsIgnoringCase(name, "utf8");
 }
 
 class Converter {
@@ -109,16 +80,22 @@ class Converter {
 
 }  // namespace
 
+bool namesUtf8(std::string_view charset) {
+    return text::equalsIgnoringAsciiCase(charset, "utf-8") ||
+           text::equalsIgnoringAsciiCase(charset, "utf8");
+}
+
 std::string charsetOf(std::string_view contentType) {
     std::size_t semicolon = contentType.find(';');
     while (semicolon != std::string_view::npos) {
         std::string_view rest = contentType.substr(semicolon + 1);
         const std::size_t next = rest.find(';');
-        std::string_view parameter = trim(rest.substr(0, next));
+        std::string_view parameter = text::trimBlanks(rest.substr(0, next));
         const std::size_t equals = parameter.find('=');
         if (equals != std::string_view::npos &&
-            equalsIgnoringCase(trim(parameter.substr(0, equals)), "charset")) {
-            std::string_view value = trim(parameter.substr(equals + 1));
+            text::equalsIgnoringAsciiCase(text::trimBlanks(parameter.substr(0, equals)),
+                                          "charset")) {
+            std::string_view value = text::trimBlanks(parameter.substr(equals + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
                 value = value.substr(1, value.size() - 2);
             }
@@ -132,7 +109,7 @@ std::string charsetOf(std::string_view contentType) {
 DecodedBody decodeBody(std::string_view contentType, std::string body) {
     DecodedBody decoded;
     decoded.charset = charsetOf(contentType);
-    if (decoded.charset.empty() || isUtf8(decoded.charset)) {
+    if (decoded.charset.empty() || namesUtf8(decoded.charset)) {
         decoded.text = text::isValidUtf8(body) ? std::move(body) : text::toValidUtf8(body);
         return decoded;
     }

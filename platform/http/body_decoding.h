@@ -10,6 +10,9 @@ namespace velora::platform {
 // Empty when the header names none.
 std::string charsetOf(std::string_view contentType);
 
+// Whether a charset name is UTF-8's ("utf-8" or "utf8", in any case).
+bool namesUtf8(std::string_view charset);
+
 struct DecodedBody {
     // Well-formed UTF-8.
     std::string text;

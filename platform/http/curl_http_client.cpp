@@ -191,8 +191,8 @@ bool CurlHttpClient::Worker::startCurl() {
     if (initialised) {
         curl->globalCleanup();
     }
-    log_.line("HTTP: libcurl could not be started" + (error.empty() ? "" : " (" + error + ")") +
-              "; every request fails");
+    log_.error("http", "HTTP: libcurl could not be started" +
+                           (error.empty() ? "" : " (" + error + ")") + "; every request fails");
     std::vector<std::unique_ptr<Transfer>> queued;
     {
         std::lock_guard lock(inbox_->mutex);
@@ -386,8 +386,8 @@ HttpOutcome CurlHttpClient::Worker::outcomeOf(Transfer& transfer, CURLcode resul
     DecodedBody decoded =
         decodeBody(contentType != nullptr ? contentType : "", std::move(transfer.body));
     if (decoded.unknownCharset) {
-        log_.line("HTTP: a reply names the unknown charset \"" +
-                  text::toValidUtf8(decoded.charset) + "\"; read as UTF-8");
+        log_.warning("http", "HTTP: a reply names the unknown charset \"" +
+                                 text::toValidUtf8(decoded.charset) + "\"; read as UTF-8");
     }
     return {statusErrorText(status, transfer.statusLine), std::move(decoded.text)};
 }

@@ -1,15 +1,16 @@
 #include "platform/scenario/scenario_runner.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/http/http_client.h"
 #include "platform/widgets.h"
+#include "text/decimal.h"
 
 namespace velora::platform::scenario {
 namespace {
@@ -18,10 +19,12 @@ namespace {
 constexpr double kRequestWait = 10;
 
 bool parseNumber(const std::string& text, double& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
+    const std::optional<double> parsed = text::parseDecimal(text);
+    if (!parsed) {
+        return false;
+    }
+    value = *parsed;
+    return true;
 }
 
 bool parseBool(const std::string& text, bool& value) {
@@ -280,12 +283,12 @@ CommandResult expectProperty(ScenarioContext& context, const ScenarioLine& line)
             return CommandResult::failed(name + " is not a text label");
         }
         actual = label->drawn();
-    } else if (property == "interactable") {
+    } else if (property == "interactable" || property == "dimmed") {
         auto* button = object->get<Button>();
         if (button == nullptr) {
             return CommandResult::failed(name + " is not a button");
         }
-        actual = button->interactable();
+        actual = property == "interactable" ? button->interactable() : button->dimmed();
     } else if (property == "playing") {
         auto* sound = object->get<Sound>();
         if (sound == nullptr) {
@@ -400,6 +403,7 @@ void dumpObjects(const Engine& engine, std::ostream& out) {
         }
         if (auto* button = object->get<Button>()) {
             line["interactable"] = button->interactable();
+            line["dimmed"] = button->dimmed();
         }
         if (auto* fill = object->get<FillImage>()) {
             line["fill"] = fill->fill();
@@ -425,7 +429,7 @@ std::vector<ScenarioCommand> engineCommands() {
         {"screenshot", 1, 1, "screenshot FILE.png", screenshot},
         {"dump", 0, 0, "dump", dump},
         {"expect", 3, 3,
-         "expect NAME text|color|active|drawn|interactable|fill|playing|plays|exists VALUE",
+         "expect NAME text|color|active|drawn|interactable|dimmed|fill|playing|plays|exists VALUE",
          expectProperty},
         {"expect-screen", 1, 1, "expect-screen INDEX", expectScreen},
         {"expect-count", 2, 2, "expect-count NAME N", expectCount},

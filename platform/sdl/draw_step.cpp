@@ -39,6 +39,9 @@ bool DrawStep::sameLook(const DrawStep& other) const {
         case Kind::Line:
             return same(from, other.from) && same(to, other.to) && size == other.size &&
                    color == other.color;
+        case Kind::Outline:
+            return same(rect, other.rect) && size == other.size && width == other.width &&
+                   color == other.color;
         case Kind::Copy:
             return same(rect, other.rect) && texture == other.texture && build == other.build;
     }
@@ -58,6 +61,9 @@ SDL_FRect DrawStep::reach(float pixel) const {
         const float top = std::min(from.y, to.y);
         area = {left - out, top - out, std::fabs(to.x - from.x) + 2 * out,
                 std::fabs(to.y - from.y) + 2 * out};
+    } else if (kind == Kind::Outline) {
+        // Its pieces are lines with square ends along the edge.
+        area = grown(rect, width * 0.71f + edge);
     } else {
         area = grown(rect, edge);
     }
@@ -81,6 +87,9 @@ void drawStep(SDL_Renderer* renderer, const DrawStep& step, float pixel) {
             break;
         case DrawStep::Kind::Line:
             drawThickLine(renderer, step.from, step.to, step.size, step.color, pixel);
+            break;
+        case DrawStep::Kind::Outline:
+            strokeRoundedRect(renderer, step.rect, step.size, step.width, step.color, pixel);
             break;
         case DrawStep::Kind::Copy:
             SDL_RenderCopyF(renderer, step.texture, nullptr, &step.rect);

@@ -16,18 +16,21 @@ namespace velora::platform::sdl {
 // is kept as the list of its steps, so that the next one can be compared
 // with it and only what differs drawn again.
 struct DrawStep {
-    enum class Kind { Fill, Gradient, Line, Copy };
+    enum class Kind { Fill, Gradient, Line, Outline, Copy };
     Kind kind = Kind::Fill;
-    // Fill, Gradient: the shape. Copy: where the texture goes.
+    // Fill, Gradient, Outline: the shape. Copy: where the texture goes.
     SDL_FRect rect{};
     // Line: its two ends.
     SDL_FPoint from{};
     SDL_FPoint to{};
-    // Fill, Gradient: the corner radius. Line: the stroke's width.
+    // Fill, Gradient, Outline: the corner radius. Line: the stroke's width.
     float size = 0;
-    // Fill, Line: the colour. Gradient: the colour at the top and at the bottom.
+    // Fill, Line, Outline: the colour. Gradient: the colour at the top and at
+    // the bottom.
     Color color{};
     Color bottom{};
+    // Outline: the stroke's width.
+    float width = 0;
     // Copy: the texture and the build it came from, since a texture made
     // where a freed one was has the same address and other pixels.
     SDL_Texture* texture = nullptr;

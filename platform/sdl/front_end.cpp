@@ -4,6 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/log.h"
@@ -21,6 +24,30 @@ namespace {
 constexpr double kLongestFrame = 0.25;
 // Frames are spaced at least this far apart when nothing else paces them.
 constexpr double kShortestFrame = 1.0 / 60.0;
+// Pixels a side of the window's icon; desktops scale it down as they need.
+constexpr int kIconSize = 128;
+
+constexpr const char* kNoDisplay =
+    "no display to open a window on (set DISPLAY or WAYLAND_DISPLAY, or "
+    "SDL_VIDEODRIVER=offscreen for a window that is never shown)";
+
+// Whether SDL_VIDEODRIVER names the offscreen driver, alone or in a list.
+bool askedForOffscreen() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked == nullptr) {
+        return false;
+    }
+    std::string list(asked);
+    std::transform(list.begin(), list.end(), list.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return list.find("offscreen") != std::string::npos;
+}
+
+// Ctrl+Q quits, as on most desktops.
+bool quitKey(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_q &&
+           (event.key.keysym.mod & KMOD_CTRL) != 0;
+}
 
 // The name of a GL renderer's driver when it draws with the processor:
 // Mesa's software rasterisers, as on a machine or a virtual display with no
@@ -94,6 +121,14 @@ struct SdlFrontEnd::Parts {
 };
 
 bool SdlFrontEnd::Parts::start(std::string& error) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((asked == nullptr || *asked == '\0') && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        // Probing for a display that is not there only prints the probes'
+        // complaints before SDL settles on the offscreen driver.
+        error = kNoDisplay;
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
         error = std::string("no video: ") + SDL_GetError();
         return false;
@@ -106,6 +141,12 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
     // The offscreen driver's display is only nominal, and its window is never
     // seen: it keeps the canvas size there.
     const bool offscreen = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
+    if (offscreen && !askedForOffscreen()) {
+        // SDL falls back to it by itself where it finds no display, and a
+        // window that nobody sees would run until it is killed.
+        error = kNoDisplay;
+        return false;
+    }
     if (offscreen) {
         // Otherwise SDL puts a GL texture behind the software renderer's
         // window surface, loading the system's GL driver after all.
@@ -127,6 +168,12 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window, kCanvasWidth / 3, kCanvasHeight / 3);
+    if (options.icon.face.a > 0 || !options.icon.shapes.empty()) {
+        if (SDL_Surface* icon = drawIcon(options.icon, kIconSize)) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     // Offscreen frames are only ever read back: SDL's own software renderer
     // draws them the same on every machine, with no graphics driver involved.
     if (!offscreen) {
@@ -138,7 +185,8 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
         !driver.empty()) {
         // A GL that rasterises in software costs several times what SDL's own
         // renderer does drawing straight into the window's pixels.
-        engine.log().line("Window: " + driver + " draws on the processor; drawing without it");
+        engine.log().info("window",
+                          "Window: " + driver + " draws on the processor; drawing without it");
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -169,8 +217,8 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
     input = std::make_unique<InputRouter>(options.keys, *scene, engine.log());
     // Text input runs only while a field has the keyboard.
     SDL_StopTextInput();
-    engine.log().line(std::string("Window: ") + SDL_GetCurrentVideoDriver() + " video, " +
-                      info.name + " renderer, vsync " + (vsync ? "on" : "off"));
+    engine.log().info("window", std::string("Window: ") + SDL_GetCurrentVideoDriver() + " video, " +
+                                    info.name + " renderer, vsync " + (vsync ? "on" : "off"));
     return true;
 }
 
@@ -182,7 +230,7 @@ void SdlFrontEnd::Parts::pump() {
             mustDraw = true;
             scene->forgetShown();
         }
-        if (event.type == SDL_QUIT ||
+        if (event.type == SDL_QUIT || quitKey(event) ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
             quit = true;
         } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11) {

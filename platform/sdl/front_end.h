@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/sdl/key_binding.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/theme.h"
 
 namespace velora::platform::sdl {
@@ -19,12 +20,16 @@ struct FrontEndOptions {
     WindowMode mode = WindowMode::Windowed;
     std::vector<KeyBinding> keys;
     Theme theme;
+    // The window's icon; none when it has no shapes and no face.
+    IconArt icon;
 };
 
 // The desktop front end: a portrait window that draws the engine's screens
 // every frame, turns mouse, touch and keyboard into frame input, and keeps
-// the frame loop. F11 switches full screen; closing the window quits. Runs
-// the same under SDL's offscreen video driver, with no display.
+// the frame loop. F11 switches full screen; closing the window or Ctrl+Q
+// quits. Runs the same under SDL's offscreen video driver, with no display,
+// when SDL_VIDEODRIVER asks for it; without a display otherwise it does not
+// open.
 //
 // Make it after the engine and destroy it before; it is the engine's
 // presenter while it lives. One at a time.

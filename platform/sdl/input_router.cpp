@@ -42,7 +42,8 @@ InputRouter::InputRouter(const std::vector<KeyBinding>& bindings, const SceneRen
     for (const KeyBinding& binding : bindings) {
         const SDL_Keycode key = SDL_GetKeyFromName(binding.key.c_str());
         if (key == SDLK_UNKNOWN) {
-            log.line("Key map: no key named \"" + binding.key + "\"; that shortcut is off");
+            log.warning("keys",
+                        "Key map: no key named \"" + binding.key + "\"; that shortcut is off");
             continue;
         }
         bindings_.emplace_back(key, binding.objects);
@@ -134,7 +135,10 @@ PointerState InputRouter::pointer() const {
 FocusState InputRouter::focus() const {
     const TextInput* field = focused_.get();
     if (field == nullptr) {
-        return {};
+        const Button* button = focusedButton_.get();
+        const bool shown =
+            button != nullptr && button->interactable() && button->object().activeInHierarchy();
+        return {.button = shown ? button : nullptr};
     }
     const std::size_t caret =
         field->text() == editing_.text ? editing_.caret : field->text().size();
@@ -147,6 +151,7 @@ void InputRouter::pointerDown(const Engine& engine, float x, float y) {
     const Hit hit = hitTest(engine, x, y);
     heldKind_ = hit.kind;
     held_.reset();
+    focusedButton_.reset();
     if (hit.kind == HitKind::Button) {
         held_ = hit.object->get<Button>();
     } else if (hit.kind == HitKind::Field) {
@@ -190,6 +195,19 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& key, const Engine& engine) {
         return;
     }
     const TextInput* field = typingField(engine);
+    const bool caretKey = code == SDLK_LEFT || code == SDLK_RIGHT;
+    if (code == SDLK_UP || code == SDLK_DOWN || (caretKey && field == nullptr)) {
+        focusNext(engine, code == SDLK_UP || code == SDLK_LEFT ? -1 : 1);
+        return;
+    }
+    if (code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_SPACE) {
+        if (Button* button = liveButton(engine); button != nullptr && field == nullptr) {
+            if (key.repeat == 0) {
+                pending_.presses.push_back(&button->object());
+            }
+            return;
+        }
+    }
     if (field != nullptr) {
         syncWithField(*field);
         if (pastes(key.keysym)) {
@@ -267,22 +285,51 @@ void InputRouter::scroll(const Engine& engine, float dy, ScrollTarget target) {
 
 void InputRouter::focusNext(const Engine& engine, int direction) {
     const bool overlay = overlayShows(engine);
-    std::vector<TextInput*> fields;
+    // Each control is a field that takes typing or a button that takes a
+    // press; the focused button counts even if it no longer does, so the
+    // focus moves on from where it was.
+    const Object* current = nullptr;
+    if (const TextInput* field = liveField()) {
+        current = &field->object();
+    } else if (const Button* button = focusedButton_.get()) {
+        current = &button->object();
+    }
+    std::vector<const Object*> controls;
     for (const Object* object : engine.objects()) {
-        auto* field = object->get<TextInput>();
-        if (field != nullptr && object->activeInHierarchy() && !field->readOnly() &&
-            reachable(*object, overlay)) {
-            fields.push_back(field);
+        if (!object->activeInHierarchy() || !reachable(*object, overlay)) {
+            continue;
+        }
+        const auto* field = object->get<TextInput>();
+        const auto* button = object->get<Button>();
+        if ((field != nullptr && !field->readOnly()) ||
+            (button != nullptr && button->interactable()) || object == current) {
+            controls.push_back(object);
         }
     }
-    if (fields.empty()) {
+    if (controls.empty()) {
         return;
     }
-    const auto count = static_cast<long>(fields.size());
-    const auto at = std::find(fields.begin(), fields.end(), liveField());
-    // From no field, forward goes to the first and backward to the last.
-    const long from = at == fields.end() ? (direction > 0 ? -1 : count) : at - fields.begin();
-    focusOn(fields[static_cast<std::size_t>(((from + direction) % count + count) % count)]);
+    const auto count = static_cast<long>(controls.size());
+    const auto at = std::find(controls.begin(), controls.end(), current);
+    // From no control, forward goes to the first and backward to the last.
+    const long from = at == controls.end() ? (direction > 0 ? -1 : count) : at - controls.begin();
+    const Object* next =
+        controls[static_cast<std::size_t>(((from + direction) % count + count) % count)];
+    if (auto* field = next->get<TextInput>()) {
+        focusedButton_.reset();
+        focusOn(field);
+    } else {
+        blur();
+        focusedButton_ = next->get<Button>();
+    }
+}
+
+Button* InputRouter::liveButton(const Engine& engine) const {
+    Button* button = focusedButton_.get();
+    const bool live = button != nullptr && button->interactable() &&
+                      button->object().activeInHierarchy() &&
+                      reachable(button->object(), overlayShows(engine));
+    return live ? button : nullptr;
 }
 
 void InputRouter::focusOn(TextInput* field) {

@@ -24,6 +24,13 @@ namespace velora::platform::sdl {
 // a click or Tab chooses, and scrolling of lists by the wheel, the page
 // keys and a dragged finger.
 //
+// The keyboard reaches every control: Tab and Shift+Tab, and the arrow keys,
+// move the focus over the buttons that take presses and the fields that
+// take typing, in the order the screen made them; Enter or Space presses the
+// focused button. Left and Right move a focused field's caret instead. A
+// press of the pointer ends a button's focus, which shows only for keyboard
+// use.
+//
 // While something of the overlay layer shows, nothing beneath it takes
 // input: the pointer lands on the overlay, and shortcut keys, typing and
 // scrolling reach only the overlay's own objects.
@@ -48,10 +55,12 @@ class InputRouter {
     void keyDown(const SDL_KeyboardEvent& key, const Engine& engine);
     // Moves a list by dy canvas pixels, within what its content allows.
     void scroll(const Engine& engine, float dy, ScrollTarget target);
-    // Tab and Shift+Tab: the next or previous field that takes typing, in
-    // the order the screen made them, round to the first again.
+    // Tab and Shift+Tab, the arrows: the next or previous control, in the
+    // order the screen made them, round to the first again.
     void focusNext(const Engine& engine, int direction);
     void focusOn(TextInput* field);
+    // The focused button if it takes a press now.
+    Button* liveButton(const Engine& engine) const;
     void blur();
     // Queues what was typed into the focused field since the last frame.
     void flushEdit();
@@ -80,6 +89,7 @@ class InputRouter {
     Handle<Widget> held_;
 
     Handle<TextInput> focused_;
+    Handle<Button> focusedButton_;
     // SDL's text input runs while a field has the keyboard.
     bool textInputOn_ = false;
     FieldText editing_;

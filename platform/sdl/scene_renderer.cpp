@@ -4,48 +4,15 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "platform/look.h"
 #include "platform/sdl/canvas.h"
+#include "platform/sdl/field_caret.h"
 #include "platform/sdl/hit_test.h"
 
 namespace velora::platform::sdl {
 namespace {
 
-constexpr float kButtonRadius = 18;
-constexpr float kPanelRadius = 26;
-constexpr float kFieldRadius = 14;
-constexpr float kFieldPadding = 16;
-constexpr float kCaptionInset = 14;
-constexpr float kDepth = 5;
-constexpr float kPressDepth = 3;
-constexpr float kFocusRing = 3;
-constexpr float kLeastContrast = 2.0f;
-
-constexpr Color kDropShadow{0, 0, 0, 0.28f};
-
-Color mix(Color from, Color to, float amount) {
-    return {from.r + (to.r - from.r) * amount, from.g + (to.g - from.g) * amount,
-            from.b + (to.b - from.b) * amount, from.a + (to.a - from.a) * amount};
-}
-
-// The colour seen when `top` is drawn over an opaque `under`.
-Color over(Color top, Color under) {
-    Color seen = mix(under, top, top.a);
-    seen.a = 1;
-    return seen;
-}
-
-float luminance(Color c) {
-    auto linear = [](float v) {
-        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-    };
-    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
-}
-
-float contrast(Color a, Color b) {
-    const float la = luminance(a);
-    const float lb = luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
+using namespace look;
 
 SDL_FRect toFRect(const Rect& r) {
     return {r.x, r.y, r.w, r.h};
@@ -204,6 +171,7 @@ std::uint64_t SceneRenderer::signature(const Engine& engine, const PointerState&
     }
     sig.add(focus.field);
     sig.add(focus.caret);
+    sig.add(focus.button);
     for (const Object* object : engine.objects()) {
         if (!object->activeInHierarchy()) {
             continue;
@@ -294,6 +262,9 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
     const auto* button = object.get<Button>();
     if (button != nullptr) {
         drawButton(*button, rect, &object == hovered, &object == pressed);
+        if (button == focus.button) {
+            focusRing(rect);
+        }
     }
     if (const auto* bar = object.get<FillImage>()) {
         fill(rect, bar->track(), rect.h / 2);
@@ -319,9 +290,11 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
 void SceneRenderer::drawButton(const Button& button, const Rect& rect, bool hovered, bool pressed) {
     const float radius = std::min(kButtonRadius, rect.h / 2);
     Color face = button.face();
-    if (!button.interactable()) {
-        // Dimmed, flat, and still light enough for the answer colours on it.
-        face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.2f);
+    if (!button.interactable() || button.dimmed()) {
+        // Flat and dimmed: one that takes no press stays light enough for
+        // the answer colours on it; one that looks unavailable fades further.
+        face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2),
+                   button.interactable() ? 0.45f : 0.2f);
         face.a = button.face().a;
         fill(rect, face, radius);
         return;
@@ -338,6 +311,13 @@ void SceneRenderer::drawButton(const Button& button, const Rect& rect, bool hove
     fill(rect, face, radius);
 }
 
+void SceneRenderer::focusRing(const Rect& rect) {
+    // Clear of the button's raised edge below it.
+    const float gap = kFocusRing + 1;
+    const Rect ring{rect.x - gap, rect.y - gap, rect.w + 2 * gap, rect.h + kDepth + 2 * gap};
+    outline(ring, std::min(kButtonRadius, rect.h / 2) + gap, kFocusRing, theme_.focusRing);
+}
+
 void SceneRenderer::drawIcon(const Icon& icon, const Rect& rect) {
     switch (icon.shape()) {
         case IconShape::Cross:
@@ -349,6 +329,15 @@ void SceneRenderer::drawIcon(const Icon& icon, const Rect& rect) {
             line({rect.x, y}, {rect.x + rect.w, y}, icon.stroke(), icon.color());
             break;
         }
+        case IconShape::Check: {
+            const SDL_FPoint bend{rect.x + rect.w * 0.38f, rect.y + rect.h};
+            line({rect.x, rect.y + rect.h * 0.58f}, bend, icon.stroke(), icon.color());
+            line(bend, {rect.x + rect.w, rect.y}, icon.stroke(), icon.color());
+            break;
+        }
+        case IconShape::Ring:
+            outline(rect, icon.cornerRadius(), icon.stroke(), icon.color());
+            break;
     }
 }
 
@@ -363,14 +352,28 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
             ? mix(theme_.fieldFace, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.14f)
             : theme_.fieldFace;
     fill(rect, face, kFieldRadius);
-    const Rect box = inset(rect, kFieldPadding, 0);
+    // A field whose text wraps shows it from its top, and one the player
+    // cannot type in shows all of it, however small that makes it.
+    const bool wraps = field.style().wrap;
+    const Rect box = inset(rect, kFieldPadding, wraps ? kFieldPadding / 2 : 0);
     const bool empty = field.text().empty();
     const TextRun run{empty ? field.placeholder() : field.text(), box, field.style(),
                       empty ? theme_.placeholderInk : theme_.fieldInk};
     const int pixelSize = static_cast<int>(std::lround(run.style.size * scale_));
     const RenderedText& rendered =
-        render(field, run, std::max(kSmallestPixelSize, pixelSize * 3 / 4));
+        render(field, run,
+               wraps && field.readOnly() ? kSmallestPixelSize
+                                         : std::max(kSmallestPixelSize, pixelSize * 3 / 4));
     SDL_FRect where = place(rendered, box, run.style.align);
+    const float lineHeight =
+        static_cast<float>(fonts_.lineHeight(rendered.block.pixelSize, run.style.bold)) / scale_;
+    float caretTop = rect.y + rect.h * 0.22f;
+    float caretHeight = rect.h * 0.56f;
+    if (wraps) {
+        where.y = std::round(box.y * scale_) / scale_;
+        caretTop = box.y;
+        caretHeight = lineHeight;
+    }
 
     float caretX = 0;
     if (focused) {
@@ -378,6 +381,12 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
             caretX = run.style.align == Align::Left    ? box.x
                      : run.style.align == Align::Right ? box.x + box.w
                                                        : box.x + box.w / 2;
+        } else if (wraps) {
+            const CaretSpot spot = wrappedCaret(field.text(), focus.caret, toPixels(box.w, scale_),
+                                                rendered.block.pixelSize, run.style.bold, fonts_);
+            caretX = where.x + static_cast<float>(rendered.rim + spot.x) / scale_;
+            caretTop = where.y + static_cast<float>(rendered.rim) / scale_ +
+                       lineHeight * static_cast<float>(spot.line);
         } else {
             const std::size_t caret = std::min(focus.caret, field.text().size());
             const int before = fonts_.width(std::string_view(field.text()).substr(0, caret),
@@ -403,9 +412,7 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
         clearClip();
     }
     if (focused) {
-        const float height = rect.h * 0.56f;
-        fill({caretX, rect.y + (rect.h - height) / 2, std::max(2.0f, 2.0f / scale_), height},
-             theme_.fieldInk, 0);
+        fill({caretX, caretTop, std::max(2.0f, 2.0f / scale_), caretHeight}, theme_.fieldInk, 0);
     }
 }
 
@@ -441,6 +448,14 @@ void SceneRenderer::gradient(const Rect& rect, Color top, Color bottom, float ra
 
 void SceneRenderer::line(SDL_FPoint from, SDL_FPoint to, float width, Color color) {
     paint({.kind = DrawStep::Kind::Line, .from = from, .to = to, .size = width, .color = color});
+}
+
+void SceneRenderer::outline(const Rect& rect, float radius, float width, Color color) {
+    paint({.kind = DrawStep::Kind::Outline,
+           .rect = toFRect(rect),
+           .size = radius,
+           .color = color,
+           .width = width});
 }
 
 void SceneRenderer::copy(const RenderedText& rendered, const SDL_FRect& where) {
@@ -485,7 +500,25 @@ void SceneRenderer::text(const Widget& widget, const TextRun& run) {
     if (run.style.valign == VAlign::Top) {
         where.y = std::round(run.box.y * scale_) / scale_;
     }
+    if (!run.style.clipSides) {
+        copy(rendered, where);
+        return;
+    }
+    // Within the clip already set (a scrolling list's), if any.
+    const bool wasClipped = clipped_;
+    const SDL_Rect before = clip_;
+    SDL_Rect sides{static_cast<int>(std::floor(run.box.x)), wasClipped ? before.y : 0,
+                   static_cast<int>(std::ceil(run.box.w)), wasClipped ? before.h : kCanvasHeight};
+    if (wasClipped) {
+        SDL_IntersectRect(&before, &sides, &sides);
+    }
+    setClip(sides);
     copy(rendered, where);
+    if (wasClipped) {
+        setClip(before);
+    } else {
+        clearClip();
+    }
 }
 
 const RenderedText& SceneRenderer::render(const Widget& widget, const TextRun& run,
@@ -529,11 +562,12 @@ Color SceneRenderer::backdropAt(float x, float y) const {
 std::optional<Color> SceneRenderer::rimFor(Color ink, const Rect& box) const {
     const Color under = backdropAt(box.x + box.w / 2, box.y + box.h / 2);
     const Color seen = over(ink, under);
-    if (contrast(seen, under) >= kLeastContrast) {
+    if (contrastRatio(seen, under) >= kLeastContrast) {
         return std::nullopt;
     }
-    return contrast(seen, theme_.darkRim) >= contrast(seen, theme_.lightRim) ? theme_.darkRim
-                                                                             : theme_.lightRim;
+    return contrastRatio(seen, theme_.darkRim) >= contrastRatio(seen, theme_.lightRim)
+               ? theme_.darkRim
+               : theme_.lightRim;
 }
 
 }  // namespace velora::platform::sdl

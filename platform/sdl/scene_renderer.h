@@ -30,10 +30,12 @@ struct PointerState {
     const Object* held = nullptr;
 };
 
-// The field that has the keyboard, and its caret as a byte offset.
+// The field that has the keyboard, and its caret as a byte offset; or the
+// button the keyboard would press.
 struct FocusState {
     const TextInput* field = nullptr;
     std::size_t caret = 0;
+    const Button* button = nullptr;
 };
 
 // Text to draw in a box, in canvas coordinates.
@@ -47,9 +49,9 @@ struct TextRun {
 // Draws the engine's widgets, in the colours of the theme where a widget
 // names none. Drawing only reads the engine's state.
 //
-// Every drawing goes through paint(), fill(), gradient(), line(), copy() and
-// the clip: a window frame is recorded as steps and only where they differ
-// from the frame on screen drawn again (RetainedFrame). A widget kind that
+// Every drawing goes through paint(), fill(), gradient(), line(), outline(),
+// copy() and the clip: a window frame is recorded as steps and only where
+// they differ from the frame on screen drawn again (RetainedFrame). A widget kind that
 // drawObject() does not know may draw some other way, so a frame with one is
 // drawn in full, straight into the window.
 class SceneRenderer {
@@ -94,6 +96,8 @@ class SceneRenderer {
     void drawScrolled(const Object& object, const Object& viewObject, const ScrollView& view,
                       const Object* hovered, const Object* pressed, const FocusState& focus);
     void drawButton(const Button& button, const Rect& rect, bool hovered, bool pressed);
+    // The ring around the button the keyboard would press.
+    void focusRing(const Rect& rect);
     void drawIcon(const Icon& icon, const Rect& rect);
     void drawField(const TextInput& field, const Rect& rect, const FocusState& focus);
     // The soft shadow a card of this face casts below itself.
@@ -106,6 +110,8 @@ class SceneRenderer {
     void gradient(const Rect& rect, Color top, Color bottom, float radius);
     // A stroke with square ends `width` wide.
     void line(SDL_FPoint from, SDL_FPoint to, float width, Color color);
+    // The outline of a rounded rectangle, `width` thick, centred on its edge.
+    void outline(const Rect& rect, float radius, float width, Color color);
     // A texture to where it goes.
     void copy(const RenderedText& rendered, const SDL_FRect& where);
     // What is drawn until clearClip() stays inside `clip`, in canvas pixels.

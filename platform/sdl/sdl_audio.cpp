@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/sdl/audio_clips.h"
+#include "text/file_text.h"
 
 namespace velora::platform::sdl {
 namespace {
@@ -40,11 +41,36 @@ std::vector<std::uint8_t> deviceSamples(const std::vector<float>& mono, int rate
     return buffer;
 }
 
+// Starts SDL's audio with the drivers soundDrivers() chooses.
+bool startAudio() {
+    const std::string drivers = soundDrivers(SDL_GetHint(SDL_HINT_AUDIODRIVER),
+                                             text::readFileText("/proc/asound/cards").value_or(""));
+    if (!drivers.empty()) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+    }
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!drivers.empty()) {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
+    return started;
+}
+
 }  // namespace
 
+std::string soundDrivers(const char* named, std::string_view soundCards) {
+    if (named != nullptr && *named != '\0') {
+        return {};
+    }
+    const std::size_t first = soundCards.find_first_not_of(" \t\n");
+    const bool card =
+        first != std::string_view::npos && soundCards[first] >= '0' && soundCards[first] <= '9';
+    return card ? "pipewire,pulseaudio,alsa" : "pipewire,pulseaudio";
+}
+
 SdlAudio::SdlAudio(Log& log, Muting muting) : muting_(muting) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
-        log.line(std::string("Sound is off: ") + SDL_GetError());
+    if (!startAudio()) {
+        log.warning("sound", std::string("Sound is off: no sound server or sound card answered (") +
+                                 SDL_GetError() + ")");
         return;
     }
     SDL_AudioSpec wanted{};
@@ -58,7 +84,7 @@ SdlAudio::SdlAudio(Log& log, Muting muting) : muting_(muting) {
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec_,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device_ == 0) {
-        log.line(std::string("Sound is off: ") + SDL_GetError());
+        log.warning("sound", std::string("Sound is off: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

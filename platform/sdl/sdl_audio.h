@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio_out.h"
@@ -18,11 +20,20 @@ namespace velora::platform::sdl {
 
 enum class Muting { Off, On };
 
+// The audio drivers to try, in order, for SDL_AUDIODRIVER, given what the
+// player named there (null for nothing) and the text of /proc/asound/cards
+// (empty when it cannot be read): the desktop's sound servers, then ALSA
+// itself only where it lists a sound card. Without one, libasound prints a
+// page of errors of its own before it fails. Empty to leave a driver the
+// player named to SDL.
+std::string soundDrivers(const char* named, std::string_view soundCards);
+
 // Sound widgets heard through an SDL audio device, which mixes up to
 // kChannels clips at once; each clip is made when it is first played, as
-// most runs never play some of them. When the audio device cannot open, the
-// game runs silent after one log line. Must outlive the engine whose Sound
-// widgets it plays. Main thread only; the device's thread mixes.
+// most runs never play some of them. When no audio device opens (no sound
+// server, no card), the game runs silent after one log line. Must outlive
+// the engine whose Sound widgets it plays. Main thread only; the device's
+// thread mixes.
 class SdlAudio final : public AudioOut {
   public:
     SdlAudio(Log& log, Muting muting);

@@ -281,4 +281,30 @@ void drawThickLine(SDL_Renderer* renderer, SDL_FPoint from, SDL_FPoint to, float
                Shade{color, color, 0, 0}, pixel);
 }
 
+void strokeRoundedRect(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, float width,
+                       Color color, float pixel) {
+    if (rect.w <= 0 || rect.h <= 0 || color.a <= 0) {
+        return;
+    }
+    radius = std::clamp(radius, 0.0f, std::min(rect.w, rect.h) / 2);
+    const int segments = std::clamp(static_cast<int>(radius / pixel / 4), 2, 16);
+    const SDL_FPoint centres[4] = {{rect.x + rect.w - radius, rect.y + radius},
+                                   {rect.x + rect.w - radius, rect.y + rect.h - radius},
+                                   {rect.x + radius, rect.y + rect.h - radius},
+                                   {rect.x + radius, rect.y + radius}};
+    // Round the outline clockwise from the top edge's right end.
+    std::vector<SDL_FPoint> path;
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int s = 0; s <= segments; ++s) {
+            const double angle =
+                -std::numbers::pi / 2 + std::numbers::pi / 2 * (corner + 1.0 * s / segments);
+            path.push_back({centres[corner].x + radius * static_cast<float>(std::cos(angle)),
+                            centres[corner].y + radius * static_cast<float>(std::sin(angle))});
+        }
+    }
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        drawThickLine(renderer, path[i], path[(i + 1) % path.size()], width, color, pixel);
+    }
+}
+
 }  // namespace velora::platform::sdl

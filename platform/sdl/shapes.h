@@ -17,6 +17,12 @@ void fillRoundedRect(SDL_Renderer* renderer, const SDL_FRect& rect, float radius
 void fillRoundedGradient(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, Color top,
                          Color bottom, float pixel);
 
+// The outline of a rectangle with corners rounded by `radius`, `width`
+// thick, centred on the rectangle's edge. For opaque colours: its pieces
+// overlap where they meet.
+void strokeRoundedRect(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, float width,
+                       Color color, float pixel);
+
 // A line from (x1, y1) to (x2, y2) with square ends, `width` thick.
 void drawThickLine(SDL_Renderer* renderer, SDL_FPoint from, SDL_FPoint to, float width, Color color,
                    float pixel);

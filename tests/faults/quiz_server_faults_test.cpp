@@ -161,21 +161,10 @@ TEST_F(QuizServerFaults, ASlowServerNeitherHoldsFramesNorTheBackKey) {
 
 // The end of a lost game: the score is sent while the server is down, then
 // again after it has come back on the same address.
-constexpr const char* kLostGame = R"(load 1
-step 0.25
-advance 3
-advance 1
-answer wrong
-advance 1.5
-ad finish
-expect bitti active true
-type nick "Ada Sarıçam & Kaan"
-)";
-
 TEST_F(QuizServerFaults, AScoreSentWhileTheServerIsDownCanBeSentAgainOnceItIsBack) {
     server.setStanding(Script::AddScore, {200, "3"});
     ScriptedGame game(server.baseUrl(), storeFile());
-    ASSERT_EQ(game.play(kLostGame), "");
+    ASSERT_EQ(game.play(kLostGameScript), "");
 
     server.stop();
     EXPECT_EQ(game.play("press gonder\nwait-requests 30\n"
@@ -203,7 +192,7 @@ TEST_F(QuizServerFaults, AGarbageScoreReplyIsShownAsThePlaceAndEndsTheSend) {
         SCOPED_TRACE(body.size());
         server.setStanding(Script::AddScore, {200, body});
         ScriptedGame game(server.baseUrl(), storeFile());
-        ASSERT_EQ(game.play(kLostGame), "");
+        ASSERT_EQ(game.play(kLostGameScript), "");
         ASSERT_EQ(game.play("press gonder\nwait-requests 30\nexpect gonder interactable false"),
                   "");
         EXPECT_EQ(game.label("durum").text(), toValidUtf8(body) + ". Oldunuz Tebrikler!");
@@ -211,7 +200,7 @@ TEST_F(QuizServerFaults, AGarbageScoreReplyIsShownAsThePlaceAndEndsTheSend) {
     }
     server.setStanding(Script::AddScore, {200, std::string(kTenMiB, '9')});
     ScriptedGame game(server.baseUrl(), storeFile());
-    ASSERT_EQ(game.play(kLostGame), "");
+    ASSERT_EQ(game.play(kLostGameScript), "");
     EXPECT_EQ(game.play("press gonder\nwait-requests 30\n"
                         "expect durum text \"İnternet Bağlantınızı Kontrol Edin!\"\n"
                         "expect gonder interactable true"),

@@ -16,6 +16,19 @@
 
 namespace velora::faults {
 
+// A game lost at its first question, up to the score form with the name
+// "Ada Sarıçam & Kaan" typed in; "press gonder" sends it.
+inline constexpr const char* kLostGameScript = R"(load 1
+step 0.25
+advance 3
+advance 1
+answer wrong
+advance 1.5
+ad finish
+expect bitti active true
+type nick "Ada Sarıçam & Kaan"
+)";
+
 // The whole game as the program runs it headless: the real screens, the real
 // HTTP client against `baseUrl`, the device store in `storeFile`, and the
 // local ad network on the script's clock unless a test brings its own SDK.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/cover.h"
 #include "platform/widgets.h"
 #include "tests/support/test_engine.h"
 
@@ -300,6 +302,69 @@ TEST(Sequence, SeveralRunSideBySide) {
     EXPECT_FALSE(second.value);
     t.advance(0.2);
     EXPECT_TRUE(second.value);
+}
+
+// A cover that covers while the test says so, and notes its own steps.
+class TestCover : public Cover {
+  public:
+    TestCover(std::vector<std::string>& journal, bool& covers)
+        : journal_(journal), covers_(covers) {}
+    bool covering() const override { return covers_; }
+    void update() override { journal_.push_back("cover.update"); }
+    void lateUpdate() override { journal_.push_back("cover.lateUpdate"); }
+
+  private:
+    std::vector<std::string>& journal_;
+    bool& covers_;
+};
+
+TEST(Engine, ACoverSuspendsTheGameButNotItselfNorPostedWork) {
+    TestEngine t;
+    std::vector<std::string> journal;
+    bool covers = false;
+    int presses = 0;
+    t.engine.registerScreen(0, [&](Engine& e) {
+        Object& cover = e.create("cover");
+        cover.add<TestCover>(journal, covers);
+        Object& close = e.create("close", &cover);
+        close.setLayer(Layer::Overlay);
+        close.add<Button>([&] {
+            ++presses;
+            covers = false;
+        });
+        Object& game = e.create("game");
+        game.add<Recorder>(journal, "game");
+        game.add<Button>([&] { ++presses; });
+    });
+    t.engine.loadNow(0);
+    Flag waited;
+    t.engine.find("game")->run(setAfter(waited, 1));
+    t.advance(0.5);
+    covers = true;
+    journal.clear();
+
+    t.engine.mainThread().post([&] { journal.push_back("posted"); });
+    t.advance(5);
+    EXPECT_FLOAT_EQ(t.engine.clock().now(), 0.5f) << "the game clock stands still";
+    EXPECT_FALSE(waited.value);
+    ASSERT_GE(journal.size(), 3u);
+    EXPECT_EQ(journal[0], "cover.update");
+    EXPECT_EQ(journal[1], "posted") << "posted work still runs";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "game.update"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "game.lateUpdate"), 0);
+    EXPECT_EQ(t.press("game"), PressResult::Covered);
+    EXPECT_EQ(presses, 0);
+
+    // Closing it in its own press lets that frame's game steps run.
+    journal.clear();
+    EXPECT_EQ(t.press("close"), PressResult::Pressed);
+    EXPECT_EQ(journal, (std::vector<std::string>{"cover.update", "game.update", "cover.lateUpdate",
+                                                 "game.lateUpdate"}));
+    t.advance(0.5 - 1.0 / 60);
+    EXPECT_FALSE(waited.value) << "the wait goes on from where the clock stood";
+    t.frame();
+    EXPECT_TRUE(waited.value);
+    EXPECT_EQ(t.press("game"), PressResult::Pressed);
 }
 
 TEST(Engine, UnknownScreenIndexKeepsTheCurrentScreen) {

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <regex>
 #include <string>
+
+#include "tests/support/stderr_capture.h"
+#include "tests/support/temp_dir.h"
+#include "text/file_text.h"
 
 namespace velora::platform {
 namespace {
@@ -46,8 +52,68 @@ TEST(LogSafe, EveryOutputOfTheLogIsInTheSafeForm) {
     Log log;
     log.setStderr(false);
     LogCapture captured(log);
-    log.line("reply: \x1b]0;owned\x07");
+    log.info("test", "reply: \x1b]0;owned\x07");
     EXPECT_TRUE(captured.contains("reply: \\x1b]0;owned\\x07"));
+}
+
+TEST(Log, ADecoratedLineCarriesTheTimeTheLevelAndTheSource) {
+    const auto when =
+        std::chrono::system_clock::from_time_t(1700000000) + std::chrono::milliseconds(42);
+    const std::string line = decoratedLine(when, LogLevel::Warning, "settings", "bad line");
+    EXPECT_TRUE(std::regex_match(
+        line, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.042 WARNING settings: bad line)")))
+        << line;
+    EXPECT_NE(decoratedLine(when, LogLevel::Info, "ads", "x").find(" INFO ads: x"),
+              std::string::npos);
+    EXPECT_NE(decoratedLine(when, LogLevel::Error, "a\nb", "x").find(" ERROR a\\x0ab: x"),
+              std::string::npos)
+        << "a source is made safe like the text";
+}
+
+TEST(Log, TheTerminalShowsWarningsAndUpTheFileAndSinksEverything) {
+    struct Case {
+        const char* what;
+        std::optional<LogLevel> least;
+        std::vector<std::string> onStderr;
+    };
+    const Case cases[] = {
+        {"by default", std::nullopt, {"WARNING game: careful", "ERROR game: broken"}},
+        {"verbose",
+         LogLevel::Info,
+         {"INFO game: Video loaded", "WARNING game: careful", "ERROR game: broken"}},
+    };
+    for (const Case& c : cases) {
+        velora::testing::TempDir folder("velora-log");
+        const std::string file = (folder.path() / "log").string();
+        std::string terminal;
+        LogCapture captured;
+        {
+            velora::testing::StderrCapture capture;
+            Log log;
+            if (c.least) {
+                log.setStderrLevel(*c.least);
+            }
+            ASSERT_TRUE(log.openFile(file));
+            log.addSink(captured.sink());
+            log.info("game", "Video loaded");
+            log.warning("game", "careful");
+            log.error("game", "broken");
+            terminal = capture.text();
+        }
+        std::vector<std::string> shown;
+        std::size_t start = 0;
+        for (std::size_t end; (end = terminal.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            const std::string line = terminal.substr(start, end - start);
+            shown.push_back(line.substr(line.find(' ', line.find(' ') + 1) + 1));
+        }
+        EXPECT_EQ(shown, c.onStderr) << c.what;
+        const std::string written = text::readFileText(file).value_or("");
+        EXPECT_NE(written.find("INFO game: Video loaded\n"), std::string::npos) << c.what;
+        EXPECT_NE(written.find("ERROR game: broken\n"), std::string::npos) << c.what;
+        EXPECT_EQ(captured.lines(), (std::vector<std::string>{"Video loaded", "careful", "broken"}))
+            << c.what << ": the text alone, as scripts compare it";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -161,6 +162,12 @@ TEST(HostileClients, ConnectionsAreLimitedInAllAndPerAddress) {
     // A place given back is a place for the next client.
     other.send(kBoard + "Connection: close\r\n\r\n");
     EXPECT_EQ(statusOf(other.readUntilClosed()), 200);
+    // The client sees the close a moment before the server drops the
+    // connection's place; the wait is bounded so a leak fails, not hangs.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (server.openConnections() >= 4 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
     RawConnection later(server.port(), "127.0.0.5");
     later.send(kBoard + "\r\n");
     EXPECT_EQ(statusOf(later.readReply()), 200);

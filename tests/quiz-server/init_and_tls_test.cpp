@@ -14,6 +14,7 @@
 #include "quiz-server/data_dir.h"
 #include "quiz-server/init_command.h"
 #include "quiz-server/self_signed_cert.h"
+#include "quiz-server/sqlite_storage.h"
 #include "tests/quiz-server/raw_connection.h"
 #include "tests/quiz-server/test_server.h"
 

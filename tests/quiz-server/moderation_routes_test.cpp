@@ -8,17 +8,25 @@
 namespace velora::quiz_server::testing {
 namespace {
 
+class VotesPerAddress : public OnEachBackend {};
+
 constexpr long long kDevA = 10000001;
 constexpr long long kDevB = 20000002;
 constexpr long long kDevC = 30000003;
 constexpr long long kDevD = 40000004;
 
-class Moderation : public ::testing::Test {
+class Moderation : public OnEachBackend {
   protected:
-    explicit Moderation(const ServerConfig& config = testConfig()) : server(config) {}
+    void SetUp() override {
+        OnEachBackend::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            server = std::make_unique<TestServer>(config(), GetParam());
+        }
+    }
+    virtual ServerConfig config() const { return testConfig(); }
 
     std::string fetchBody(long long devid) {
-        const auto res = server.get(fetchTarget(devid));
+        const auto res = server->get(fetchTarget(devid));
         EXPECT_TRUE(res);
         EXPECT_EQ(res->status, 200);
         return res ? res->body : "";
@@ -34,18 +42,18 @@ class Moderation : public ::testing::Test {
     }
 
     std::string vote(long long id, const char* olay, long long devid) {
-        const auto res = server.get(voteTarget(id, olay, devid));
+        const auto res = server->get(voteTarget(id, olay, devid));
         return res ? res->body : "no reply";
     }
 
-    TestServer server;
+    std::unique_ptr<TestServer> server;
 };
 
-TEST_F(Moderation, FetchGivesAJsonRecordOrAnEmptyBody) {
+TEST_P(Moderation, FetchGivesAJsonRecordOrAnEmptyBody) {
     EXPECT_EQ(fetchBody(kDevA), "");
-    ASSERT_EQ(server.get(suggestionTarget({"Kim? \xc5\x9f", "O \"x\"", "a", "", "c"}))->status,
+    ASSERT_EQ(server->get(suggestionTarget({"Kim? \xc5\x9f", "O \"x\"", "a", "", "c"}))->status,
               200);
-    const auto res = server.get(fetchTarget(kDevA));
+    const auto res = server->get(fetchTarget(kDevA));
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
@@ -61,9 +69,9 @@ TEST_F(Moderation, FetchGivesAJsonRecordOrAnEmptyBody) {
     EXPECT_EQ(record.size(), 6u);
 }
 
-TEST_F(Moderation, EachDeviceMovesOnAfterItsOwnVoteOrSkip) {
-    server.get(suggestionTarget({"first", "d", "", "", ""}));
-    server.get(suggestionTarget({"second", "d", "", "", ""}));
+TEST_P(Moderation, EachDeviceMovesOnAfterItsOwnVoteOrSkip) {
+    server->get(suggestionTarget({"first", "d", "", "", ""}));
+    server->get(suggestionTarget({"second", "d", "", "", ""}));
     const int first = fetchedId(kDevA);
     EXPECT_EQ(fetchedSoru(kDevA), "first");
     EXPECT_EQ(vote(first, "atla", kDevA), "ok!");
@@ -75,61 +83,61 @@ TEST_F(Moderation, EachDeviceMovesOnAfterItsOwnVoteOrSkip) {
     EXPECT_EQ(fetchedSoru(kDevB), "first");
 }
 
-TEST_F(Moderation, OneVotePerDeviceAndQuestion) {
-    server.get(suggestionTarget({"q", "d", "", "", ""}));
+TEST_P(Moderation, OneVotePerDeviceAndQuestion) {
+    server->get(suggestionTarget({"q", "d", "", "", ""}));
     const int id = fetchedId(kDevA);
     EXPECT_EQ(vote(id, "onayla", kDevA), "ok!");
     for (const char* again : {"onayla", "yanlis", "atla"}) {
-        const auto res = server.get(voteTarget(id, again, kDevA));
+        const auto res = server->get(voteTarget(id, again, kDevA));
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 409);
         EXPECT_EQ(res->body, "already voted");
     }
     EXPECT_EQ(vote(id, "onayla", kDevB), "ok!");
-    EXPECT_EQ(server.storage().counts().at("velora").pending, 1) << "two approvals, not four";
+    EXPECT_EQ(server->storage().counts().at("velora").pending, 1) << "two approvals, not four";
 }
 
-TEST_F(Moderation, ThreeApprovalsAcceptAndLeaveTheQueue) {
-    server.get(suggestionTarget({"q", "d", "", "", ""}));
+TEST_P(Moderation, ThreeApprovalsAcceptAndLeaveTheQueue) {
+    server->get(suggestionTarget({"q", "d", "", "", ""}));
     const int id = fetchedId(kDevD);
     EXPECT_EQ(vote(id, "onayla", kDevA), "ok!");
     EXPECT_EQ(vote(id, "yanlis", kDevB), "ok!");
     EXPECT_EQ(vote(id, "atla", kDevC), "ok!");
     EXPECT_EQ(vote(id, "onayla", kDevC + 1), "ok!");
-    EXPECT_TRUE(server.storage().approved("velora").empty());
+    EXPECT_TRUE(server->storage().approved("velora").empty());
     EXPECT_EQ(vote(id, "onayla", kDevC + 2), "ok!");
-    const auto approved = server.storage().approved("velora");
+    const auto approved = server->storage().approved("velora");
     ASSERT_EQ(approved.size(), 1u);
     EXPECT_EQ(approved[0].approvals, 3);
     EXPECT_EQ(approved[0].rejections, 1);
     EXPECT_EQ(fetchBody(kDevD + 1), "");
     // A device that fetched it before the decision may still vote; it changes nothing.
     EXPECT_EQ(vote(id, "yanlis", kDevD), "ok!");
-    EXPECT_EQ(server.storage().approved("velora").at(0).rejections, 1);
+    EXPECT_EQ(server->storage().approved("velora").at(0).rejections, 1);
 }
 
-TEST_F(Moderation, ThreeWrongOrAlreadyAskedVotesReject) {
-    server.get(suggestionTarget({"q", "d", "", "", ""}));
+TEST_P(Moderation, ThreeWrongOrAlreadyAskedVotesReject) {
+    server->get(suggestionTarget({"q", "d", "", "", ""}));
     const int id = fetchedId(kDevA);
     EXPECT_EQ(vote(id, "yanlis", kDevA), "ok!");
     EXPECT_EQ(vote(id, "soruldu", kDevB), "ok!");
     EXPECT_EQ(vote(id, "onayla", kDevC), "ok!");
-    EXPECT_EQ(server.storage().counts().at("velora").pending, 1);
+    EXPECT_EQ(server->storage().counts().at("velora").pending, 1);
     EXPECT_EQ(vote(id, "soruldu", kDevD), "ok!");
-    const auto counts = server.storage().counts().at("velora");
+    const auto counts = server->storage().counts().at("velora");
     EXPECT_EQ(counts.pending, 0);
     EXPECT_EQ(counts.rejected, 1);
     EXPECT_EQ(counts.votes, 4);
-    EXPECT_TRUE(server.storage().approved("velora").empty());
+    EXPECT_TRUE(server->storage().approved("velora").empty());
     EXPECT_EQ(fetchBody(kDevA + 9), "");
 }
 
-TEST_F(Moderation, RefusalsNeverEndInOk) {
-    server.get(suggestionTarget({"q", "d", "", "", ""}));
-    server.get(suggestionTarget({"other app", "d", "", "", ""}, kKey, "other"));
+TEST_P(Moderation, RefusalsNeverEndInOk) {
+    server->get(suggestionTarget({"q", "d", "", "", ""}));
+    server->get(suggestionTarget({"other app", "d", "", "", ""}, kKey, "other"));
     const int id = fetchedId(kDevA);
     const int otherId =
-        nlohmann::json::parse(server.get(fetchTarget(kDevA, "other"))->body).at("id").get<int>();
+        nlohmann::json::parse(server->get(fetchTarget(kDevA, "other"))->body).at("id").get<int>();
     const std::string base = "/dorvak/kontrol.php?app=velora";
     struct Case {
         std::string target;
@@ -157,49 +165,48 @@ TEST_F(Moderation, RefusalsNeverEndInOk) {
         {base + "&devid=1", 400, "unknown action"},
     };
     for (const auto& c : cases) {
-        const auto res = server.get(c.target);
+        const auto res = server->get(c.target);
         ASSERT_TRUE(res) << c.target;
         EXPECT_EQ(res->status, c.status) << c.target;
         EXPECT_EQ(res->body, c.body) << c.target;
     }
-    EXPECT_EQ(server.storage().counts().at("velora").votes, 0);
+    EXPECT_EQ(server->storage().counts().at("velora").votes, 0);
 }
 
 class LowThresholds : public Moderation {
   protected:
-    static ServerConfig config() {
+    ServerConfig config() const override {
         ServerConfig c = testConfig();
         c.routes.thresholds = {1, 2};
         return c;
     }
-    LowThresholds() : Moderation(config()) {}
 };
 
-TEST_F(LowThresholds, FollowTheConfiguredCounts) {
-    server.get(suggestionTarget({"approve me", "d", "", "", ""}));
-    server.get(suggestionTarget({"reject me", "d", "", "", ""}));
+TEST_P(LowThresholds, FollowTheConfiguredCounts) {
+    server->get(suggestionTarget({"approve me", "d", "", "", ""}));
+    server->get(suggestionTarget({"reject me", "d", "", "", ""}));
     const int approveMe = fetchedId(kDevA);
     EXPECT_EQ(vote(approveMe, "onayla", kDevA), "ok!");
-    ASSERT_EQ(server.storage().approved("velora").size(), 1u);
+    ASSERT_EQ(server->storage().approved("velora").size(), 1u);
     const int rejectMe = fetchedId(kDevB);
     EXPECT_EQ(vote(rejectMe, "yanlis", kDevB), "ok!");
     EXPECT_EQ(fetchedSoru(kDevC), "reject me");
     EXPECT_EQ(vote(rejectMe, "soruldu", kDevC), "ok!");
     EXPECT_EQ(fetchBody(kDevD), "");
-    EXPECT_EQ(server.storage().counts().at("velora").rejected, 1);
+    EXPECT_EQ(server->storage().counts().at("velora").rejected, 1);
 }
 
 // Votes carry no signature: without this rule one client with invented device
 // ids would decide any suggestion.
-TEST(VotesPerAddress, OneAddressCountsOnceForEachSuggestion) {
+TEST_P(VotesPerAddress, OneAddressCountsOnceForEachSuggestion) {
     ServerConfig config = testConfig();
     config.routes.oneVotePerAddress = true;
     config.routes.thresholds = VoteThresholds{2, 2};
-    TestServer server(config);
-    const int first = server.storage().addSuggestion("velora", {"q1", "d", "", "", ""});
-    const int second = server.storage().addSuggestion("velora", {"q2", "d", "", "", ""});
+    const auto server = std::make_unique<TestServer>(config, GetParam());
+    const int first = server->storage().addSuggestion("velora", {"q1", "d", "", "", ""});
+    const int second = server->storage().addSuggestion("velora", {"q2", "d", "", "", ""});
     const auto voteFrom = [&](const char* address, int id, const char* olay, long long devid) {
-        RawConnection client(server.port(), address);
+        RawConnection client(server->port(), address);
         client.send("GET " + voteTarget(id, olay, devid) +
                     " HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
         return std::string(bodyOf(client.readUntilClosed()));
@@ -222,15 +229,19 @@ TEST(VotesPerAddress, OneAddressCountsOnceForEachSuggestion) {
     for (const Case& c : cases) {
         EXPECT_EQ(voteFrom(c.address, c.id, c.olay, c.devid), "ok!") << c.address << " " << c.id;
     }
-    const auto counts = server.storage().counts().at("velora");
+    const auto counts = server->storage().counts().at("velora");
     EXPECT_EQ(counts.pending, 2);
     EXPECT_EQ(counts.votes, 5);
     EXPECT_EQ(voteFrom("127.0.0.3", second, "onayla", kDevB), "ok!");
-    const auto approved = server.storage().approved("velora");
+    const auto approved = server->storage().approved("velora");
     ASSERT_EQ(approved.size(), 1u);
     EXPECT_EQ(approved[0].id, second);
     EXPECT_EQ(approved[0].approvals, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Moderation, kEachBackend, backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, LowThresholds, kEachBackend, backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, VotesPerAddress, kEachBackend, backendName);
 
 }  // namespace
 }  // namespace velora::quiz_server::testing

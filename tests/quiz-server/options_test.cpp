@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "quiz-server/config_file.h"
+#include "tests/support/temp_dir.h"
+
 namespace velora::quiz_server {
 namespace {
 
@@ -96,6 +101,9 @@ TEST(CommandLine, ServeDefaultsAreTheDocumentedOnes) {
     EXPECT_EQ(serve.config.routes.rates.votePerMinute, 60);
     EXPECT_EQ(serve.config.limits.maxTargetBytes, 8000u);
     const ServerLimits& limits = serve.config.limits;
+    EXPECT_EQ(serve.config.threads, 64);
+    EXPECT_FALSE(serve.database.has_value());
+    EXPECT_TRUE(serve.config.trustedProxies.empty());
     EXPECT_GE(serve.config.ioThreads, 1);
     EXPECT_LE(serve.config.ioThreads, 4);
     EXPECT_EQ(limits.maxHeaderBytes, 16384u);
@@ -108,8 +116,26 @@ TEST(CommandLine, ServeDefaultsAreTheDocumentedOnes) {
     EXPECT_TRUE(serve.config.routes.oneVotePerAddress);
 }
 
+TEST(CommandLine, ServeTakesTheWebPagesFolderAndPath) {
+    const auto defaults = std::get<ServeCommand>(parseCommandLine({"serve", "--data", "d"}));
+    EXPECT_FALSE(defaults.web.folder.has_value());
+    EXPECT_FALSE(defaults.web.off);
+    EXPECT_EQ(defaults.config.webPath, "/play/");
+
+    const auto given = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--data", "d", "--web", "site", "--web-path", "oyun"}));
+    EXPECT_EQ(given.web.folder, std::filesystem::path("site"));
+    EXPECT_EQ(given.config.webPath, "/oyun/");
+
+    const auto off =
+        std::get<ServeCommand>(parseCommandLine({"serve", "--data", "d", "--web", "off"}));
+    EXPECT_TRUE(off.web.off);
+}
+
 TEST(CommandLine, MaintenanceCommands) {
-    EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({})));
+    EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({"help"})));
+    EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({"serve", "--help"})));
+    EXPECT_TRUE(std::holds_alternative<VersionCommand>(parseCommandLine({"--version"})));
     EXPECT_EQ(std::get<InitCommand>(parseCommandLine({"init", "dir"})).dataDir, "dir");
     const auto hide = std::get<HideNameCommand>(
         parseCommandLine({"hide-name", "--data", "d", "--app", "other", "Kaba Isim"}));
@@ -118,10 +144,37 @@ TEST(CommandLine, MaintenanceCommands) {
     EXPECT_EQ(std::get<ExportCommand>(parseCommandLine({"export-approved", "--data", "d"})).app,
               "velora");
     EXPECT_EQ(std::get<CountsCommand>(parseCommandLine({"counts", "--data", "d"})).dataDir, "d");
+    const auto counts =
+        std::get<CountsCommand>(parseCommandLine({"counts", "--database", "postgresql:///quiz"}));
+    EXPECT_EQ(storageOf(counts).postgresUrl, "postgresql:///quiz");
+    EXPECT_EQ(storageOf(hide).sqliteFile, std::filesystem::path("d") / "quiz.db");
+}
+
+TEST(CommandLine, DatabasesProxiesAndTheMigration) {
+    const auto serve = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--data", "d", "--database", "postgres://quiz@db.example/quiz",
+                          "--trusted-proxy", "10.0.0.5", "--trusted-proxy", "::ffff:10.0.0.6"}));
+    ASSERT_TRUE(serve.database.has_value());
+    EXPECT_EQ(serve.database->kind, StorageLocation::Kind::Postgres);
+    EXPECT_EQ(serve.database->postgresUrl, "postgres://quiz@db.example/quiz");
+    EXPECT_EQ(serve.database->postgresConnections, 16u);
+    EXPECT_EQ(serve.config.trustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
+    const auto pooled =
+        std::get<ServeCommand>(parseCommandLine({"serve", "--data", "d", "--database-connections",
+                                                 "4", "--database", "postgresql:///quiz"}));
+    EXPECT_EQ(pooled.database->postgresConnections, 4u);
+    const auto sqlite = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--data", "d", "--database", "sqlite:/srv/quiz"}));
+    EXPECT_EQ(sqlite.database->sqliteFile, std::filesystem::path("/srv/quiz/quiz.db"));
+    const auto migrate = std::get<MigrateCommand>(
+        parseCommandLine({"migrate", "--from", "sqlite:/srv/quiz", "--to", "postgresql:///quiz"}));
+    EXPECT_EQ(migrate.from.sqliteFile, std::filesystem::path("/srv/quiz/quiz.db"));
+    EXPECT_EQ(migrate.to.postgresUrl, "postgresql:///quiz");
 }
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
+        {},
         {"serve"},
         {"serve", "--data"},
         {"serve", "--data", "d", "--port", "65536"},
@@ -143,6 +196,22 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"serve", "--data", "d", "--io-threads", "0"},
         {"serve", "--data", "d", "--one-vote-per-address", "yes"},
         {"serve", "--data", "d", "--verbose"},
+        {"serve", "--data", "d", "--web"},
+        {"serve", "--data", "d", "--web-path", "/"},
+        {"serve", "--data", "d", "--web-path", "/dorvak/play/"},
+        {"serve", "--data", "d", "--base-path", "/play/api/"},
+        {"serve", "--data", "d", "--database", "mysql://x"},
+        {"serve", "--data", "d", "--database", "sqlite:"},
+        {"serve", "--data", "d", "--trusted-proxy", "proxy.example"},
+        {"serve", "--data", "d", "--trusted-proxy", "10.0.0.0/8"},
+        {"serve", "--database", "postgresql:///quiz"},
+        {"serve", "--data", "d", "--database-connections", "4"},
+        {"serve", "--data", "d", "--database", "sqlite:e", "--database-connections", "4"},
+        {"serve", "--data", "d", "--database", "postgresql:///q", "--database-connections", "0"},
+        {"migrate", "--from", "sqlite:d"},
+        {"migrate", "--to", "postgresql:///quiz"},
+        {"migrate", "--from", "postgresql:///a", "--to", "postgresql:///b"},
+        {"migrate", "--from", "sqlite:d", "--to", "sqlite:e"},
         {"init"},
         {"init", "a", "b"},
         {"hide-name", "--data", "d"},
@@ -155,6 +224,139 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
     for (const auto& args : bad) {
         EXPECT_THROW(parseCommandLine(args), UsageError) << ::testing::PrintToString(args);
     }
+}
+
+// A configuration file beside the test, written whole.
+class ConfigFile : public ::testing::Test {
+  protected:
+    std::string write(const std::string& text) {
+        std::ofstream(file) << text;
+        return file.string();
+    }
+
+    velora::testing::TempDir dir;
+    std::filesystem::path file = dir.path() / "quiz-server.conf";
+};
+
+TEST_F(ConfigFile, SetsTheOptionsTheCommandLineWouldAndFlagsWin) {
+    const std::string conf = write(
+        "# the server of the machine\n"
+        "\n"
+        "data = /var/lib/quiz-server\n"
+        "  port=8443  \n"
+        "tls = on\n"
+        "board-length = 50\n"
+        "one-vote-per-address = off\n"
+        "access-log = /var/log/quiz-server/access.log\n"
+        "access-log-format = combined\n"
+        "app = other\n"
+        "if-needed = on\n"
+        "web = /srv/velora-web\n"
+        "web-path = oyun\n");
+    // --config may stand anywhere: the file is read first.
+    const auto serve = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--port", "9000", "--config", conf, "--board-length", "7"}));
+    EXPECT_EQ(serve.dataDir, "/var/lib/quiz-server");
+    EXPECT_EQ(serve.config.port, 9000);
+    EXPECT_TRUE(serve.dataDirTls);
+    EXPECT_EQ(serve.config.routes.boardLength, 7);
+    EXPECT_FALSE(serve.config.routes.oneVotePerAddress);
+    EXPECT_EQ(serve.accessLog, "/var/log/quiz-server/access.log");
+    EXPECT_EQ(serve.accessLogFormat, AccessLogFormat::Combined);
+    EXPECT_EQ(serve.web.folder, std::filesystem::path("/srv/velora-web"));
+    EXPECT_EQ(serve.config.webPath, "/oyun/");
+
+    // One file serves every command; each takes the keys that are its own.
+    const auto hide =
+        std::get<HideNameCommand>(parseCommandLine({"hide-name", "--config", conf, "Kaba"}));
+    EXPECT_EQ(hide.dataDir, "/var/lib/quiz-server");
+    EXPECT_EQ(hide.app, "other");
+    const auto init = std::get<InitCommand>(parseCommandLine({"init", "--config", conf}));
+    EXPECT_EQ(init.dataDir, "/var/lib/quiz-server");
+    EXPECT_TRUE(init.ifNeeded);
+    EXPECT_EQ(
+        std::get<InitCommand>(parseCommandLine({"init", "--config", conf, "elsewhere"})).dataDir,
+        "elsewhere");
+    EXPECT_EQ(std::get<CountsCommand>(parseCommandLine({"counts", "--config", conf, "--data", "d"}))
+                  .dataDir,
+              "d");
+}
+
+// The database and the proxies are keys like any other; the one the file
+// gives serves the maintainer commands too, and a migration takes neither.
+TEST_F(ConfigFile, NamesTheDatabaseAndTheProxiesAndTheCommandLinesProxiesReplaceThem) {
+    const std::string conf = write(
+        "data = /var/lib/quiz-server\n"
+        "database = postgresql:///quiz\n"
+        "database-connections = 8\n"
+        "trusted-proxy = 10.0.0.5\n"
+        "trusted-proxy = ::ffff:10.0.0.6\n");
+    const auto serve = std::get<ServeCommand>(parseCommandLine({"serve", "--config", conf}));
+    ASSERT_TRUE(serve.database.has_value());
+    EXPECT_EQ(serve.database->postgresUrl, "postgresql:///quiz");
+    EXPECT_EQ(serve.database->postgresConnections, 8u);
+    EXPECT_EQ(serve.config.trustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
+    const auto replaced = std::get<ServeCommand>(parseCommandLine(
+        {"serve", "--trusted-proxy", "::1", "--config", conf, "--trusted-proxy", "10.0.0.7"}));
+    EXPECT_EQ(replaced.config.trustedProxies, (std::vector<std::string>{"::1", "10.0.0.7"}));
+
+    const auto counts = std::get<CountsCommand>(parseCommandLine({"counts", "--config", conf}));
+    EXPECT_EQ(storageOf(counts).postgresUrl, "postgresql:///quiz");
+    const auto migrate = std::get<MigrateCommand>(parseCommandLine(
+        {"migrate", "--config", conf, "--from", "sqlite:/srv/quiz", "--to", "postgresql:///b"}));
+    EXPECT_EQ(migrate.to.postgresUrl, "postgresql:///b");
+
+    EXPECT_THROW(parseCommandLine({"serve", "--config", write("data = d\ntrusted-proxy = x\n")}),
+                 UsageError);
+    EXPECT_THROW(parseCommandLine(
+                     {"migrate", "--from", "sqlite:d", "--to", "postgresql:///b", "--data", "d"}),
+                 UsageError);
+}
+
+// The file's way to HTTPS gives way to the command line's.
+TEST_F(ConfigFile, TheCommandLinesTlsWinsOverTheFiles) {
+    const std::string withTls = write("data = d\ntls = on\n");
+    const auto certified = std::get<ServeCommand>(
+        parseCommandLine({"serve", "--config", withTls, "--cert", "c.pem", "--key", "k.pem"}));
+    EXPECT_FALSE(certified.dataDirTls);
+    ASSERT_TRUE(certified.config.tls);
+    EXPECT_EQ(certified.config.tls->certificate, "c.pem");
+
+    const std::string withCert = write("data = d\ncert = c.pem\nkey = k.pem\n");
+    const auto own =
+        std::get<ServeCommand>(parseCommandLine({"serve", "--config", withCert, "--tls"}));
+    EXPECT_TRUE(own.dataDirTls);
+    EXPECT_FALSE(own.config.tls);
+    EXPECT_THROW(parseCommandLine({"serve", "--config", withCert, "--tls", "--cert", "x"}),
+                 UsageError);
+}
+
+TEST_F(ConfigFile, RefusalsNameTheFileAndLine) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"data = d\nportt = 1\n", ":2: portt is not an option"},
+        {"data = d\nport = 70000\n", ":2: port takes a whole number from 0 to 65535"},
+        {"tls = yes\n", ":1: tls takes on or off"},
+        {"data =\n", ":1: data needs a value"},
+        {"access-log-format = json\n", ":1: access-log-format takes simple or combined"},
+        {"data = d\njust words\n", ": line 2: expected key = value"},
+        {" = 5\n", ": line 1: expected key = value"},
+    };
+    for (const Case& c : cases) {
+        const std::string conf = write(c.text);
+        try {
+            parseCommandLine({"serve", "--config", conf});
+            ADD_FAILURE() << c.text;
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), conf + c.message) << c.text;
+        }
+    }
+    EXPECT_THROW(parseCommandLine({"serve", "--config", (dir.path() / "none").string()}),
+                 UsageError);
+    EXPECT_THROW(parseCommandLine({"serve", "--data", "d", "--config"}), UsageError);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 namespace velora::quiz_server::testing {
 namespace {
 
+class AddScore : public OnEachBackend {};
+class Display : public OnEachBackend {};
+
 struct Reply {
     int status;
     std::string body;
@@ -27,8 +30,8 @@ std::string turkishName(std::size_t letters) {
     return name;
 }
 
-TEST(AddScore, RefusesBadSubmissionsAndStoresNothing) {
-    TestServer server;
+TEST_P(AddScore, RefusesBadSubmissionsAndStoresNothing) {
+    TestServer server(GetParam());
     const std::string goodHash = md5(std::string("Deniz") + "12" + kKey);
     const std::string base = "/dorvak/addscore.php?app=velora";
     struct Case {
@@ -81,8 +84,8 @@ TEST(AddScore, RefusesBadSubmissionsAndStoresNothing) {
     EXPECT_TRUE(server.storage().counts().empty());
 }
 
-TEST(AddScore, AcceptsTheEdgesOfEveryRange) {
-    TestServer server;
+TEST_P(AddScore, AcceptsTheEdgesOfEveryRange) {
+    TestServer server(GetParam());
     for (const auto& [name, score] : std::vector<std::pair<std::string, std::string>>{
              {turkishName(protocol::kMaxNameLength), "0"},
              {" ", std::to_string(protocol::kMaxScore)},
@@ -100,10 +103,10 @@ TEST(AddScore, AcceptsTheEdgesOfEveryRange) {
     EXPECT_EQ(board[2].name, turkishName(protocol::kMaxNameLength));
 }
 
-TEST(AddScore, RepliesThePlaceOfTheNamesBestOrZeroOffTheBoard) {
+TEST_P(AddScore, RepliesThePlaceOfTheNamesBestOrZeroOffTheBoard) {
     ServerConfig config = testConfig();
     config.routes.boardLength = 3;
-    TestServer server(config);
+    TestServer server(config, GetParam());
     struct Step {
         const char* name;
         const char* score;
@@ -129,8 +132,8 @@ TEST(AddScore, RepliesThePlaceOfTheNamesBestOrZeroOffTheBoard) {
     EXPECT_EQ(server.storage().counts().at("velora").submissions, 9);
 }
 
-TEST(Display, ShowsBestScorePerNameTiesByEarlierSubmission) {
-    TestServer server;
+TEST_P(Display, ShowsBestScorePerNameTiesByEarlierSubmission) {
+    TestServer server(GetParam());
     const auto empty = server.get("/dorvak/display.php?app=velora");
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->status, 200);
@@ -150,30 +153,35 @@ TEST(Display, ShowsBestScorePerNameTiesByEarlierSubmission) {
               "Deniz,120|Ece,95|Bora,95|Ali,95");
 }
 
-TEST(Display, ListsAtMostTheBoardLength) {
+TEST_P(Display, ListsAtMostTheBoardLength) {
     ServerConfig config = testConfig();
     config.routes.boardLength = 2;
-    TestServer server(config);
+    TestServer server(config, GetParam());
     for (int i = 0; i < 5; ++i) {
         fetch(server, scoreTarget("p" + std::to_string(i), std::to_string(i * 10)));
     }
     EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body, "p4,40|p3,30");
 }
 
-TEST(Display, ReplacesSeparatorsInNamesButStoresWhatWasSent) {
-    TestServer server;
-    const std::string sent = "a,b|c\xe2\x80\xa8g\xc3\xbc";
+TEST_P(Display, ReplacesSeparatorsInNamesButStoresWhatWasSent) {
+    TestServer server(GetParam());
+    // Line ends other than CR and LF are not control characters, so a name
+    // may carry them.
+    const std::string sent =
+        "a,b|c\xe2\x80\xa8"
+        "d\xe2\x80\xa9"
+        "g\xc3\xbc";
     ASSERT_EQ(fetch(server, scoreTarget(sent, "10")).body, "1");
     // Line ends are refused now, but a data folder from before may hold them.
     server.storage().addScore("velora", "x\ny\rz", 5, 100);
     EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body,
-              "a b c g\xc3\xbc"
+              "a b c d g\xc3\xbc"
               ",10|x y z,5");
     EXPECT_EQ(server.storage().board("velora", 1).at(0).name, sent);
 }
 
-TEST(Display, KeepsEachAppApart) {
-    TestServer server;
+TEST_P(Display, KeepsEachAppApart) {
+    TestServer server(GetParam());
     fetch(server, scoreTarget("Deniz", "100"));
     EXPECT_EQ(fetch(server, scoreTarget("Deniz", "5", kKey, "other")).body, "1");
     EXPECT_EQ(fetch(server, scoreTarget("Ece", "50", kKey, "other")).body, "1");
@@ -183,8 +191,8 @@ TEST(Display, KeepsEachAppApart) {
     EXPECT_EQ(fetch(server, "/dorvak/display.php").status, 400);
 }
 
-TEST(Display, LeavesHiddenNamesOff) {
-    TestServer server;
+TEST_P(Display, LeavesHiddenNamesOff) {
+    TestServer server(GetParam());
     fetch(server, scoreTarget("Rude", "300"));
     fetch(server, scoreTarget("Deniz", "100"));
     ASSERT_TRUE(server.storage().hideName("velora", "Rude"));
@@ -194,6 +202,25 @@ TEST(Display, LeavesHiddenNamesOff) {
     EXPECT_EQ(fetch(server, scoreTarget("Ece", "50")).body, "2");
     EXPECT_EQ(server.storage().counts().at("velora").submissions, 4);
 }
+
+TEST_P(Display, ShowsAnUnhiddenNameAgainWithItsBestScore) {
+    TestServer server(GetParam());
+    fetch(server, scoreTarget("Rude", "300"));
+    fetch(server, scoreTarget("Deniz", "100"));
+    ASSERT_TRUE(server.storage().hideName("velora", "Rude"));
+    ASSERT_EQ(fetch(server, "/dorvak/display.php?app=velora").body, "Deniz,100");
+    // Hidden or not, the name keeps its scores; another app's is another name.
+    EXPECT_TRUE(server.storage().hasScore("velora", "Rude"));
+    EXPECT_FALSE(server.storage().hasScore("other", "Rude"));
+    EXPECT_FALSE(server.storage().hasScore("velora", "Nobody"));
+    EXPECT_FALSE(server.storage().unhideName("other", "Rude"));
+    EXPECT_TRUE(server.storage().unhideName("velora", "Rude"));
+    EXPECT_FALSE(server.storage().unhideName("velora", "Rude"));
+    EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body, "Rude,300|Deniz,100");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AddScore, kEachBackend, backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Display, kEachBackend, backendName);
 
 }  // namespace
 }  // namespace velora::quiz_server::testing

@@ -14,10 +14,13 @@
 namespace velora::quiz_server::testing {
 namespace {
 
-TEST(RateLimit, EachWritingEndpointHasItsOwnLimitPerAddress) {
+class RateLimit : public OnEachBackend {};
+class BoardCache : public OnEachBackend {};
+
+TEST_P(RateLimit, EachWritingEndpointHasItsOwnLimitPerAddress) {
     ServerConfig config = testConfig();
     config.routes.rates = RateLimits{2, 1, 3};
-    TestServer server(config);
+    TestServer server(config, GetParam());
     const auto statusOf = [&](const std::string& target) {
         const auto res = server.get(target);
         return res ? res->status : -1;
@@ -90,15 +93,15 @@ TEST(RequestSize, AnOverlongTargetIsRefusedBeforeAnyRoute) {
 
 // The board is kept between requests; a write through the server shows at
 // once, and one made by another process (the maintainer's hide-name) soon.
-TEST(BoardCache, ShowsEveryChangeOfTheBoard) {
-    TestServer server;
+TEST_P(BoardCache, ShowsEveryChangeOfTheBoard) {
+    TestServer server(GetParam());
     const auto board = [&] { return server.get("/dorvak/display.php?app=velora")->body; };
     ASSERT_EQ(server.get(scoreTarget("Ada", "10"))->status, 200);
     EXPECT_EQ(board(), "Ada,10");
     ASSERT_EQ(server.get(scoreTarget("Bora", "20"))->status, 200);
     EXPECT_EQ(board(), "Bora,20|Ada,10");
-    SqliteStorage maintainer(server.databaseFile());
-    ASSERT_TRUE(maintainer.hideName("velora", "Bora"));
+    const auto maintainer = server.database().open();
+    ASSERT_TRUE(maintainer->hideName("velora", "Bora"));
     std::string shown = board();
     const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (shown != "Ada,10" && std::chrono::steady_clock::now() < guard) {
@@ -129,8 +132,7 @@ TEST(AccessLog, RecordsRequestsWithoutQueryKeyOrSignature) {
             text << in.rdbuf();
             log = text.str();
         }
-        EXPECT_NE(log.find(" 127.0.0.1 GET /dorvak/addscore.php 200 1\n"), std::string::npos)
-            << log;
+        EXPECT_NE(log.find(" 127.0.0.1 GET /dorvak/addscore.php 200 1 "), std::string::npos) << log;
         EXPECT_EQ(log.find(hash), std::string::npos);
         EXPECT_EQ(log.find(kKey), std::string::npos);
         EXPECT_EQ(log.find("Gizli"), std::string::npos);
@@ -160,6 +162,8 @@ class FailingStorage : public Storage {
     }
     std::vector<ApprovedSuggestion> approved(std::string_view) override { fail(); }
     bool hideName(std::string_view, std::string_view) override { fail(); }
+    bool unhideName(std::string_view, std::string_view) override { fail(); }
+    bool hasScore(std::string_view, std::string_view) override { fail(); }
     std::map<std::string, AppCounts> counts() override { fail(); }
 
   private:
@@ -202,7 +206,7 @@ TEST(Shutdown, EndsAfterTheGraceEvenWhenAnAnswerIsStuck) {
     asking.join();
 }
 
-TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServing) {
+TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServingAndSaysSoOnHealthz) {
     FailingStorage storage;
     QuizServer server(testConfig(), storage, kKey, nullptr);
     const int port = server.bind();
@@ -217,9 +221,16 @@ TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServing) {
         EXPECT_EQ(res->status, 500) << target;
         EXPECT_EQ(res->body, "server error") << target;
     }
+    const auto health = client.Get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 503);
+    EXPECT_EQ(health->body, "database unavailable");
     server.stop();
     serving.join();
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RateLimit, kEachBackend, backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, BoardCache, kEachBackend, backendName);
 
 }  // namespace
 }  // namespace velora::quiz_server::testing

@@ -1,18 +1,14 @@
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -20,84 +16,31 @@
 #include "quiz-server/init_command.h"
 #include "tests/quiz-server/raw_connection.h"
 #include "tests/quiz-server/test_server.h"
-
-extern char** environ;
+#include "tests/support/server_process.h"
 
 namespace velora::quiz_server::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using velora::testing::fileContents;
+using velora::testing::waitForPortFile;
 
-std::string contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The real executable as a child process, its output in files.
-class ServerProcess {
+// The real executable as a child process.
+class ServerProcess : public velora::testing::ChildProcess {
   public:
-    ServerProcess(const std::vector<std::string>& args, const std::filesystem::path& outputDir)
-        : stdout_(outputDir / "stdout.txt"), stderr_(outputDir / "stderr.txt") {
-        std::vector<std::string> argv{QUIZ_SERVER_EXE};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> raw;
-        for (auto& arg : argv) {
-            raw.push_back(arg.data());
-        }
-        raw.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, stdout_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        const int rc = posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            pid_ = -1;
-        }
-    }
-
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
-    }
-
-    bool started() const { return pid_ > 0; }
-    void signal(int sig) { ::kill(pid_, sig); }
-
-    // The exit code, or minus the signal that ended the process.
-    int wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
-
-    std::string out() const { return contents(stdout_); }
-    std::string err() const { return contents(stderr_); }
-
-  private:
-    std::filesystem::path stdout_;
-    std::filesystem::path stderr_;
-    pid_t pid_ = -1;
+    // Standard input is `input` when given, else whatever the test has.
+    ServerProcess(const std::vector<std::string>& args, const std::filesystem::path& outputDir,
+                  const std::optional<std::filesystem::path>& input = std::nullopt)
+        : ChildProcess(QUIZ_SERVER_EXE, args, outputDir, "server", input) {}
 };
 
 int waitForPort(const std::filesystem::path& portFile) {
-    for (int i = 0; i < 1000; ++i) {
-        if (std::filesystem::exists(portFile)) {
-            return std::stoi(contents(portFile));
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return -1;
+    return waitForPortFile(portFile);
 }
 
-class Executable : public ::testing::Test {
-  protected:
-    void SetUp() override { initDataDir(data.root); }
+// A data directory for the executable and the arguments that serve it.
+struct ServedDirectory {
+    ServedDirectory() { initDataDir(data.root); }
 
     std::vector<std::string> serveArgs(std::initializer_list<std::string> extra) const {
         std::vector<std::string> args{"serve", "--data",      data.root.string(), "--port",
@@ -110,6 +53,26 @@ class Executable : public ::testing::Test {
     TempDir temp;
     DataDir data{temp.path() / "data"};
     std::filesystem::path portFile = temp.path() / "port";
+};
+
+class Executable : public ::testing::Test, protected ServedDirectory {};
+
+// The kill test on each backend: the executable's --database names it.
+class KilledServer : public OnEachBackend, protected ServedDirectory {
+  protected:
+    void SetUp() override {
+        OnEachBackend::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            database = std::make_unique<TestDatabase>(GetParam());
+        }
+    }
+    std::vector<std::string> serveArgs(std::initializer_list<std::string> extra) const {
+        auto args = ServedDirectory::serveArgs(extra);
+        args.insert(args.end(), {"--database", database->databaseOption()});
+        return args;
+    }
+
+    std::unique_ptr<TestDatabase> database;
 };
 
 TEST_F(Executable, ReportsItsPortAndStopsCleanlyOnSigterm) {
@@ -189,34 +152,144 @@ TEST_F(Executable, CommandsExitWithAClearStatus) {
     };
     const std::string dir = data.root.string();
     const Case cases[] = {
+        {{}, 2, "no command given"},
         {{"help"}, 0, "usage:"},
+        {{"serve", "--help"}, 0, "--access-log-format"},
+        {{"--version"}, 0, "quiz-server 1."},
+        {{"init", "--if-needed", dir}, 0, ""},
         {{"serve", "--data", dir, "--bogus"}, 2, "unknown option for serve: --bogus"},
         {{"serve", "--data", (temp.path() / "missing").string(), "--port", "0"},
          1,
          "quiz-server init"},
         {{"init", dir}, 1, "already initialised"},
-        {{"hide-name", "--data", dir, "Kaba"}, 0, "hidden"},
+        {{"hide-name", "--data", dir, "Kaba"}, 0, "hidden\nnote: the name has no score yet\n"},
+        {{"hide-name", "--data", dir, "Kaba"}, 0, "already hidden\n"},
+        {{"unhide-name", "--data", dir, "Kaba"}, 0, "shown again\n"},
+        {{"unhide-name", "--data", dir, "Kaba"}, 0, "was not hidden\n"},
         {{"counts", "--data", dir}, 0, ""},
         {{"export-approved", "--data", dir}, 0, "[]"},
+        {{"migrate", "--from", "sqlite:" + (temp.path() / "missing").string(), "--to",
+          "postgresql:///none"},
+         1,
+         "no database at"},
     };
     for (const auto& c : cases) {
         ServerProcess run(c.args, temp.path());
         ASSERT_TRUE(run.started());
-        EXPECT_EQ(run.wait(), c.exitCode) << c.args[0];
+        const std::string command = ::testing::PrintToString(c.args);
+        EXPECT_EQ(run.wait(), c.exitCode) << command;
         EXPECT_NE((run.out() + run.err()).find(c.inOutput), std::string::npos)
-            << c.args[0] << ": " << run.out() << run.err();
+            << command << ": " << run.out() << run.err();
     }
+}
+
+std::size_t linesIn(const std::filesystem::path& file) {
+    const std::string text = fileContents(file);
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Log rotation: the rotated file keeps what was written, the new one takes
+// what comes after the SIGHUP, and the server goes on serving.
+TEST_F(Executable, SighupReopensTheAccessLogAndSigtermLogsOneLine) {
+    const auto log = temp.path() / "access.log";
+    const auto rotated = temp.path() / "access.log.1";
+    ServerProcess server(serveArgs({"--access-log", log.string()}), temp.path());
+    const int port = waitForPort(portFile);
+    ASSERT_GT(port, 0) << server.err();
+    httplib::Client client("127.0.0.1", port);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    ASSERT_EQ(client.Get("/healthz")->status, 200);
+    while (linesIn(log) < 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    std::filesystem::rename(log, rotated);
+    server.signal(SIGHUP);
+    // Lines may still reach the rotated file until the signal is taken.
+    while (linesIn(log) < 1 && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_EQ(client.Get("/healthz")->status, 200);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_GE(linesIn(log), 1u);
+    EXPECT_GE(linesIn(rotated), 1u);
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0);
+    const std::string err = server.err();
+    EXPECT_EQ(err, "quiz-server: stopping on SIGTERM\n");
+}
+
+// Another process already listens on the port: the second server must fail
+// and say why, not quietly share the port and take some of its clients.
+TEST_F(Executable, RefusesAPortAnotherServerListensOn) {
+    ServerProcess first(serveArgs({}), temp.path());
+    const int port = waitForPort(portFile);
+    ASSERT_GT(port, 0) << first.err();
+    const auto otherDir = temp.path() / "other";
+    std::filesystem::create_directories(otherDir);
+    initDataDir(otherDir / "data");
+    ServerProcess second({"serve", "--data", (otherDir / "data").string(), "--port",
+                          std::to_string(port), "--access-log", "off"},
+                         otherDir);
+    EXPECT_EQ(second.wait(), 1);
+    EXPECT_NE(second.err().find("cannot listen on 127.0.0.1:" + std::to_string(port) +
+                                ": Address already in use"),
+              std::string::npos)
+        << second.err();
+    httplib::Client client("127.0.0.1", port);
+    for (int i = 0; i < 20; ++i) {
+        const auto res = client.Get("/dorvak/display.php?app=velora");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+    }
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(), 0);
+}
+
+TEST_F(Executable, ReadsItsConfigurationFileAndTheCommandLineWins) {
+    const auto conf = temp.path() / "quiz-server.conf";
+    std::ofstream(conf) << "data = " << data.root.string()
+                        << "\nport = 1\nport-file = " << portFile.string()
+                        << "\naccess-log = off\nbase-path = /quiz/\n";
+    ServerProcess server({"serve", "--config", conf.string(), "--port", "0"}, temp.path());
+    const int port = waitForPort(portFile);
+    ASSERT_GT(port, 0) << server.err();
+    EXPECT_NE(port, 1);
+    httplib::Client client("127.0.0.1", port);
+    EXPECT_EQ(client.Get("/quiz/display.php?app=velora")->status, 200);
+    EXPECT_EQ(client.Get("/dorvak/display.php?app=velora")->status, 404);
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0);
+}
+
+TEST_F(Executable, SetPasswordTakesItFromStandardInputAndTheServerChecksIt) {
+    const auto input = temp.path() / "password.txt";
+    std::ofstream(input) << "kısa\n";
+    ServerProcess shortOne({"set-password", "--data", data.root.string()}, temp.path(), input);
+    EXPECT_EQ(shortOne.wait(), 1);
+    EXPECT_FALSE(std::filesystem::exists(data.maintainerPassword()));
+
+    std::ofstream(input) << "uzun bir parola\n";
+    ServerProcess set({"set-password", "--data", data.root.string()}, temp.path(), input);
+    EXPECT_EQ(set.wait(), 0) << set.err();
+    EXPECT_EQ((set.out() + set.err()).find("parola"), std::string::npos);
+    EXPECT_EQ(fileContents(data.maintainerPassword()).find("parola"), std::string::npos);
+
+    ServerProcess server(serveArgs({}), temp.path());
+    const int port = waitForPort(portFile);
+    ASSERT_GT(port, 0) << server.err();
+    httplib::Client client("127.0.0.1", port);
+    client.set_basic_auth("maintainer", "uzun bir parola");
+    EXPECT_EQ(client.Get("/maintainer")->status, 200);
+    client.set_basic_auth("maintainer", "uzun bir parol");
+    EXPECT_EQ(client.Get("/maintainer")->status, 401);
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0);
 }
 
 // Scores and votes that got a reply must all be there after the process is
 // killed outright while other requests are still in flight.
-TEST_F(Executable, AcknowledgedWritesSurviveKill9UnderLoad) {
+TEST_P(KilledServer, AcknowledgedWritesSurviveKill9UnderLoad) {
     const std::string key = readSigningKey(data);
-    int suggestion = 0;
-    {
-        SqliteStorage storage(data.database());
-        suggestion = storage.addSuggestion("velora", {"q", "d", "", "", ""});
-    }
+    const int suggestion = database->open()->addSuggestion("velora", {"q", "d", "", "", ""});
     std::map<std::string, int> scores;
     std::vector<long long> voters;
     {
@@ -302,6 +375,8 @@ TEST_F(Executable, AcknowledgedWritesSurviveKill9UnderLoad) {
     restarted.signal(SIGTERM);
     EXPECT_EQ(restarted.wait(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, KilledServer, kEachBackend, backendName);
 
 }  // namespace
 }  // namespace velora::quiz_server::testing

@@ -6,6 +6,8 @@
 namespace velora::quiz_server::testing {
 namespace {
 
+class Suggestion : public OnEachBackend {};
+
 std::string repeat(std::string_view piece, std::size_t times) {
     std::string out;
     for (std::size_t i = 0; i < times; ++i) {
@@ -14,8 +16,8 @@ std::string repeat(std::string_view piece, std::size_t times) {
     return out;
 }
 
-TEST(Suggestion, QueuesTheTextsAsTyped) {
-    TestServer server;
+TEST_P(Suggestion, QueuesTheTextsAsTyped) {
+    TestServer server(GetParam());
     const SuggestionText typed{"Velora'da Kerem & Ece kimin nesi? 50% + 1=\xc5\x9f",
                                "karde\xc5\x9fi", "kuzeni", "", "a+b"};
     const auto res = server.get(suggestionTarget(typed));
@@ -31,8 +33,8 @@ TEST(Suggestion, QueuesTheTextsAsTyped) {
     EXPECT_EQ(pending->text.y3, typed.y3);
 }
 
-TEST(Suggestion, WrongAnswersMayBeEmptyOrLeftOut) {
-    TestServer server;
+TEST_P(Suggestion, WrongAnswersMayBeEmptyOrLeftOut) {
+    TestServer server(GetParam());
     EXPECT_EQ(server.get(suggestionTarget({" ", " ", "", "", ""}))->status, 200);
     const std::string bare =
         "/dorvak/oner.php?app=velora&soru=S&dogru=D&hash=" + md5("D" + std::string(kKey));
@@ -40,8 +42,8 @@ TEST(Suggestion, WrongAnswersMayBeEmptyOrLeftOut) {
     EXPECT_EQ(server.storage().counts().at("velora").pending, 2);
 }
 
-TEST(Suggestion, RefusesBadSuggestionsAndStoresNothing) {
-    TestServer server;
+TEST_P(Suggestion, RefusesBadSuggestionsAndStoresNothing) {
+    TestServer server(GetParam());
     const std::string hash = md5("D" + std::string(kKey));
     const std::string base = "/dorvak/oner.php?app=velora";
     struct Case {
@@ -83,8 +85,8 @@ TEST(Suggestion, RefusesBadSuggestionsAndStoresNothing) {
     EXPECT_TRUE(server.storage().counts().empty());
 }
 
-TEST(Suggestion, TextsAtTheirCapsFitTheRequestSizeCap) {
-    TestServer server;
+TEST_P(Suggestion, TextsAtTheirCapsFitTheRequestSizeCap) {
+    TestServer server(GetParam());
     const std::string emoji = "\xf0\x9f\x98\x80";
     const SuggestionText longest{
         repeat(emoji, protocol::kMaxQuestionLength), repeat(emoji, protocol::kMaxAnswerLength),
@@ -97,6 +99,8 @@ TEST(Suggestion, TextsAtTheirCapsFitTheRequestSizeCap) {
     ASSERT_TRUE(pending.has_value());
     EXPECT_EQ(pending->text.soru, longest.soru);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Suggestion, kEachBackend, backendName);
 
 }  // namespace
 }  // namespace velora::quiz_server::testing

@@ -52,10 +52,32 @@ ServerConfig testConfig() {
     return config;
 }
 
-TestServer::TestServer(const ServerConfig& config)
-    : storage_(std::make_unique<SqliteStorage>(dir_.path() / "quiz.db")),
-      log_(std::make_unique<AccessLog>(accessLogFile())),
-      server_(std::make_unique<QuizServer>(config, *storage_, kKey, log_.get())) {
+namespace {
+
+ServerConfig withPasswordFile(ServerConfig config, const std::filesystem::path& file) {
+    if (!config.maintainerPasswordFile) {
+        config.maintainerPasswordFile = file;
+    }
+    return config;
+}
+
+}  // namespace
+
+TestServer::TestServer(const ServerConfig& config, Backend backend)
+    : ownDatabase_(std::make_unique<TestDatabase>(backend)), database_(ownDatabase_.get()) {
+    start(config);
+}
+
+TestServer::TestServer(const ServerConfig& config, const TestDatabase& shared)
+    : database_(&shared) {
+    start(config);
+}
+
+void TestServer::start(const ServerConfig& config) {
+    storage_ = database_->open();
+    log_ = std::make_unique<AccessLog>(accessLogFile());
+    server_ = std::make_unique<QuizServer>(withPasswordFile(config, passwordFile()), *storage_,
+                                           kKey, log_.get());
     port_ = server_->bind();
     thread_ = std::thread([this] { server_->run(); });
     client_ = std::make_unique<httplib::Client>(config.host, port_);
@@ -68,8 +90,12 @@ TestServer::~TestServer() {
     thread_.join();
 }
 
-httplib::Result TestServer::get(const std::string& target) {
-    return client_->Get(target.c_str());
+httplib::Result TestServer::get(const std::string& target, const httplib::Headers& headers) {
+    return client_->Get(target.c_str(), headers);
+}
+
+httplib::Result TestServer::head(const std::string& target) {
+    return client_->Head(target.c_str());
 }
 
 }  // namespace velora::quiz_server::testing

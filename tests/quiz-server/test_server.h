@@ -10,7 +10,7 @@
 
 #include "quiz-server/access_log.h"
 #include "quiz-server/quiz_server.h"
-#include "quiz-server/sqlite_storage.h"
+#include "tests/quiz-server/test_database.h"
 #include "tests/support/temp_dir.h"
 
 namespace velora::quiz_server::testing {
@@ -36,25 +36,37 @@ std::string voteTarget(long long id, std::string_view olay, long long devid,
 // system, the key above.
 ServerConfig testConfig();
 
-// The real server on a loopback port in this process, with its own database and
-// access log, and a client that sends targets exactly as given.
+// The real server on a loopback port in this process, with its access log,
+// maintainer password file and a database of its own or one it shares with
+// other instances, and a client that sends targets exactly as given.
 class TestServer {
   public:
-    explicit TestServer(const ServerConfig& config = testConfig());
+    explicit TestServer(const ServerConfig& config = testConfig(),
+                        Backend backend = Backend::Sqlite);
+    explicit TestServer(Backend backend) : TestServer(testConfig(), backend) {}
+    // Another instance on `shared`, which must outlive it.
+    TestServer(const ServerConfig& config, const TestDatabase& shared);
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    httplib::Result get(const std::string& target);
-    SqliteStorage& storage() { return *storage_; }
+    httplib::Result get(const std::string& target, const httplib::Headers& headers = {});
+    httplib::Result head(const std::string& target);
+    Storage& storage() { return *storage_; }
+    const TestDatabase& database() const { return *database_; }
     std::filesystem::path accessLogFile() const { return dir_.path() / "access.log"; }
-    std::filesystem::path databaseFile() const { return dir_.path() / "quiz.db"; }
+    // Where the maintainer password is looked for, unless the config names a file.
+    std::filesystem::path passwordFile() const { return dir_.path() / "maintainer-password"; }
     int port() const { return port_; }
     std::size_t openConnections() const { return server_->openConnections(); }
 
   private:
+    void start(const ServerConfig& config);
+
     TempDir dir_;
-    std::unique_ptr<SqliteStorage> storage_;
+    std::unique_ptr<TestDatabase> ownDatabase_;
+    const TestDatabase* database_;
+    std::unique_ptr<Storage> storage_;
     std::unique_ptr<AccessLog> log_;
     std::unique_ptr<QuizServer> server_;
     int port_ = 0;

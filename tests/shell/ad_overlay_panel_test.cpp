@@ -6,6 +6,7 @@
 
 #include "app/house_ads.h"
 #include "app/screens/screens.h"
+#include "game/oyun.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/widgets.h"
 #include "shell/ad_manager.h"
@@ -162,6 +163,28 @@ TEST(AdOverlay, TheBackKeyWorksTheCloseControlAndReachesNoScreen) {
 
     f.backKey();
     EXPECT_EQ(f.t.engine.currentScreen(), app::kMenuScreen) << "with nothing showing";
+}
+
+TEST(AdOverlay, TheGameStandsStillBeneathAnAdvertisementAndGoesOnOnceItCloses) {
+    OverlayFixture f;
+    f.t.engine.loadNow(app::kGameScreen);
+    f.advance(3.5);
+    const game::oyun& game = *f.t.engine.findActive<game::oyun>("Canvas");
+    ASSERT_TRUE(game.state().basladi);
+    const float shownAt = f.t.engine.clock().now();
+    f.manager().ShowInterstitial();
+    f.advance(30);
+    EXPECT_TRUE(f.t.engine.covered());
+    EXPECT_EQ(f.t.engine.clock().now(), shownAt);
+    EXPECT_TRUE(game.state().basladi) << "no time-out beneath the advertisement";
+    EXPECT_EQ(f.t.press("buta"), platform::PressResult::Covered);
+
+    EXPECT_EQ(f.t.press("reklamKapat"), platform::PressResult::Pressed);
+    EXPECT_FALSE(f.t.engine.covered());
+    f.advance(14.4);
+    EXPECT_TRUE(game.state().basladi) << "the question keeps the time it had left";
+    f.advance(0.2);
+    EXPECT_FALSE(game.state().basladi);
 }
 
 TEST(AdOverlay, APressOnTheAdvertisementIsAClick) {

@@ -89,7 +89,8 @@ LocalAdSettings quickSettings() {
     return settings;
 }
 
-// A network on the manual clock with the recorder registered for both kinds.
+// A network on the manual clock (or another) with the recorder registered
+// for both kinds.
 struct Network {
     Log log;
     LogCapture logged{log};
@@ -97,8 +98,9 @@ struct Network {
     LocalAdNetwork ads;
 
     explicit Network(LocalAdSettings settings = quickSettings(),
-                     int kinds = kInterstitialAndRewardedVideo, const std::string& key = kKey)
-        : ads(std::move(settings), AdClock::Manual, log) {
+                     int kinds = kInterstitialAndRewardedVideo, const std::string& key = kKey,
+                     AdClock clock = AdClock::Manual)
+        : ads(std::move(settings), clock, log) {
         log.setStderr(false);
         ads.setRewardedVideoListener(&recorder);
         ads.setInterstitialListener(&recorder);
@@ -331,6 +333,27 @@ TEST(LocalAdNetwork, SteeringEndsWhatShows) {
     }
 }
 
+TEST(LocalAdNetwork, AVideoPlayedToItsEndStaysUntilClosedAndRewardsOnce) {
+    Network n;
+    n.loadBoth();
+    ASSERT_TRUE(n.ads.show(kRewardedVideo));
+    n.ads.advance(3);
+    EXPECT_TRUE(n.ads.playToEnd());
+    EXPECT_EQ(n.recorder.take(), (Events{"video shown", "video finished 1 devam"}));
+    EXPECT_EQ(n.ads.overlay().showing, AdShowing::RewardedVideo) << "until the player closes it";
+    EXPECT_TRUE(n.ads.overlay().rewardEarned);
+    EXPECT_FALSE(n.ads.playToEnd()) << "it has ended already";
+    n.ads.advance(20);
+    EXPECT_EQ(n.recorder.take(), Events{}) << "its length running out rewards nothing more";
+    EXPECT_TRUE(n.ads.closeEarly());
+    EXPECT_EQ(n.recorder.take(), Events{"video closed finished"});
+
+    n.ads.advance(2);
+    ASSERT_TRUE(n.ads.show(kInterstitial));
+    EXPECT_FALSE(n.ads.playToEnd()) << "an interstitial has no end to play to";
+    EXPECT_EQ(n.ads.overlay().showing, AdShowing::Interstitial);
+}
+
 TEST(LocalAdNetwork, AFailedShowDropsTheAdvertisementAndLoadsAnother) {
     Network n;
     n.loadBoth();
@@ -433,6 +456,27 @@ TEST(LocalAdNetwork, AListenerCanShowFromInsideAnEvent) {
     EXPECT_EQ(n.recorder.take(), (Events{"interstitial loaded", "video loaded", "video shown"}));
     EXPECT_EQ(n.ads.overlay().showing, AdShowing::RewardedVideo);
     n.ads.removeRewardedVideoListener(&eager);
+}
+
+// The browser has no threads: on the frame loop's clock the events an
+// operation makes due are raised inside it, on the caller's thread, in the
+// same order.
+TEST(LocalAdNetwork, WithoutAThreadItRaisesDueEventsInsideTheCall) {
+    Network n(quickSettings(), kInterstitialAndRewardedVideo, kKey, AdClock::Frames);
+    n.ads.advance(1.9);
+    EXPECT_EQ(n.recorder.take(), Events{});
+    n.ads.advance(0.1);
+    EXPECT_EQ(n.recorder.take(), (Events{"interstitial loaded", "video loaded"}));
+    EXPECT_TRUE(n.recorder.calledOnTestThread());
+
+    ASSERT_TRUE(n.ads.show(kRewardedVideo));
+    EXPECT_EQ(n.recorder.take(), Events{"video shown"});
+    n.ads.advance(10);
+    EXPECT_EQ(n.recorder.take(), Events{"video finished 1 devam"});
+    EXPECT_TRUE(n.ads.pressClose());
+    EXPECT_EQ(n.recorder.take(), Events{"video closed finished"});
+    n.ads.advance(2);
+    EXPECT_EQ(n.recorder.take(), Events{"video loaded"});
 }
 
 TEST(LocalAdNetwork, OutOfRangeSettingsAreClamped) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/log.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/support/temp_dir.h"
 #include "text/file_text.h"
 
@@ -85,6 +86,31 @@ TEST(XdgLinkOpener, AProgramThatCannotStartIsLoggedAndNothingWaits) {
     EXPECT_EQ(opener.running(), 0u);
     ASSERT_EQ(logged.lines().size(), 1u);
     EXPECT_NE(logged.lines()[0].find("Cannot open a link"), std::string::npos);
+}
+
+TEST(XdgLinkOpener, AProgramThatFindsNoBrowserIsOneLogLineAndPrintsNothing) {
+    velora::testing::TempDir folder("velora-open");
+    const fs::path program = folder.path() / "noisy-xdg-open";
+    // As xdg-open does without a browser: a line for each one it tries.
+    std::ofstream(program) << "#!/bin/sh\n"
+                              "for b in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do\n"
+                              "  echo \"xdg-open: browser $b: not found\" >&2\n"
+                              "done\n"
+                              "echo 'no method available'\n"
+                              "exit 3\n";
+    fs::permissions(program, fs::perms::owner_all);
+    Log log;
+    log.setStderr(false);
+    LogCapture logged(log);
+    velora::testing::StderrCapture terminal;
+    {
+        XdgLinkOpener opener(log, program.string());
+        opener.open("https://example.com/");
+        EXPECT_TRUE(waitUntilReaped(opener));
+    }
+    EXPECT_EQ(terminal.text(), "");
+    EXPECT_EQ(logged.lines(), std::vector<std::string>{"Cannot open a link: " + program.string() +
+                                                       " found no browser"});
 }
 
 TEST(XdgLinkOpener, LeavesAProgramThatStillRunsWhenItGoes) {

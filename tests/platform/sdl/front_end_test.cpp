@@ -291,45 +291,164 @@ TEST_F(FrontEndTest, PastesOneLineAndIgnoresReadOnlyFields) {
     EXPECT_EQ(nick_->text(), "Ça ğl");
 }
 
-TEST_F(FrontEndTest, TabMovesBetweenFieldsThatTakeTyping) {
+TEST_F(FrontEndTest, TabMovesOverTheButtonsAndTheFieldsThatTakeTyping) {
     struct Case {
         const char* what;
         std::function<void()> events;
+        std::vector<std::string> pressed;
         std::string nick;
         std::string surname;
     };
     const Case cases[] = {
-        {"Tab with no field focused goes to the first",
+        {"Tab with nothing focused goes to the first button",
          [] {
              key(SDLK_TAB);
+             key(SDLK_RETURN);
+         },
+         {"buta"},
+         "",
+         ""},
+        {"four more reach the first field, past the other buttons",
+         [] {
+             for (int i = 0; i < 4; ++i) {
+                 key(SDLK_TAB);
+             }
              type("Can");
          },
-         "Can", ""},
+         {},
+         "Can",
+         ""},
         {"then past the read-only field to the next",
          [] {
              key(SDLK_TAB);
              type("Er");
          },
-         "Can", "Er"},
-        {"and round to the first again",
+         {},
+         "Can",
+         "Er"},
+        {"and round to the first button again",
          [] {
              key(SDLK_TAB);
              type("!");
+             key(SDLK_SPACE);
          },
-         "Can!", "Er"},
+         {"buta"},
+         "Can",
+         "Er"},
         {"Shift+Tab goes back",
          [] {
              key(SDLK_TAB, KMOD_LSHIFT);
              type("k");
          },
-         "Can!", "Erk"},
+         {},
+         "Can",
+         "Erk"},
     };
     for (const Case& c : cases) {
+        pressed_.clear();
         c.events();
         frame();
+        EXPECT_EQ(pressed_, c.pressed) << c.what;
         EXPECT_EQ(nick_->text(), c.nick) << c.what;
         EXPECT_EQ(surname_->text(), c.surname) << c.what;
     }
+}
+
+TEST_F(FrontEndTest, TheArrowsMoveTheFocusAndEnterOrSpacePressesTheFocusedButton) {
+    Button* second = t_.engine.find("butb")->get<Button>();
+    struct Case {
+        const char* what;
+        std::function<void()> events;
+        std::vector<std::string> pressed;
+    };
+    const Case cases[] = {
+        {"Down from nothing to the first, and on",
+         [] {
+             key(SDLK_DOWN);
+             key(SDLK_DOWN);
+             key(SDLK_RETURN);
+         },
+         {"butb"}},
+        {"Space presses too, a held one once",
+         [] {
+             key(SDLK_SPACE);
+             key(SDLK_SPACE, KMOD_NONE, 1);
+         },
+         {"butb"}},
+        {"Up and Left go back, Right forward",
+         [] {
+             key(SDLK_UP);
+             key(SDLK_RIGHT);
+             key(SDLK_LEFT);
+             key(SDLK_KP_ENTER);
+         },
+         {"buta"}},
+        {"a click ends the focus: Return is the shortcut again",
+         [] {
+             click(20, 20);
+             key(SDLK_RETURN);
+         },
+         {"gonder"}},
+        {"a focused button that stops taking presses is passed by",
+         [] {
+             key(SDLK_DOWN);
+             key(SDLK_DOWN);
+         },
+         {}},
+        {"so Return is the shortcut again, and Down goes on from it",
+         [=] {
+             second->setInteractable(false);
+             key(SDLK_RETURN);
+             key(SDLK_DOWN);
+             key(SDLK_SPACE);
+         },
+         {"gonder", "gonder"}},
+        {"Down leaves a field for the next control",
+         [] {
+             click(100, 590);
+             key(SDLK_DOWN);
+             type("x");
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        pressed_.clear();
+        c.events();
+        frame();
+        EXPECT_EQ(pressed_, c.pressed) << c.what;
+    }
+    EXPECT_EQ(surname_->text(), "x");
+}
+
+TEST_F(FrontEndTest, TheFocusedButtonIsRinged) {
+    const velora::testing::TempDir folder("velora-ring");
+    const std::filesystem::path path = folder.path() / "ring.png";
+    auto ringPixel = [&] {
+        std::string error;
+        EXPECT_TRUE(frontEnd_->screenshot(path.string(), error)) << error;
+        SDL_Surface* loaded = IMG_Load(path.string().c_str());
+        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+        SDL_FreeSurface(loaded);
+        // Left of buta, on the ring's line.
+        const auto* p = static_cast<const Uint8*>(image->pixels) + 150 * image->pitch + 35 * 3;
+        std::vector<int> rgb{p[0], p[1], p[2]};
+        SDL_FreeSurface(image);
+        return rgb;
+    };
+    frame();
+    EXPECT_EQ(ringPixel(), (std::vector<int>{51, 15, 33})) << "the background, with no focus";
+    key(SDLK_TAB);
+    frame();
+    EXPECT_EQ(ringPixel(), (std::vector<int>{255, 255, 255})) << "the theme's focus ring";
+}
+
+TEST_F(FrontEndTest, CtrlQQuits) {
+    key(SDLK_q);
+    frame();
+    EXPECT_FALSE(frontEnd_->quitRequested());
+    key(SDLK_q, KMOD_LCTRL);
+    frame();
+    EXPECT_TRUE(frontEnd_->quitRequested());
 }
 
 TEST_F(FrontEndTest, TypingIsNotLostWhenTheFocusMovesWithinAFrame) {

@@ -39,6 +39,26 @@ TEST(AudioClips, AreMadeInCodeToTheirLengths) {
     }
 }
 
+TEST(SoundDrivers, TheDesktopsSoundServersComeFirstAndAlsaOnlyWithACard) {
+    struct Case {
+        const char* what;
+        const char* named;
+        std::string_view cards;
+        std::string drivers;
+    };
+    const Case cases[] = {
+        {"a card", nullptr, " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n",
+         "pipewire,pulseaudio,alsa"},
+        {"no card", nullptr, "--- no soundcards ---\n", "pipewire,pulseaudio"},
+        {"no /proc/asound", nullptr, "", "pipewire,pulseaudio"},
+        {"an empty setting counts as none", "", "", "pipewire,pulseaudio"},
+        {"the player's own choice", "alsa", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(soundDrivers(c.named, c.cards), c.drivers) << c.what;
+    }
+}
+
 // Sound widgets on a real engine, heard through the dummy audio driver.
 class SdlAudioTest : public ::testing::Test {
   protected:

@@ -7,6 +7,7 @@
 
 #include "game/question_bank.h"
 #include "platform/sdl/font_library.h"
+#include "tests/platform/sdl/grid_measure.h"
 #include "tests/platform/sdl/sdl_test_support.h"
 #include "text/utf8.h"
 
@@ -15,15 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Every character is half the pixel size wide and a line is the pixel size
-// high, so that cases can be worked out by hand.
-class GridMeasure final : public TextMeasure {
-  public:
-    int width(std::string_view utf8, int pixelSize, bool) override {
-        return static_cast<int>(text::codePointCount(utf8)) * pixelSize / 2;
-    }
-    int lineHeight(int pixelSize, bool) override { return pixelSize; }
-};
+using testing::GridMeasure;
 
 struct WrapCase {
     const char* name;

@@ -1,0 +1,44 @@
+#include "app/looks/count_up.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "app/looks/motion.h"
+#include "platform/engine.h"
+#include "platform/widgets.h"
+
+namespace velora::app::looks {
+
+CountUp::CountUp(platform::TextLabel& written, platform::TextLabel& shown, double seconds)
+    : written_(written), shown_(shown), seconds_(seconds) {
+    written.setDrawn(false);
+}
+
+void CountUp::lateUpdate() {
+    const std::string& text = written_.text();
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        shown_.setText(text);
+        return;
+    }
+    const double now = engine().clock().preciseNow();
+    if (value != to_) {
+        // A new value counts on from what shows now.
+        const std::string& showing = shown_.text();
+        std::int64_t current = 0;
+        const auto parsed =
+            std::from_chars(showing.data(), showing.data() + showing.size(), current);
+        from_ = parsed.ec == std::errc() ? current : to_;
+        to_ = value;
+        startedAt_ = now;
+    }
+    const float along = easeOut(progress(now - startedAt_, seconds_));
+    const auto count =
+        from_ + static_cast<std::int64_t>(std::lround(static_cast<double>(to_ - from_) * along));
+    shown_.setText(std::to_string(count));
+}
+
+}  // namespace velora::app::looks

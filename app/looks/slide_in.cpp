@@ -1,0 +1,54 @@
+#include "app/looks/slide_in.h"
+
+#include "app/looks/motion.h"
+#include "platform/engine.h"
+#include "platform/widgets.h"
+
+namespace velora::app::looks {
+namespace {
+
+void collect(platform::Object& object, std::size_t group, auto& placed) {
+    placed.push_back({&object, object.rect, group});
+    for (platform::Object* child : object.children()) {
+        collect(*child, group, placed);
+    }
+}
+
+}  // namespace
+
+SlideIn::SlideIn(const platform::TextLabel& trigger,
+                 const std::vector<std::vector<platform::Object*>>& groups, Timing timing)
+    : trigger_(trigger), timing_(timing) {
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+        for (platform::Object* object : groups[group]) {
+            collect(*object, group, placed_);
+        }
+    }
+}
+
+void SlideIn::start() {
+    shownText_ = trigger_.text();
+}
+
+void SlideIn::lateUpdate() {
+    const double now = engine().clock().preciseNow();
+    if (trigger_.text() != shownText_) {
+        shownText_ = trigger_.text();
+        startedAt_ = now;
+    }
+    if (startedAt_ < 0) {
+        return;
+    }
+    bool moving = false;
+    for (const Placed& placed : placed_) {
+        const double delay = timing_.stagger * static_cast<double>(placed.group);
+        const float along = easeOut(progress(now - startedAt_ - delay, timing_.seconds));
+        moving = moving || along < 1;
+        placed.object->rect.x = placed.rect.x + timing_.distance * (1 - along);
+    }
+    if (!moving) {
+        startedAt_ = -1;
+    }
+}
+
+}  // namespace velora::app::looks

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+
+namespace velora::platform {
+class TextLabel;
+}
+
+namespace velora::app::looks {
+
+// Groups of objects that slide in from the right, one after another, each
+// time a label shows a new text: the answer cards of a new question. Only
+// where they are drawn moves; they take presses all the while, and nothing
+// the game reads changes.
+class SlideIn final : public platform::Component {
+  public:
+    struct Timing {
+        float distance = 60;
+        double seconds = 0.28;
+        // From one group's start to the next one's.
+        double stagger = 0.05;
+    };
+
+    // Every object of a group moves together with the objects below it; all
+    // are on the component's screen.
+    SlideIn(const platform::TextLabel& trigger,
+            const std::vector<std::vector<platform::Object*>>& groups, Timing timing);
+
+    void start() override;
+    void lateUpdate() override;
+
+  private:
+    struct Placed {
+        platform::Object* object;
+        platform::Rect rect;
+        std::size_t group;
+    };
+
+    const platform::TextLabel& trigger_;
+    std::vector<Placed> placed_;
+    Timing timing_;
+    std::string shownText_;
+    double startedAt_ = -1;
+};
+
+}  // namespace velora::app::looks

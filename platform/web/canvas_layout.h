@@ -1,0 +1,43 @@
+#pragma once
+
+#include <algorithm>
+
+#include "platform/object.h"
+
+namespace velora::platform::web {
+
+// The game's 540x960 canvas laid on the page's canvas element: scaled to
+// fit its device pixels, centred, with bars where the proportions differ.
+struct CanvasLayout {
+    static constexpr float kWidth = 540;
+    static constexpr float kHeight = 960;
+
+    // Device pixels per canvas pixel, and where the canvas's corner lies.
+    float scale = 1;
+    float left = 0;
+    float top = 0;
+    // CSS pixels per device pixel's inverse: the page's pixel ratio.
+    float pixelRatio = 1;
+
+    static CanvasLayout fit(float deviceWidth, float deviceHeight, float pixelRatio) {
+        CanvasLayout layout;
+        layout.scale = std::min(deviceWidth / kWidth, deviceHeight / kHeight);
+        if (!(layout.scale > 0)) {
+            layout.scale = 1;
+        }
+        layout.left = (deviceWidth - kWidth * layout.scale) / 2;
+        layout.top = (deviceHeight - kHeight * layout.scale) / 2;
+        layout.pixelRatio = pixelRatio > 0 ? pixelRatio : 1;
+        return layout;
+    }
+
+    Rect toDevice(const Rect& r) const {
+        return {left + r.x * scale, top + r.y * scale, r.w * scale, r.h * scale};
+    }
+    float canvasX(float deviceX) const { return (deviceX - left) / scale; }
+    float canvasY(float deviceY) const { return (deviceY - top) / scale; }
+
+    friend bool operator==(const CanvasLayout&, const CanvasLayout&) = default;
+};
+
+}  // namespace velora::platform::web

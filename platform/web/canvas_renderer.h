@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/handle.h"
+#include "platform/sdl/text_layout.h"
+#include "platform/theme.h"
+#include "platform/web/canvas_layout.h"
+#include "platform/widgets.h"
+
+namespace velora::platform::web {
+
+// Where the pointer is, in canvas coordinates, for the pressed look: `held`
+// is the button a press in progress began on.
+struct PointerLook {
+    float x = 0;
+    float y = 0;
+    bool down = false;
+    const Object* held = nullptr;
+};
+
+// Draws the engine's widgets on the page's canvas with the looks of the
+// desktop's renderer (raised buttons, cards with shadows, rims behind text
+// that would not stand out), at the device's pixel ratio, so text is laid
+// out and drawn by the browser in device pixels. Text fields draw their face
+// here; their text is the real input's over the canvas, except for a field
+// whose input is hidden (under an overlay), whose text is drawn here.
+class CanvasRenderer {
+  public:
+    explicit CanvasRenderer(const Theme& theme) : theme_(theme) {}
+
+    void draw(const Engine& engine, const CanvasLayout& layout, const PointerLook& pointer,
+              const std::unordered_set<const TextInput*>& fieldsShown);
+
+    // Changes whenever what draw() would show changes; a frame with the
+    // signature of the last one need not be drawn.
+    std::uint64_t signature(const Engine& engine, const CanvasLayout& layout,
+                            const PointerLook& pointer) const;
+
+    // How far a scroll view's children reached below its top when it was
+    // last drawn, in canvas pixels.
+    float contentHeight(const ScrollView* view) const;
+
+    // Text layouts made since the start; each is made once per change of
+    // a widget's looks or of the scale.
+    std::uint64_t layouts() const { return layouts_; }
+
+  private:
+    struct TextRun {
+        std::string_view text;
+        Rect box;
+        TextStyle style;
+        Color color;
+    };
+    struct Fitted {
+        Handle<const Widget> widget;
+        std::uint64_t revision = 0;
+        int boxWidth = 0;
+        int boxHeight = 0;
+        int pixelSize = 0;
+        int smallest = 0;
+        sdl::TextBlock block;
+        bool used = false;
+    };
+
+    void drawObject(const Object& object, const Object* pressed,
+                    const std::unordered_set<const TextInput*>& fieldsShown, float dy);
+    void drawButton(const Button& button, const Rect& rect, bool pressed);
+    void drawField(const TextInput& field, const Rect& rect, bool inputShown);
+    void dropShadow(const Rect& rect, Color face, float radius);
+    void fill(const Rect& rect, Color color, float radius);
+    void gradient(const Rect& rect, Color top, Color bottom, float radius);
+    void text(const Widget& widget, const TextRun& run, int smallestPixelSize);
+    const sdl::TextBlock& fit(const Widget& widget, const TextRun& run, int smallestPixelSize);
+    Color backdropAt(float x, float y) const;
+    std::optional<Color> rimFor(Color ink, const Rect& box) const;
+
+    struct Backdrop {
+        Rect rect;
+        Color color;
+    };
+    struct Extent {
+        Handle<const ScrollView> view;
+        float height;
+    };
+
+    Theme theme_;
+    CanvasLayout layout_;
+    std::vector<Backdrop> backdrops_;
+    std::unordered_map<const Widget*, Fitted> fitted_;
+    std::vector<Extent> extents_;
+    std::vector<Extent> drawnExtents_;
+    std::uint64_t layouts_ = 0;
+};
+
+}  // namespace velora::platform::web

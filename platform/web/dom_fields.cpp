@@ -1,0 +1,92 @@
+#include "platform/web/dom_fields.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/look.h"
+#include "platform/sdl/field_editing.h"
+#include "platform/sdl/hit_test.h"
+#include "platform/web/browser_calls.h"
+
+namespace velora::platform::web {
+
+DomFields::~DomFields() {
+    for (const Entry& entry : entries_) {
+        vw_field_close(entry.id);
+    }
+}
+
+void DomFields::sync(const Engine& engine, const CanvasLayout& layout) {
+    for (Entry& entry : entries_) {
+        entry.seen = false;
+    }
+    shown_.clear();
+    for (const Object* object : engine.objects()) {
+        auto* field = const_cast<Object*>(object)->get<TextInput>();
+        if (field == nullptr || !object->activeInHierarchy()) {
+            continue;
+        }
+        auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                  [field](const Entry& e) { return e.field.get() == field; });
+        if (entry == entries_.end()) {
+            entries_.push_back({++lastId_, field, {}, {}, 0, false, false});
+            entry = entries_.end() - 1;
+            vw_field_open(entry->id, object->name().c_str(), field->placeholder().c_str(),
+                          static_cast<int>(field->maxLength()));
+            entry->revision = field->revision() + 1;
+        }
+        entry->seen = true;
+        if (field->text() != entry->text) {
+            entry->text = field->text();
+            vw_field_text(entry->id, entry->text.c_str());
+        }
+        // The input lies over the whole canvas, so it shows only where the
+        // field is what the canvas has on top: not under an overlay or a
+        // panel drawn after it. A read-only field that wraps is the canvas's
+        // to draw, since an input shows one line of it.
+        const Rect& r = object->rect;
+        const bool shown = !(field->readOnly() && field->style().wrap) &&
+                           sdl::hitTest(engine, r.x + r.w / 2, r.y + r.h / 2).object == object;
+        if (shown) {
+            shown_.insert(field);
+        }
+        const Rect box =
+            layout.toDevice({object->rect.x + look::kFieldPadding, object->rect.y,
+                             object->rect.w - 2 * look::kFieldPadding, object->rect.h});
+        const bool moved = box.x != entry->placed.x || box.y != entry->placed.y ||
+                           box.w != entry->placed.w || box.h != entry->placed.h;
+        if (moved || shown != entry->shown || field->revision() != entry->revision) {
+            entry->placed = box;
+            entry->shown = shown;
+            entry->revision = field->revision();
+            const TextStyle& style = field->style();
+            vw_field_place(entry->id, box.x, box.y, box.w, box.h,
+                           static_cast<int>(std::lround(style.size * layout.scale)),
+                           style.bold ? 1 : 0, static_cast<int>(style.align), shown ? 1 : 0,
+                           field->readOnly() ? 1 : 0);
+        }
+    }
+    std::erase_if(entries_, [](const Entry& entry) {
+        if (!entry.seen) {
+            vw_field_close(entry.id);
+        }
+        return !entry.seen;
+    });
+}
+
+DomFields::Typed DomFields::typed(int id, const std::string& typed) {
+    const auto entry =
+        std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
+    if (entry == entries_.end() || entry->field.get() == nullptr || entry->field->readOnly()) {
+        return {};
+    }
+    TextInput* field = entry->field.get();
+    std::string clean = sdl::typeInto({}, typed, field->maxLength()).text;
+    if (clean != typed) {
+        vw_field_text(id, clean.c_str());
+    }
+    entry->text = clean;
+    return {field, std::move(clean)};
+}
+
+}  // namespace velora::platform::web

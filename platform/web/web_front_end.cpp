@@ -1,0 +1,196 @@
+#include "platform/web/web_front_end.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sdl/hit_test.h"
+#include "platform/web/browser_calls.h"
+
+namespace velora::platform::web {
+namespace {
+
+// A frame after a stall (a tab in the background) counts as this long, so
+// the game's clock does not leap.
+constexpr double kLongestFrame = 0.25;
+
+WebFrontEnd* live = nullptr;
+
+std::string cssColor(Color c) {
+    auto channel = [](float v) { return std::to_string(static_cast<int>(std::lround(v * 255))); };
+    return "rgba(" + channel(c.r) + "," + channel(c.g) + "," + channel(c.b) + "," +
+           std::to_string(c.a) + ")";
+}
+
+}  // namespace
+
+WebFrontEnd::WebFrontEnd(Engine& engine, WebFrontEndOptions options)
+    : engine_(engine), renderer_(options.theme), input_(std::move(options.keys), renderer_) {
+    vw_start();
+    const Theme& theme = options.theme;
+    vw_field_theme(cssColor(theme.fieldFace).c_str(), cssColor(theme.fieldInk).c_str(),
+                   cssColor(theme.placeholderInk).c_str(), cssColor(theme.focusRing).c_str());
+    layout_ = currentLayout();
+    live = this;
+    engine_.setPresenter(this);
+}
+
+WebFrontEnd::~WebFrontEnd() {
+    engine_.setPresenter(nullptr);
+    live = nullptr;
+}
+
+void WebFrontEnd::run(std::function<void(double)> beforeFrame) {
+    beforeFrame_ = std::move(beforeFrame);
+    lastTime_ = vw_now();
+    emscripten_request_animation_frame_loop(
+        [](double time, void* user) -> EM_BOOL {
+            auto& self = *static_cast<WebFrontEnd*>(user);
+            const double dt = std::clamp((time - self.lastTime_) / 1000.0, 0.0, kLongestFrame);
+            self.lastTime_ = time;
+            if (self.beforeFrame_) {
+                self.beforeFrame_(dt);
+            }
+            self.step(dt);
+            return EM_TRUE;
+        },
+        this);
+}
+
+std::vector<PressResult> WebFrontEnd::step(double dt, FrameInput extra) {
+    FrameInput input = std::move(extra);
+    FrameInput gathered = input_.take();
+    input.presses.insert(input.presses.end(), gathered.presses.begin(), gathered.presses.end());
+    for (auto& edit : gathered.edits) {
+        input.edits.push_back(std::move(edit));
+    }
+    input.scrolls.insert(input.scrolls.end(), gathered.scrolls.begin(), gathered.scrolls.end());
+    input.backKeyDown = input.backKeyDown || gathered.backKeyDown;
+    return engine_.runFrame(dt, input);
+}
+
+CanvasLayout WebFrontEnd::currentLayout() const {
+    float view[3] = {CanvasLayout::kWidth, CanvasLayout::kHeight, 1};
+    vw_view(view);
+    return CanvasLayout::fit(view[0], view[1], view[2]);
+}
+
+void WebFrontEnd::present() {
+    layout_ = currentLayout();
+    fields_.sync(engine_, layout_);
+    const PointerLook pointer = input_.look();
+    const std::uint64_t signature = renderer_.signature(engine_, layout_, pointer);
+    if (drawnOnce_ && signature == shownSignature_) {
+        return;
+    }
+    drawnOnce_ = true;
+    shownSignature_ = signature;
+    ++framesDrawn_;
+    renderer_.draw(engine_, layout_, pointer, fields_.shown());
+    if (framesDrawn_ == 1) {
+        vw_first_drawn();
+    }
+}
+
+void WebFrontEnd::screenshot(const std::string& path) {
+    renderer_.draw(engine_, layout_, {}, fields_.shown());
+    vw_save_png(path.c_str());
+}
+
+std::string WebFrontEnd::inspect(const std::string& name) const {
+    const Object* object = engine_.findActive(name);
+    if (object == nullptr) {
+        return "null";
+    }
+    const Rect device = layout_.toDevice(object->rect);
+    const float css = 1 / layout_.pixelRatio;
+    nlohmann::json found = {{"x", device.x * css},
+                            {"y", device.y * css},
+                            {"width", device.w * css},
+                            {"height", device.h * css}};
+    if (const auto* label = object->get<TextLabel>()) {
+        found["text"] = label->text();
+        found["drawn"] = label->drawn();
+    } else if (const auto* field = object->get<TextInput>()) {
+        found["text"] = field->text();
+    }
+    if (const auto* button = object->get<Button>()) {
+        found["interactable"] = button->interactable();
+    }
+    // Whether a press in its middle reaches it, rather than what covers it.
+    const Rect& r = object->rect;
+    found["onTop"] = sdl::hitTest(engine_, r.x + r.w / 2, r.y + r.h / 2).object == object;
+    return found.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void WebFrontEnd::pointer(PointerEvent event, float deviceX, float deviceY) {
+    input_.pointer(engine_, event, layout_.canvasX(deviceX), layout_.canvasY(deviceY));
+}
+
+void WebFrontEnd::wheel(float deviceDy) {
+    input_.wheel(engine_, deviceDy / layout_.scale);
+}
+
+bool WebFrontEnd::key(const std::string& name) {
+    return input_.key(engine_, name);
+}
+
+void WebFrontEnd::back() {
+    input_.back();
+}
+
+void WebFrontEnd::typed(int field, const std::string& text) {
+    DomFields::Typed typed = fields_.typed(field, text);
+    if (typed.field != nullptr) {
+        input_.edit(typed.field, std::move(typed.text));
+    }
+}
+
+}  // namespace velora::platform::web
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void velora_pointer(int kind, float x, float y, int) {
+    using velora::platform::web::PointerEvent;
+    if (velora::platform::web::live != nullptr && kind >= 0 && kind <= 4) {
+        velora::platform::web::live->pointer(static_cast<PointerEvent>(kind), x, y);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void velora_wheel(float dy) {
+    if (velora::platform::web::live != nullptr) {
+        velora::platform::web::live->wheel(dy);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE int velora_key(const char* name) {
+    return velora::platform::web::live != nullptr && velora::platform::web::live->key(name) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void velora_back() {
+    if (velora::platform::web::live != nullptr) {
+        velora::platform::web::live->back();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE char* velora_inspect(const char* name) {
+    const std::string found = velora::platform::web::live != nullptr
+                                  ? velora::platform::web::live->inspect(name)
+                                  : "null";
+    char* copy = static_cast<char*>(std::malloc(found.size() + 1));
+    std::memcpy(copy, found.c_str(), found.size() + 1);
+    return copy;
+}
+
+EMSCRIPTEN_KEEPALIVE void velora_field_input(int field, const char* text) {
+    if (velora::platform::web::live != nullptr) {
+        velora::platform::web::live->typed(field, text);
+    }
+}
+}

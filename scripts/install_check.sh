@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Installs the velora and quiz-server packages into this machine with
+# apt-get, as a user would, and runs what they installed: the server as its
+# systemd unit would run it (the unit's own command lines under its user,
+# since CI's machines run no systemd), then the game from its desktop entry's
+# command line playing a scripted game against it. Removes both packages
+# and the server's data at the end.
+#
+# Usage: scripts/install_check.sh VELORA.deb QUIZ-SERVER.deb
+# Root only. Any quiz-server installed before is replaced, its data too:
+# this is for CI's machines and throwaway ones.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "$(id -u)" -ne 0 ]; then
+    echo "install_check.sh installs packages: run it as root" >&2
+    exit 2
+fi
+debs=()
+for deb in "$@"; do
+    debs+=("$(realpath "$deb")")
+done
+
+export DEBIAN_FRONTEND=noninteractive
+state=/var/lib/quiz-server
+remove_all() {
+    apt-get purge -y -qq velora quiz-server >/dev/null 2>&1 || true
+    rm -rf "$state" /var/log/quiz-server
+}
+server_pid=
+work=$(mktemp -d)
+finish() {
+    if [ -n "$server_pid" ]; then
+        kill -TERM "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+    fi
+    remove_all
+    rm -rf "$work"
+}
+trap finish EXIT
+
+remove_all
+apt-get install -y -qq "${debs[@]}" >"$work/apt.log" 2>&1 || {
+    cat "$work/apt.log"
+    exit 1
+}
+echo "installed: $(dpkg-query -W -f='${Package} ${Version}\n' velora quiz-server | paste -sd, -)"
+
+unit=/lib/systemd/system/quiz-server.service
+if command -v systemd-analyze >/dev/null; then
+    systemd-analyze verify "$unit"
+    echo "systemd-analyze verify: ok"
+else
+    echo "systemd-analyze is not installed: the unit is not verified"
+fi
+# Where systemd runs, the package started the service; the port is wanted here.
+if [ -d /run/systemd/system ]; then
+    systemctl stop quiz-server.service
+fi
+
+unit_value() {
+    sed -n "s/^$1=//p" "$unit"
+}
+user=$(unit_value User)
+group=$(unit_value Group)
+umask=$(unit_value UMask)
+# Replaces the calling (sub)shell, so a background one's pid is the program's.
+exec_as_unit() {
+    umask "$umask"
+    exec setpriv --reuid="$user" --regid="$group" --init-groups --no-new-privs -- "$@"
+}
+# The unit's command lines hold no quotes, so the shell's word splitting
+# reads them as systemd does.
+read -r -a start_pre <<<"$(unit_value ExecStartPre)"
+read -r -a start <<<"$(unit_value ExecStart)"
+(exec_as_unit "${start_pre[@]}")
+(exec_as_unit "${start[@]}") >"$work/server.out" 2>"$work/server.err" &
+server_pid=$!
+url=
+for _ in $(seq 400); do
+    url=$(sed -n 's/^quiz-server listening on //p' "$work/server.out")
+    [ -n "$url" ] && break
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.025
+done
+if [ -z "$url" ]; then
+    cat "$work/server.err" >&2
+    echo "the installed server did not start" >&2
+    exit 1
+fi
+echo "server: $url as $(ps -o user= -p "$server_pid")"
+
+# The game, started as its desktop entry starts it, with the settings a
+# player would write for this server.
+desktop=$(ls /usr/share/applications/*.desktop | xargs grep -l '^StartupWMClass=velora$')
+read -r -a game <<<"$(sed -n 's/^Exec=//p' "$desktop")"
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/velora"
+source scripts/local_server.sh
+{
+    echo "server_url = $url"
+    echo "secret_key = $(cat "$state/signing-key")"
+    echo "ca_file = $state/tls-cert.pem"
+    echo "ad_app_key = $velora_test_ad_key"
+} >"$XDG_CONFIG_HOME/velora/velora.conf"
+"${game[@]}" --headless --scenario tests/scenarios/e2e_score_and_leaderboard.scn --seed 7 \
+    --store "$work/store" >"$work/game.out" 2>&1 || {
+    cat "$work/game.out"
+    echo "the installed game's scripted game failed" >&2
+    exit 1
+}
+echo "game: $(tail -n 1 "$work/game.out")"
+
+kill -TERM "$server_pid"
+status=0
+wait "$server_pid" || status=$?
+server_pid=
+if [ "$status" -ne 0 ] || ! grep -q '^quiz-server: stopping on SIGTERM$' "$work/server.err"; then
+    cat "$work/server.err" >&2
+    echo "the installed server did not stop cleanly (status $status)" >&2
+    exit 1
+fi
+grep -q ' GET /dorvak/addscore.php 200 ' /var/log/quiz-server/access.log
+echo "install check: ok"

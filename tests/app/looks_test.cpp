@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/player_notes.h"
+#include "app/screens/screens.h"
+#include "app/screens/ui.h"
+#include "game/oyun.h"
+#include "platform/widgets.h"
+#include "tests/support/test_engine.h"
+
+namespace velora::app {
+namespace {
+
+using velora::testing::TestEngine;
+
+// The game screen, its countdown over and its first question open.
+struct GameLooks {
+    TestEngine t;
+
+    GameLooks() {
+        t.engine.loadNow(kGameScreen);
+        t.advance(3.2);
+    }
+    game::oyun& game() const { return *t.engine.findActive<game::oyun>("Canvas"); }
+    platform::Object& object(const char* name) const { return *t.engine.find(name); }
+    template <typename T>
+    T& widget(const char* name) const {
+        return *object(name).get<T>();
+    }
+    bool shown(const char* name) const { return object(name).activeInHierarchy(); }
+    void press(const std::string& name) {
+        ASSERT_EQ(t.press(name.c_str()), platform::PressResult::Pressed);
+    }
+    std::string rightButton() const { return std::string("but") + game().state().mevcutcevap; }
+    std::string wrongButton() const { return game().state().mevcutcevap == "a" ? "butb" : "buta"; }
+};
+
+// The letter a card shows, "A" for "buta", which names its marks.
+std::string cardLetter(const std::string& button) {
+    return std::string(1, static_cast<char>(button.back() - 'a' + 'A'));
+}
+
+TEST(AnswerMark, AResultShowsOnTheWholeCardAndGoesWithTheNextQuestion) {
+    GameLooks g;
+    const std::string right = g.rightButton();
+    const std::string letter = cardLetter(right);
+    g.press(right);
+    EXPECT_EQ(g.widget<platform::Button>(right.c_str()).face(), ui::theme::kRightCard);
+    EXPECT_TRUE(g.shown(("dogruIsaret" + letter).c_str()));
+    EXPECT_TRUE(g.shown(("dogruCerceve" + letter).c_str()));
+    EXPECT_FALSE(g.shown(("harf" + letter).c_str())) << "the check takes the letter's place";
+    EXPECT_FALSE(g.shown(("yanlisIsaret" + letter).c_str()));
+
+    g.t.advance(2.1);
+    EXPECT_EQ(g.widget<platform::Button>(right.c_str()).face(), ui::theme::kCard);
+    EXPECT_TRUE(g.shown(("harf" + letter).c_str()));
+    EXPECT_FALSE(g.shown(("dogruIsaret" + letter).c_str()));
+
+    const std::string wrong = g.wrongButton();
+    g.press(wrong);
+    EXPECT_EQ(g.widget<platform::Button>(wrong.c_str()).face(), ui::theme::kWrongCard);
+    EXPECT_TRUE(g.shown(("yanlisIsaret" + cardLetter(wrong)).c_str()));
+}
+
+TEST(AnswerMark, ATimeOutMarksEveryOption) {
+    GameLooks g;
+    g.t.advance(15.2);
+    for (const char* card : {"buta", "butb", "butc", "butd"}) {
+        EXPECT_EQ(g.widget<platform::Button>(card).face(), ui::theme::kWrongCard) << card;
+    }
+    for (const char* cross : {"yanlisIsaretA", "yanlisIsaretB", "yanlisIsaretC", "yanlisIsaretD"}) {
+        EXPECT_TRUE(g.shown(cross)) << cross;
+    }
+}
+
+TEST(ClockWarning, TheLastSecondsTurnTheBarAndPulseTheSeconds) {
+    GameLooks g;
+    const platform::Color seconds = g.widget<platform::TextLabel>("timerText").color();
+    const platform::Color bar = g.widget<platform::FillImage>("pbar").color();
+    g.t.advance(11.5);
+    EXPECT_EQ(g.widget<platform::FillImage>("pbar").color(), bar) << "not before 3 s are left";
+    g.t.advance(0.6);
+    EXPECT_EQ(g.widget<platform::FillImage>("pbar").color(), ui::theme::kWarning);
+    const platform::Color early = g.widget<platform::TextLabel>("timerText").color();
+    g.t.advance(0.5);
+    const platform::Color late = g.widget<platform::TextLabel>("timerText").color();
+    EXPECT_NE(early, late) << "it pulses";
+    EXPECT_NE(late, seconds);
+    g.press(g.rightButton());
+    EXPECT_EQ(g.widget<platform::TextLabel>("timerText").color(), seconds) << "once judged";
+    EXPECT_EQ(g.widget<platform::FillImage>("pbar").color(), bar);
+    EXPECT_EQ(g.widget<platform::TextLabel>("timerText").text(), "2")
+        << "the seconds the game wrote stay";
+}
+
+TEST(CountUp, TheScoreCountsUpToWhatTheGameWrote) {
+    GameLooks g;
+    g.t.advance(1);
+    g.press(g.rightButton());
+    const std::string written = g.widget<platform::TextLabel>("puanText").text();
+    EXPECT_EQ(written, "14");
+    EXPECT_FALSE(g.widget<platform::TextLabel>("puanText").drawn());
+    EXPECT_EQ(g.widget<platform::TextLabel>("puanGosterge").text(), "0") << "the count begins";
+    g.t.advance(0.2);
+    const int midway = std::stoi(g.widget<platform::TextLabel>("puanGosterge").text());
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 14);
+    g.t.advance(0.5);
+    EXPECT_EQ(g.widget<platform::TextLabel>("puanGosterge").text(), written);
+}
+
+TEST(SlideIn, TheCardsOfANewQuestionSlideInAndSettleWhereTheyWereMade) {
+    TestEngine t;
+    t.engine.loadNow(kGameScreen);
+    const platform::Rect made = t.engine.find("butd")->rect;
+    const platform::Rect madeText = t.engine.find("d")->rect;
+    t.advance(3.0);
+    t.frame();
+    EXPECT_GT(t.engine.find("butd")->rect.x, made.x) << "coming in from the right";
+    EXPECT_EQ(t.engine.find("d")->rect.x - madeText.x, t.engine.find("butd")->rect.x - made.x)
+        << "with what is on it";
+    EXPECT_EQ(t.engine.find("butd")->rect.y, made.y);
+    t.advance(0.5);
+    EXPECT_EQ(t.engine.find("butd")->rect.x, made.x);
+    EXPECT_EQ(t.engine.find("d")->rect.x, madeText.x);
+}
+
+TEST(FadeIn, EveryScreenComesUpOutOfAVeilThatThenGoes) {
+    for (int screen : {kMenuScreen, kGameScreen, kLeaderboardScreen, kSuggestionScreen}) {
+        TestEngine t;
+        t.engine.loadNow(screen);
+        const platform::Object* veil = nullptr;
+        for (const platform::Object* object : t.engine.objects()) {
+            if (object->layer() == platform::Layer::Scene) {
+                veil = object;
+            }
+        }
+        ASSERT_EQ(veil->name(), "gecis") << screen << ": laid over the whole screen";
+        EXPECT_EQ(veil->get<platform::Image>()->color().a, 1) << screen;
+        t.advance(0.1);
+        const float alpha = t.engine.find("gecis")->get<platform::Image>()->color().a;
+        EXPECT_GT(alpha, 0) << screen;
+        EXPECT_LT(alpha, 1) << screen;
+        t.advance(0.2);
+        EXPECT_EQ(t.engine.find("gecis"), nullptr) << screen << ": gone once clear";
+    }
+}
+
+TEST(BoardRanks, EachRowHasItsRankAndThePlayersOwnRowsTheirMark) {
+    TestEngine t;
+    t.host.notes().setLastName("Ece");
+    t.engine.loadNow(kLeaderboardScreen);
+    auto& names = *t.engine.find("nicklertxt")->get<platform::TextLabel>();
+    names.setText("Deniz\nEce\nKerem\nEce\n");
+    t.frame();
+    EXPECT_EQ(t.engine.find("siralar")->get<platform::TextLabel>()->text(), "1.\n\n3.\n\n");
+    EXPECT_EQ(t.engine.find("benimSiram")->get<platform::TextLabel>()->text(), "\n★ 2.\n\n★ 4.\n");
+    EXPECT_EQ(names.text(), "Deniz\nEce\nKerem\nEce\n") << "the names stay as written";
+
+    t.host.notes().setLastName("");
+    names.setText("Ece\n");
+    t.frame();
+    EXPECT_EQ(t.engine.find("siralar")->get<platform::TextLabel>()->text(), "1.\n")
+        << "no name sent, nothing marked";
+    EXPECT_EQ(t.engine.find("benimSiram")->get<platform::TextLabel>()->text(), "\n");
+}
+
+TEST(BoardRanks, TheNameSentFromTheEndPanelIsTheOneMarked) {
+    TestEngine t;
+    t.engine.loadNow(kGameScreen);
+    t.advance(3.2);
+    game::oyun& game = *t.engine.findActive<game::oyun>("Canvas");
+    t.press(game.state().mevcutcevap == "a" ? "butb" : "buta");
+    t.advance(1.6);
+    platform::FrameInput input;
+    input.edits.push_back({t.engine.find("nick")->get<platform::TextInput>(), "Ece"});
+    t.frame(0, input);
+    EXPECT_EQ(t.press("gonder"), platform::PressResult::Pressed);
+    EXPECT_EQ(t.host.notes().lastName(), "Ece");
+}
+
+}  // namespace
+}  // namespace velora::app

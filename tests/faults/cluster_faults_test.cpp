@@ -1,0 +1,332 @@
+// Three quiz-server instances behind a real load balancer on one PostgreSQL
+// database, under write load: one instance is killed and started again, then
+// the database is stopped at once and started again. Every acknowledged
+// score and vote must be there afterwards, the balancer must stop sending to
+// the dead instance, and the game must show only its own failure texts.
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/md5.h"
+#include "protocol/query_escape.h"
+#include "quiz-server/data_dir.h"
+#include "quiz-server/init_command.h"
+#include "quiz-server/storage_location.h"
+#include "tests/faults/scripted_game.h"
+#include "tests/support/required.h"
+#include "tests/support/server_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_engine.h"
+
+namespace velora::faults {
+namespace {
+
+using namespace std::chrono_literals;
+using velora::testing::ChildProcess;
+using velora::testing::TempDir;
+
+constexpr int kInstances = 3;
+const std::string kHost = "127.0.0.1";
+
+// A port nothing listens on now; the instances keep theirs across a restart,
+// so the balancer's list of them stays right.
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// HAProxy's view of an instance: "UP", "DOWN", ... from "show stat".
+std::string balancerState(const std::filesystem::path& socketPath, int instance) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string command = "show stat\n";
+        if (::write(fd, command.data(), command.size()) == static_cast<ssize_t>(command.size())) {
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+                reply.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    ::close(fd);
+    // CSV: proxy, server, then the status in the 18th field.
+    const std::string prefix = "instances,quiz" + std::to_string(instance) + ",";
+    const auto line = reply.find(prefix);
+    if (line == std::string::npos) {
+        return "";
+    }
+    std::size_t field = line;
+    for (int i = 0; i < 17; ++i) {
+        field = reply.find(',', field) + 1;
+    }
+    return reply.substr(field, reply.find(',', field) - field);
+}
+
+// Waits, up to a hang guard, until `done` holds.
+template <typename Condition>
+bool eventually(Condition done, std::chrono::seconds guard = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + guard;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+std::string scoreTarget(const std::string& name, int score) {
+    const std::string digits = std::to_string(score);
+    return "/dorvak/addscore.php?app=velora&name=" + protocol::queryEscapeBytes(name) +
+           "&score=" + digits +
+           "&hash=" + protocol::md5Hex(name + digits + velora::testing::kTestSecretKey);
+}
+
+// What the load's clients saw: the writes acknowledged, and any reply that is
+// neither a success nor a failure the game shows as one.
+struct Outcomes {
+    std::mutex mutex;
+    std::map<std::string, int> scores;
+    std::vector<long long> voters;
+    std::vector<std::string> undefined;
+    std::atomic<int> acknowledged{0};
+    std::atomic<int> failed{0};
+};
+
+bool allDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Signed scores of new names and skips of new devices, without pause.
+void writeLoad(int port, int client, int suggestion, Outcomes& outcomes,
+               const std::atomic<bool>& stop) {
+    httplib::Client http(kHost, port);
+    http.set_url_encode(false);
+    http.set_keep_alive(true);
+    http.set_read_timeout(10, 0);
+    for (int i = 0; !stop; ++i) {
+        const bool voting = i % 3 == 2;
+        const std::string name = "c" + std::to_string(client) + "-" + std::to_string(i);
+        const int score = (i * 7 + client) % 3526;
+        const long long devid = 10000000LL * (client + 1) + i;
+        const auto res = http.Get(voting ? "/dorvak/kontrol.php?app=velora&action=gotur&id=" +
+                                               std::to_string(suggestion) +
+                                               "&olay=atla&devid=" + std::to_string(devid)
+                                         : scoreTarget(name, score));
+        std::lock_guard lock(outcomes.mutex);
+        // The game reads a vote by its body alone and a score by its status.
+        const bool success = res && (voting ? res->body.ends_with("ok!") : res->status < 400);
+        if (success && res->status == 200 && (voting ? res->body == "ok!" : allDigits(res->body))) {
+            ++outcomes.acknowledged;
+            if (voting) {
+                outcomes.voters.push_back(devid);
+            } else {
+                outcomes.scores[name] = score;
+            }
+        } else if (success) {
+            outcomes.undefined.push_back(std::to_string(res->status) + " " + res->body);
+        } else {
+            ++outcomes.failed;
+        }
+    }
+}
+
+// The test stops its database while the load runs, so it has a cluster of
+// its own rather than the one the other tests share.
+class ClusterFaults : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        VELORA_REQUIRE_NOTHING_MISSING(
+            std::filesystem::exists(HAPROXY_EXE)
+                ? std::nullopt
+                : std::optional<std::string>("HAProxy is needed (Debian package haproxy)"));
+        postgres("start");
+        const auto missing = velora::testing::fileContents(postgresState / "missing");
+        VELORA_REQUIRE_NOTHING_MISSING(missing.empty() ? std::nullopt
+                                                       : std::optional<std::string>(missing));
+        std::string url = velora::testing::fileContents(postgresState / "url");
+        url.erase(url.find_last_not_of('\n') + 1);
+        database.kind = quiz_server::StorageLocation::Kind::Postgres;
+        database.postgresUrl = url;
+        quiz_server::initDataDir(data.root);
+        // The game's own key, so the scripted game's scores are accepted.
+        quiz_server::replaceFile(data.signingKey(), velora::testing::kTestSecretKey, 0600);
+        for (int i = 0; i < kInstances; ++i) {
+            ports.push_back(freePort());
+        }
+        frontPort = freePort();
+    }
+
+    std::unique_ptr<ChildProcess> startInstance(int i) {
+        auto instance = std::make_unique<ChildProcess>(
+            QUIZ_SERVER_EXE,
+            std::vector<std::string>{"serve", "--data", data.root.string(), "--port",
+                                     std::to_string(ports[i]), "--access-log", "off", "--database",
+                                     database.postgresUrl, "--trusted-proxy", kHost, "--rate-score",
+                                     "0", "--rate-vote", "0"},
+            temp.path(), "instance" + std::to_string(i));
+        httplib::Client probe(kHost, ports[i]);
+        EXPECT_TRUE(eventually([&] { return probe.Get("/dorvak/display.php?app=velora"); }))
+            << instance->err();
+        return instance;
+    }
+
+    std::unique_ptr<ChildProcess> startBalancer() {
+        std::vector<std::string> args{(temp.path() / "haproxy.sock").string()};
+        args.insert(args.begin(), kHost + ":" + std::to_string(frontPort));
+        for (const int port : ports) {
+            args.push_back(kHost + ":" + std::to_string(port));
+        }
+        {
+            ChildProcess config(BALANCER_CONFIG_SCRIPT, args, temp.path(), "haproxy.cfg");
+            EXPECT_EQ(config.wait(), 0) << config.err();
+        }
+        return std::make_unique<ChildProcess>(
+            HAPROXY_EXE,
+            std::vector<std::string>{"-f", (temp.path() / "haproxy.cfg.stdout.txt").string(),
+                                     "-db"},
+            temp.path(), "haproxy");
+    }
+
+    bool instanceIs(int i, const std::string& state) {
+        return eventually(
+            [&] { return balancerState(temp.path() / "haproxy.sock", i + 1) == state; });
+    }
+
+    void TearDown() override { postgres("stop"); }
+
+    void postgres(const char* command) {
+        ChildProcess run(POSTGRES_SCRIPT, {command, postgresState.string()}, temp.path(),
+                         std::string("postgres-") + command);
+        ASSERT_EQ(run.wait(), 0) << run.err();
+    }
+
+    std::string baseUrl() const {
+        return "http://" + kHost + ":" + std::to_string(frontPort) + "/dorvak/";
+    }
+
+    TempDir temp{"velora-cluster"};
+    quiz_server::DataDir data{temp.path() / "data"};
+    std::filesystem::path postgresState = temp.path() / "postgres";
+    quiz_server::StorageLocation database;
+    std::vector<int> ports;
+    int frontPort = 0;
+};
+
+TEST_F(ClusterFaults, AcknowledgedWritesSurviveAKilledInstanceAndARestartedDatabase) {
+    const int suggestion =
+        quiz_server::openStorage(database)->addSuggestion("velora", {"soru", "dogru", "", "", ""});
+    std::vector<std::unique_ptr<ChildProcess>> instances;
+    for (int i = 0; i < kInstances; ++i) {
+        instances.push_back(startInstance(i));
+    }
+    const auto balancer = startBalancer();
+    for (int i = 0; i < kInstances; ++i) {
+        ASSERT_TRUE(instanceIs(i, "UP")) << balancer->err();
+    }
+
+    Outcomes outcomes;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 6; ++c) {
+        clients.emplace_back([&, c] { writeLoad(frontPort, c, suggestion, outcomes, stop); });
+    }
+    const auto moreAcknowledged = [&](int count) {
+        const int target = outcomes.acknowledged + count;
+        return eventually([&] { return outcomes.acknowledged >= target; });
+    };
+    ASSERT_TRUE(moreAcknowledged(300));
+
+    // One instance dies mid-request; the balancer takes it out and the load goes on.
+    instances[1]->signal(SIGKILL);
+    EXPECT_EQ(instances[1]->wait(), -SIGKILL);
+    ASSERT_TRUE(instanceIs(1, "DOWN"));
+    // Every client has sent more since: what was in flight at the kill is done.
+    ASSERT_TRUE(moreAcknowledged(300));
+    const int failedWhileDown = outcomes.failed;
+    ASSERT_TRUE(moreAcknowledged(300));
+    EXPECT_EQ(outcomes.failed, failedWhileDown) << "requests went to the dead instance";
+    {
+        // The game's score goes through the instances that are left.
+        ScriptedGame game(baseUrl(), temp.path() / "store-1");
+        ASSERT_EQ(game.play(kLostGameScript), "");
+        ASSERT_EQ(game.play("press gonder\nwait-requests 30\nexpect gonder interactable false"),
+                  "");
+        const std::string shown = game.label("durum").text();
+        EXPECT_TRUE(shown.ends_with(". Oldunuz Tebrikler!") || shown == "Puanınız Gönderildi!")
+            << shown;
+    }
+    instances[1] = startInstance(1);
+    ASSERT_TRUE(instanceIs(1, "UP"));
+    ASSERT_TRUE(moreAcknowledged(300));
+
+    // The database stops at once, as in a crash, and comes back.
+    postgres("halt");
+    {
+        ScriptedGame game(baseUrl(), temp.path() / "store-2");
+        ASSERT_EQ(game.play(kLostGameScript), "");
+        EXPECT_EQ(game.play("press gonder\nwait-requests 30\n"
+                            "expect durum text \"İnternet Bağlantınızı Kontrol Edin!\"\n"
+                            "expect gonder interactable true"),
+                  "");
+        ASSERT_EQ(game.play("back\nload 2\nwait-requests 30"), "");
+        EXPECT_EQ(game.label("durum").text(), "Bağlantı Hatası!");
+    }
+    postgres("resume");
+    ASSERT_TRUE(moreAcknowledged(300));
+    stop = true;
+    for (auto& client : clients) {
+        client.join();
+    }
+
+    EXPECT_TRUE(outcomes.undefined.empty())
+        << outcomes.undefined.size()
+        << " replies the game cannot read, the first: " << outcomes.undefined.front();
+    const auto storage = quiz_server::openStorage(database);
+    std::map<std::string, int> stored;
+    for (const auto& entry : storage->board("velora", 1000000)) {
+        stored[entry.name] = entry.score;
+    }
+    std::size_t lostScores = 0;
+    for (const auto& [name, score] : outcomes.scores) {
+        const auto it = stored.find(name);
+        lostScores += it == stored.end() || it->second != score ? 1 : 0;
+    }
+    EXPECT_EQ(lostScores, 0u) << "of " << outcomes.scores.size() << " acknowledged scores";
+    // A device whose skip was kept is not offered the suggestion again.
+    std::size_t lostVotes = 0;
+    for (const long long devid : outcomes.voters) {
+        lostVotes += storage->nextPending("velora", devid).has_value() ? 1 : 0;
+    }
+    EXPECT_EQ(lostVotes, 0u) << "of " << outcomes.voters.size() << " acknowledged votes";
+    EXPECT_GT(stored.count("Ada Sarıçam & Kaan"), 0u);
+}
+
+}  // namespace
+}  // namespace velora::faults

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "quiz-server/maintainer_commands.h"
+#include "quiz-server/migrate_command.h"
+#include "quiz-server/migrations.h"
+#include "quiz-server/pg_connection.h"
+#include "quiz-server/sqlite_db.h"
+#include "quiz-server/sqlite_storage.h"
+#include "tests/quiz-server/test_server.h"
+
+namespace velora::quiz_server::testing {
+namespace {
+
+class SchemaVersions : public OnEachBackend {};
+
+// A newer server's database: an older one must not run on it.
+TEST_P(SchemaVersions, ADatabaseNewerThanTheServerIsRefused) {
+    TestDatabase database(GetParam());
+    const int latest = GetParam() == Backend::Sqlite ? sqliteMigrations().back().version
+                                                     : postgresMigrations().back().version;
+    database.open()->addScore("velora", "Ada", 10, 100);
+    const std::string newer = std::to_string(latest + 1);
+    if (GetParam() == Backend::Sqlite) {
+        Database db(database.location().sqliteFile);
+        db.exec(("INSERT INTO schema_migrations(version) VALUES(" + newer + ")").c_str());
+    } else {
+        PgConnection db(database.location().postgresUrl);
+        db.query("INSERT INTO schema_migrations(version) VALUES($1)", {latest + 1});
+    }
+    try {
+        database.open();
+        FAIL() << "opened a database at version " << newer;
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("schema version " + newer + ", newer than"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_P(SchemaVersions, ReopeningAppliesNothingTwice) {
+    TestDatabase database(GetParam());
+    database.open()->addScore("velora", "Ada", 10, 100);
+    const auto again = database.open();
+    EXPECT_EQ(again->board("velora", 10).at(0).name, "Ada");
+    EXPECT_EQ(again->counts().at("velora").submissions, 1);
+}
+
+// A file made before the schema had versions has all of version 1 but no record of it.
+TEST(SchemaVersions, AnUnversionedSqliteFileKeepsItsRows) {
+    TempDir temp;
+    const auto file = temp.path() / "quiz.db";
+    {
+        Database db(file);
+        db.exec(sqliteMigrations().front().sql);
+        db.exec("INSERT INTO scores(id, app, name, score) VALUES(1, 'velora', 'Ada', 7)");
+        db.exec(
+            "INSERT INTO best_scores(app, name, score, submission_id) VALUES('velora', 'Ada', 7, "
+            "1)");
+    }
+    SqliteStorage storage(file);
+    EXPECT_EQ(storage.board("velora", 10).at(0).score, 7);
+    Database db(file);
+    auto version = db.prepare("SELECT max(version) FROM schema_migrations");
+    ASSERT_TRUE(version->step());
+    EXPECT_EQ(version->integer(0), sqliteMigrations().back().version);
+}
+
+class Migrate : public ::testing::Test {
+  protected:
+    void SetUp() override { VELORA_REQUIRE_BACKEND(Backend::Postgres); }
+};
+
+// A community with every kind of row moves over, and the server on the copy
+// goes on where the old one stopped.
+TEST_F(Migrate, CopiesEveryRowAndTheServerGoesOnFromThere) {
+    TestDatabase from(Backend::Sqlite);
+    TestDatabase to(Backend::Postgres);
+    int pendingId = 0;
+    {
+        const auto source = from.open();
+        source->addScore("velora", "Ada", 10, 100);
+        source->addScore("velora", "Ada", 30, 100);
+        source->addScore("velora", "Bora\\tTab", 20, 100);
+        source->addScore("velora", "Kaba", 99, 100);
+        source->addScore("other", "Ece", 5, 100);
+        source->hideName("velora", "Kaba");
+        const int approvedId =
+            source->addSuggestion("velora", {"Soru \xc5\x9f?", "Do\xc4\x9fru", "a", "", "c"});
+        pendingId = source->addSuggestion("velora", {"Bekleyen", "x", "", "", ""});
+        for (int dev = 1; dev <= 3; ++dev) {
+            const std::string address = "10.0.0." + std::to_string(dev);
+            source->vote("velora", approvedId, {dev, address}, VoteEvent::Approve, {});
+        }
+        source->vote("velora", pendingId, {7, "10.0.0.7"}, VoteEvent::Wrong, {});
+        source->vote("velora", pendingId, {8, {}}, VoteEvent::Skip, {});
+    }
+    const std::string report =
+        migrateSqliteToPostgres(from.location().sqliteFile, to.location().postgresUrl);
+    EXPECT_NE(report.find("scores: 5 rows\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("counted_addresses: 4 rows\n"), std::string::npos) << report;
+
+    const auto source = from.open();
+    const auto target = to.open();
+    EXPECT_EQ(formatCounts(*target), formatCounts(*source));
+    EXPECT_EQ(exportApproved(*target, "velora"), exportApproved(*source, "velora"));
+    const auto board = target->board("velora", 10);
+    ASSERT_EQ(board.size(), 2u);
+    EXPECT_EQ(board[0].name, "Ada");
+    EXPECT_EQ(board[1].name, "Bora\\tTab");
+    // The votes came along: these devices are done with the suggestion,
+    // another is offered it, and an address that counted counts no more.
+    EXPECT_FALSE(target->nextPending("velora", 7).has_value());
+    EXPECT_EQ(target->nextPending("velora", 9)->id, pendingId);
+    EXPECT_EQ(target->vote("velora", pendingId, {7, {}}, VoteEvent::Approve, {}),
+              VoteOutcome::AlreadyVoted);
+    // New rows are numbered after the copied ones.
+    EXPECT_GT(target->addSuggestion("velora", {"yeni", "d", "", "", ""}), pendingId);
+    EXPECT_EQ(target->addScore("velora", "Can", 40, 100), 1);
+
+    try {
+        migrateSqliteToPostgres(from.location().sqliteFile, to.location().postgresUrl);
+        FAIL() << "copied into a database that holds rows";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("empty one only"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(target->counts().at("velora").submissions, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SchemaVersions, kEachBackend, backendName);
+
+}  // namespace
+}  // namespace velora::quiz_server::testing

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "quiz-server/storage.h"
+#include "quiz-server/storage_location.h"
+#include "tests/support/required.h"
+#include "tests/support/temp_dir.h"
+
+namespace velora::quiz_server::testing {
+
+enum class Backend { Sqlite, Postgres };
+
+// "sqlite" or "postgresql", for the names of parametrised tests.
+std::string backendName(const ::testing::TestParamInfo<Backend>& info);
+void PrintTo(Backend backend, std::ostream* out);
+
+// Why the PostgreSQL tests cannot run here, or nullopt when they can. The
+// cluster is the one scripts/test_postgres.sh started for this build (ctest
+// starts it as a fixture and says where in VELORA_TEST_POSTGRES_STATE).
+std::optional<std::string> postgresUnavailable();
+
+// Why a test on `backend` cannot run here, or nullopt.
+std::optional<std::string> backendUnavailable(Backend backend);
+
+// In SetUp of a test on `backend`.
+#define VELORA_REQUIRE_BACKEND(backend) \
+    VELORA_REQUIRE_NOTHING_MISSING(::velora::quiz_server::testing::backendUnavailable(backend))
+
+// A test run once on each backend; the test makes its servers on GetParam().
+class OnEachBackend : public ::testing::TestWithParam<Backend> {
+  protected:
+    void SetUp() override { VELORA_REQUIRE_BACKEND(GetParam()); }
+};
+
+inline const auto kEachBackend = ::testing::Values(Backend::Sqlite, Backend::Postgres);
+
+// A fresh, empty database of one backend: a SQLite file in a temporary
+// folder, or a schema of its own in the test cluster, dropped at the end.
+class TestDatabase {
+  public:
+    explicit TestDatabase(Backend backend);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    Backend backend() const { return backend_; }
+    // Opens another storage on the same database, as another server process
+    // or a maintainer command would.
+    std::unique_ptr<Storage> open() const;
+    const StorageLocation& location() const { return location_; }
+    // What --database takes for it.
+    std::string databaseOption() const;
+
+  private:
+    Backend backend_;
+    velora::testing::TempDir dir_;
+    StorageLocation location_;
+    std::string schema_;
+};
+
+}  // namespace velora::quiz_server::testing

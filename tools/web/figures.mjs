@@ -1,0 +1,110 @@
+// The browser build's figures, in headless Chromium as a phone against a
+// real quiz-server (docs/performance.md has the runs):
+//   - bytes a first and a second visit take from the network (compressed,
+//     headers included), and which files;
+//   - time from navigation to the first drawn menu, beside a page that only
+//     draws once, made with the same toolchain, in the same run;
+//   - CPU time of the page's main thread per frame with a question open.
+// Usage (after scripts/web_test.sh has built everything):
+//   VELORA_QUIZ_SERVER=build/ci/quiz-server/quiz-server \
+//   VELORA_WEB_SITE=build/web/web/test-site node tools/web/figures.mjs [RUNS]
+import {readFileSync, mkdtempSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {launchBrowser, startServer, openGame, phone} from '../../tests/web/support.mjs';
+
+const runs = Number(process.argv[2] || 5);
+
+// What the server sent, from its access log: one line a request, with the
+// body's bytes as sent (compressed where the client took gzip). Headers are
+// left out; they add about 450 bytes a reply.
+function served(log) {
+  return readFileSync(log, 'utf8').split('\n').filter((line) => line !== '').map((line) => {
+    const [, , method, path, status, bytes] = line.split(' ');
+    return {method, path, status: Number(status), bytes: Number(bytes)};
+  });
+}
+
+function report(title, lines) {
+  const total = lines.reduce((sum, line) => sum + line.bytes, 0);
+  console.log(`${title}: ${total} bytes of bodies in ${lines.length} replies`);
+  for (const line of lines) console.log(`  ${line.status} ${line.path} ${line.bytes}`);
+}
+
+async function firstDrawn(browser, url) {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  await page.goto(url);
+  const at = await page.waitForFunction(
+      () => performance.getEntriesByName('first-drawn-frame')[0]?.startTime, null, {polling: 10});
+  const value = await at.jsonValue();
+  await context.close();
+  return value;
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+const log = join(mkdtempSync(join(tmpdir(), 'velora-figures-')), 'access.log');
+const server = await startServer(['--access-log', log]);
+const browser = await launchBrowser();
+try {
+  // A first visit, with the service worker storing the game as it installs,
+  // then a second one in the same profile.
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForTimeout(1500);
+  const firstVisit = served(log);
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.veloraInspect && window.veloraInspect('basla'));
+  await page.waitForTimeout(1500);
+  report('first visit', firstVisit);
+  report('second visit', served(log).slice(firstVisit.length));
+  await context.close();
+
+  const game = [];
+  const minimal = [];
+  for (let i = 0; i < runs; ++i) {
+    minimal.push(await firstDrawn(browser, server.url + 'minimal/'));
+    game.push(await firstDrawn(browser, server.url));
+  }
+  const g = median(game);
+  const m = median(minimal);
+  console.log(`first drawn frame, median of ${runs}: game ${g.toFixed(1)} ms, ` +
+              `minimal page ${m.toFixed(1)} ms, ratio ${(g / m).toFixed(2)}; fastest: game ` +
+              `${Math.min(...game).toFixed(1)} ms, minimal ${Math.min(...minimal).toFixed(1)} ms`);
+  console.log(`  game runs: ${game.map((v) => v.toFixed(0)).join(' ')}`);
+  console.log(`  minimal runs: ${minimal.map((v) => v.toFixed(0)).join(' ')}`);
+
+  // A question open, its clock running: the main thread's busy time over
+  // the frames of four seconds.
+  const player = await openGame(browser, server.url);
+  await player.tap('basla');
+  await player.waitFor('buta', (o) => o && o.interactable, 10000);
+  const cdp = await player.page.context().newCDPSession(player.page);
+  await cdp.send('Performance.enable');
+  const metric = async (name) =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((x) => x.name === name).value;
+  const countFrames = () => player.page.evaluate(() => new Promise((resolve) => {
+    let frames = 0;
+    const end = performance.now() + 4000;
+    const tick = () => (performance.now() < end ? (++frames, requestAnimationFrame(tick))
+                                                : resolve(frames));
+    requestAnimationFrame(tick);
+  }));
+  const busyBefore = await metric('TaskDuration');
+  const scriptBefore = await metric('ScriptDuration');
+  const frames = await countFrames();
+  const busy = (await metric('TaskDuration')) - busyBefore;
+  const script = (await metric('ScriptDuration')) - scriptBefore;
+  console.log(`question open: ${frames} frames in 4 s, main thread busy ` +
+              `${(busy * 1000 / frames).toFixed(3)} ms a frame ` +
+              `(script ${(script * 1000 / frames).toFixed(3)} ms)`);
+} finally {
+  await browser.close();
+  await server.stop();
+}
