@@ -103,6 +103,14 @@ class RetainedFrameTest : public ::testing::Test {
         EXPECT_EQ(differing, 0u) << what << ": pixels that differ from the frame drawn whole";
     }
 
+    static void tab() {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_TAB;
+        event.key.state = SDL_PRESSED;
+        SDL_PushEvent(&event);
+    }
+
     static void mouseTo(int x, int y) {
         SDL_Event event{};
         event.type = SDL_MOUSEMOTION;
@@ -179,6 +187,15 @@ TEST_F(RetainedFrameTest, ChangesOverNothingLeaveNoTrace) {
         Object& cross = e.create("cross");
         cross.rect = {460, 40, 40, 40};
         cross.add<Icon>(IconShape::Cross, kWhite, 4);
+        Object& check = e.create("check");
+        check.rect = {460, 100, 40, 30};
+        check.add<Icon>(IconShape::Check, kWhite, 5);
+        Object& ring = e.create("ring");
+        ring.rect = {450, 150, 60, 60};
+        ring.add<Icon>(IconShape::Ring, Color{0.2f, 0.9f, 0.5f, 1}, 4, 14);
+        Object& button = e.create("button");
+        button.rect = {300, 560, 200, 60};
+        button.add<Button>();
         Object& list = e.create("list");
         list.rect = {40, 320, 300, 200};
         list.add<ScrollView>();
@@ -190,6 +207,19 @@ TEST_F(RetainedFrameTest, ChangesOverNothingLeaveNoTrace) {
                                       .wrap = false,
                                       .valign = VAlign::Top,
                                       .shrinkToFit = false});
+        // A name cut at the list's right side, as the leaderboard's are.
+        Object& name = e.create("name", &list);
+        name.rect = {200, 330, 120, 40};
+        name.add<TextLabel>("Uzun bir oyuncu adı", kWhite,
+                            TextStyle{.size = 30,
+                                      .align = Align::Left,
+                                      .wrap = false,
+                                      .shrinkToFit = false,
+                                      .clipSides = true});
+        Object& tag = e.create("tag");
+        tag.rect = {40, 880, 100, 40};
+        tag.add<TextLabel>("Kesilen yazı", kWhite,
+                           TextStyle{.size = 30, .wrap = false, .clipSides = true});
         Object& cover = e.create("cover");
         cover.rect = {0, 0, 540, 960};
         cover.setLayer(Layer::Overlay);
@@ -211,6 +241,13 @@ TEST_F(RetainedFrameTest, ChangesOverNothingLeaveNoTrace) {
         {"a text changed", [&] { e.findActive<TextLabel>("text")->setText("İki"); }},
         {"a text hidden", [&] { e.findActive<TextLabel>("text")->setDrawn(false); }},
         {"an icon hidden", [&] { e.find("cross")->setActive(false); }},
+        {"a check moved", [&] { e.find("check")->rect.y += 9; }},
+        {"a ring moved", [&] { e.find("ring")->rect.x -= 13; }},
+        {"the keyboard's focus on a button", [&] { tab(); }},
+        {"the focus ring moved with its button", [&] { e.find("button")->rect.y -= 40; }},
+        {"a name cut in the list changed",
+         [&] { e.findActive<TextLabel>("name")->setText("Kısa"); }},
+        {"a cut text moved", [&] { e.find("tag")->rect.x += 25; }},
         {"a list scrolled", [&] { e.findActive<ScrollView>("list")->setOffset(90); }},
         {"an overlay shown", [&] { e.find("cover")->setActive(true); }},
         {"a card moved under it", [&] { e.find("card")->rect.y += 300; }},
