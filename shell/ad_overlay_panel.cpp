@@ -34,7 +34,7 @@ std::string interstitialStatus(const AdOverlay& shown) {
 AdOverlayPanel::AdOverlayPanel(platform::ads::AdDisplay& display) : display_(display) {}
 
 bool AdOverlayPanel::covering() const {
-    return display_.overlay().showing != AdShowing::Nothing;
+    return display_.showing() != AdShowing::Nothing;
 }
 
 void AdOverlayPanel::update() {
