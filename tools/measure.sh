@@ -78,13 +78,31 @@ first_frame_ms() {
     fi
     printf '%.0f\n' "$(echo "($shown - $start) * 1000" | bc -l)"
 }
+# A function's figure over $runs runs: "median ms (min, max)".
+spread_ms() {
+    local sorted
+    mapfile -t sorted < <(for _ in $(seq "$runs"); do "$1"; done | sort -n)
+    echo "${sorted[$((runs / 2))]} ms (${sorted[0]}, ${sorted[$((runs - 1))]})"
+}
 first_frame_ms >/dev/null
-starts=()
-for _ in $(seq "$runs"); do
-    starts+=("$(first_frame_ms)")
-done
-mapfile -t sorted < <(printf '%s\n' "${starts[@]}" | sort -n)
-median=${sorted[$((runs / 2))]}
+start_spread=$(spread_ms first_frame_ms)
+
+# The exit: from the scenario's last line to the end of the process, its
+# window and sound device open (SDL's dummy audio driver), so that what the
+# closing waits for is counted.
+printf 'echo "leaving"\n' >"$work/leave.scn"
+exit_ms() {
+    fresh_home
+    local left="" line
+    while IFS= read -r line; do
+        if [ "$line" = "leaving" ]; then
+            left=$EPOCHREALTIME
+        fi
+    done < <(env XDG_CONFIG_HOME="$work/home" stdbuf -oL "$velora" --seed 7 \
+        --store "$work/home/store" --scenario "$work/leave.scn" 2>/dev/null)
+    printf '%.0f\n' "$(echo "($EPOCHREALTIME - $left) * 1000" | bc -l)"
+}
+exit_spread=$(spread_ms exit_ms)
 
 # Peak memory over the whole game of the scenario tests: every question
 # answered right, then the completion message. Drawn in the window at four
@@ -119,7 +137,8 @@ echo "## The executable (release build)"
 echo
 echo "| Figure | Value |"
 echo "|---|---|"
-echo "| Cold start to first drawn frame, offscreen driver (median of $runs; min, max) | ${median} ms (${sorted[0]}, ${sorted[$((runs - 1))]}) |"
+echo "| Cold start to first drawn frame, offscreen driver (median of $runs; min, max) | ${start_spread} |"
+echo "| Exit from the scenario's last line, sound device open (median of $runs; min, max) | ${exit_spread} |"
 echo "| Peak resident memory, whole scripted game, headless | $((headless_kib / 1024)) MiB |"
 echo "| Peak resident memory, whole scripted game, drawn offscreen | $((drawn_kib / 1024)) MiB |"
 echo "| Binary size (stripped) | $((size / 1024)) KiB ($((stripped / 1024)) KiB) |"
