@@ -37,7 +37,10 @@ class ScriptedDriver final : public platform::scenario::FrameDriver {
             ads_->advance(dt);
         }
         inner_.frame(dt, input);
-        lastPresses_ = inner_.lastPresses();
+        // Most frames press nothing: no copy of one empty list to another.
+        if (!lastPresses_.empty() || !inner_.lastPresses().empty()) {
+            lastPresses_ = inner_.lastPresses();
+        }
     }
     bool screenshot(const std::string& path, std::string& error) override {
         return inner_.screenshot(path, error);

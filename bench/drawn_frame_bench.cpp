@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/instruction_count.h"
 #include "bench/screen_setup.h"
 #include "platform/sdl/front_end.h"
 #include "platform/widgets.h"
@@ -38,15 +39,21 @@ void BM_DrawnScreenFrame(benchmark::State& state) {
     if (!frontEnd) {
         return;
     }
-    frontEnd->step(0);
-    const auto textBefore = frontEnd->textBuilds();
-    const auto drawnBefore = frontEnd->framesDrawn();
+    // A few frames first, as in play: the lists a frame is recorded and
+    // compared in have grown to the screen's size by then.
     bool full = false;
-    for (auto _ : state) {
+    for (int frame = 0; frame < 4; ++frame) {
         full = !full;
         bar.setFill(full ? 1.0f : 0.0f);
         frontEnd->step(0);
     }
+    const auto textBefore = frontEnd->textBuilds();
+    const auto drawnBefore = frontEnd->framesDrawn();
+    velora::bench::countedLoop(state, "drawn frame, screen " + std::to_string(state.range(0)), [&] {
+        full = !full;
+        bar.setFill(full ? 1.0f : 0.0f);
+        frontEnd->step(0);
+    });
     // 1 and 0 while the redraw and the text cache work as meant.
     state.counters["frames_drawn_per_frame"] =
         benchmark::Counter(static_cast<double>(frontEnd->framesDrawn() - drawnBefore),
@@ -66,9 +73,8 @@ void BM_SteadyScreenFrame(benchmark::State& state) {
     }
     frontEnd->step(0);
     const auto drawnBefore = frontEnd->framesDrawn();
-    for (auto _ : state) {
-        frontEnd->step(0);
-    }
+    velora::bench::countedLoop(state, "steady frame, screen " + std::to_string(state.range(0)),
+                               [&] { frontEnd->step(0); });
     state.counters["frames_drawn_per_frame"] =
         benchmark::Counter(static_cast<double>(frontEnd->framesDrawn() - drawnBefore),
                            benchmark::Counter::kAvgIterations);

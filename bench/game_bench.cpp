@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/instruction_count.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -11,10 +12,8 @@ using velora::testing::GameFixture;
 void BM_GameFrameWithQuestionOpen(benchmark::State& state) {
     GameFixture f;
     f.t.advance(3);
-    for (auto _ : state) {
-        // Zero-length frames keep the question open however long this runs.
-        f.t.frame(0);
-    }
+    // Zero-length frames keep the question open however long this runs.
+    velora::bench::countedLoop(state, "headless frame, question open", [&f] { f.t.frame(0); });
     benchmark::DoNotOptimize(f.game()->state().timer);
 }
 BENCHMARK(BM_GameFrameWithQuestionOpen);

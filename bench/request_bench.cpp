@@ -74,13 +74,15 @@ void BM_LeaderboardSplit1000Entries(benchmark::State& state) {
         reply +=
             "Ayşe Işık " + std::to_string(i) + protocol::kFieldSeparator + std::to_string(3290 - i);
     }
+    std::vector<std::string_view> entries;
+    std::vector<std::string_view> fields;
     for (auto _ : state) {
         std::string names;
         std::string scores;
-        for (const std::string& entry :
-             protocol::splitKeepingEmpty(reply, protocol::kEntrySeparator)) {
-            leaderboard::appendEntry(protocol::splitKeepingEmpty(entry, protocol::kFieldSeparator),
-                                     names, scores);
+        protocol::splitKeepingEmpty(reply, protocol::kEntrySeparator, entries);
+        for (const std::string_view entry : entries) {
+            protocol::splitKeepingEmpty(entry, protocol::kFieldSeparator, fields);
+            leaderboard::appendEntry(fields, names, scores);
         }
         benchmark::DoNotOptimize(names);
         benchmark::DoNotOptimize(scores);

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view body =
         lineEnd == std::string_view::npos ? std::string_view{} : input.substr(lineEnd + 1);
 
-    const auto decoded = velora::platform::decodeBody(contentType, body);
+    const auto decoded = velora::platform::decodeBody(contentType, std::string(body));
     check(toValidUtf8(decoded.text) == decoded.text, "the decoded text is well-formed UTF-8");
     check(decoded.charset == velora::platform::charsetOf(contentType),
           "the decoded body names the header's charset");

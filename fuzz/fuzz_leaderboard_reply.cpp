@@ -19,7 +19,7 @@ namespace {
 
 using velora::fuzz::check;
 
-std::string joined(const std::vector<std::string>& pieces, char separator) {
+std::string joined(const std::vector<std::string_view>& pieces, char separator) {
     std::string text;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i > 0) {
@@ -45,15 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using velora::leaderboard::appendEntry;
     const std::string_view reply(reinterpret_cast<const char*>(data), size);
 
-    const auto entries = splitKeepingEmpty(reply, kEntrySeparator);
+    std::vector<std::string_view> entries;
+    splitKeepingEmpty(reply, kEntrySeparator, entries);
+    std::vector<std::string_view> fields;
     check(joined(entries, kEntrySeparator) == reply, "the entries joined give the reply back");
     check(entries.size() == countOf(reply, kEntrySeparator) + 1,
           "a reply has one entry more than separators");
     std::string names;
     std::string scores;
     std::size_t paired = 0;
-    for (const std::string& entry : entries) {
-        const auto fields = splitKeepingEmpty(entry, kFieldSeparator);
+    for (const std::string_view entry : entries) {
+        splitKeepingEmpty(entry, kFieldSeparator, fields);
         check(joined(fields, kFieldSeparator) == entry, "the fields joined give the entry back");
         const bool added = appendEntry(fields, names, scores);
         check(added == (fields.size() >= 2), "an entry is added when it has a name and a score");
@@ -67,10 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The input as a name the server writes: the game reads back one entry of
     // a name and a score for each player, one line each.
     const std::string board = formatBoard({{std::string(reply), 12}, {std::string(reply), 3}});
-    const auto written = splitKeepingEmpty(board, kEntrySeparator);
+    std::vector<std::string_view> written;
+    splitKeepingEmpty(board, kEntrySeparator, written);
     check(written.size() == 2, "a written board has one entry a player");
-    for (const std::string& entry : written) {
-        const auto fields = splitKeepingEmpty(entry, kFieldSeparator);
+    for (const std::string_view entry : written) {
+        splitKeepingEmpty(entry, kFieldSeparator, fields);
         check(fields.size() == 2 && fields[0] == boardSafeName(reply),
               "a written entry is the safe name and the score");
         check(countOf(fields[0], '\n') == 0, "a written name takes one line");

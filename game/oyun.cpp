@@ -1,7 +1,9 @@
 #include "game/oyun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "platform/engine.h"
 #include "platform/random.h"
@@ -84,7 +86,15 @@ void oyun::update() {
     const float t = engine().clock().now() - starttime;
     timer = t;
     if (t <= kTurnSeconds) {
-        timerText->setText(std::to_string(nearestEven(kTurnSeconds - t)));
+        // Written out in place: the label changes once a second, and most
+        // frames need no new text to see that.
+        char seconds[16];
+        const char* end =
+            std::to_chars(seconds, seconds + sizeof seconds, nearestEven(kTurnSeconds - t)).ptr;
+        if (const std::string_view shown(seconds, static_cast<std::size_t>(end - seconds));
+            timerText->text() != shown) {
+            timerText->setText(std::string(shown));
+        }
         pbar->setFill((kTurnSeconds - t) / kTurnSeconds);
         if (tickbasladi && t >= kTickAfterSeconds) {
             tick->play();

@@ -2,7 +2,8 @@
 
 namespace velora::leaderboard {
 
-bool appendEntry(const std::vector<std::string>& fields, std::string& names, std::string& scores) {
+bool appendEntry(const std::vector<std::string_view>& fields, std::string& names,
+                 std::string& scores) {
     if (fields.size() < 2) {
         return false;
     }

@@ -36,14 +36,17 @@ void hs::GetScores() {
 
 platform::Sequence hs::fetching() {
     const platform::HttpOutcome outcome = co_await engine().http().get(highscoreURL);
-    puan = protocol::splitKeepingEmpty(outcome.body, protocol::kEntrySeparator);
+    protocol::splitKeepingEmpty(outcome.body, protocol::kEntrySeparator, puan);
     // Logged before anything else, also after a failure (an empty line when
     // no answer came).
     engine().log().info("leaderboard", outcome.body);
     if (outcome.error.empty()) {
         baglandi();
-        for (const std::string& entry : puan) {
-            ayrik = protocol::splitKeepingEmpty(entry, protocol::kFieldSeparator);
+        // The columns hold no more than the reply.
+        nickler.reserve(outcome.body.size());
+        puanlar.reserve(outcome.body.size());
+        for (const std::string_view entry : puan) {
+            protocol::splitKeepingEmpty(entry, protocol::kFieldSeparator, ayrik);
             // An entry without a comma (what an empty reply, a trailing "|" or
             // a doubled "|" leave) has no score beside its name: it is skipped,
             // and the lines of the two columns stay paired.
@@ -56,6 +59,8 @@ platform::Sequence hs::fetching() {
         durum->setColor(platform::kRed);
         engine().log().warning("leaderboard", outcome.error);
     }
+    puan.clear();
+    ayrik.clear();
 }
 
 void hs::baglandi() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
@@ -27,10 +28,11 @@ class hs final : public platform::Component {
 
   private:
     std::string highscoreURL;
-    std::vector<std::string> puan;
+    // Views of the reply, cleared before it goes.
+    std::vector<std::string_view> puan;
     std::string puanlar;
     std::string nickler;
-    std::vector<std::string> ayrik;
+    std::vector<std::string_view> ayrik;
 
   public:
     platform::TextLabel* nicklertxt = nullptr;

@@ -27,7 +27,8 @@ class Component {
     virtual void lateUpdate() {}
 
     Object& object() const { return *object_; }
-    Engine& engine() const;
+    // Kept beside the object: most components ask for it every frame.
+    Engine& engine() const { return *engine_; }
 
     // Expires the moment the component's object is destroyed. A sequence that
     // acts on this component watches it and stops with it.
@@ -37,6 +38,7 @@ class Component {
   private:
     friend class Object;
     Object* object_ = nullptr;
+    Engine* engine_ = nullptr;
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/cover.h"
 #include "platform/log.h"
@@ -54,7 +55,36 @@ void Engine::loadNow(int index) {
 
 Object& Engine::create(std::string name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name), parent));
+    objects_.back()->serial_ = nextSerial_++;
+    orderStale_ = true;
     return *objects_.back();
+}
+
+void Engine::enlist(Object& object, Component& component, bool updates, bool updatesLate) {
+    for (const Step step : {Step::Update, Step::LateUpdate}) {
+        if (!(step == Step::Update ? updates : updatesLate)) {
+            continue;
+        }
+        const Stepper stepper{&object, &component};
+        if (stepping_) {
+            enlisted_.emplace_back(stepper, step);
+            continue;
+        }
+        auto& list = step == Step::Update ? updaters_ : lateUpdaters_;
+        // After every stepper of an object made no later: almost always the end.
+        auto at = list.end();
+        while (at != list.begin() && std::prev(at)->object->serial_ > object.serial_) {
+            --at;
+        }
+        list.insert(at, stepper);
+    }
+}
+
+void Engine::mergeEnlisted() {
+    auto pending = std::exchange(enlisted_, {});
+    for (const auto& [stepper, step] : pending) {
+        enlist(*stepper.object, *stepper.component, step == Step::Update, step == Step::LateUpdate);
+    }
 }
 
 void Engine::destroy(Object& object) {
@@ -87,17 +117,20 @@ Object* Engine::find(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<const Object*> Engine::objects() const {
-    std::vector<const Object*> live;
-    live.reserve(objects_.size());
-    std::vector<const Object*> overlay;
+const std::vector<const Object*>& Engine::objects() const {
+    if (!orderStale_) {
+        return order_;
+    }
+    order_.clear();
+    overlayOrder_.clear();
     for (const auto& object : objects_) {
         if (!object->destroyed()) {
-            (object->layer() == Layer::Overlay ? overlay : live).push_back(object.get());
+            (object->layer() == Layer::Overlay ? overlayOrder_ : order_).push_back(object.get());
         }
     }
-    live.insert(live.end(), overlay.begin(), overlay.end());
-    return live;
+    order_.insert(order_.end(), overlayOrder_.begin(), overlayOrder_.end());
+    orderStale_ = false;
+    return order_;
 }
 
 void Engine::addCover(Cover& cover) {
@@ -143,8 +176,8 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
         scroll.view->setOffset(scroll.offset);
     }
     std::vector<PressResult> results;
-    results.reserve(input.presses.size());
     if (!input.presses.empty()) {
+        results.reserve(input.presses.size());
         const bool coveredNow = covered();
         for (Object* object : input.presses) {
             results.push_back(press(object, coveredNow));
@@ -153,15 +186,15 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     backKeyDown_ = input.backKeyDown;
 
     if (covered()) {
-        runCovers(Step::Update);
+        runCovers<Step::Update>();
         mainThread().drain();
-        runCovers(Step::LateUpdate);
+        runCovers<Step::LateUpdate>();
     } else {
         clock_.advance(dt);
-        runActive(Step::Update);
+        runActive<Step::Update>();
         sequences_.resumeDue();
         mainThread().drain();
-        runActive(Step::LateUpdate);
+        runActive<Step::LateUpdate>();
     }
     if (pendingLoad_) {
         const int index = *pendingLoad_;
@@ -175,33 +208,43 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
     return results;
 }
 
-void Engine::runActive(Step step) {
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Object& object = *objects_[i];
-        if ((step == Step::LateUpdate && !object.updatesLate()) || !object.activeInHierarchy()) {
+template <Engine::Step step>
+void Engine::runActive() {
+    const std::vector<Stepper>& list = step == Step::Update ? updaters_ : lateUpdaters_;
+    stepping_ = true;
+    // Whether an object takes the step is decided once, at its first
+    // component; a component's step may hide or destroy the object.
+    const Object* current = nullptr;
+    bool active = false;
+    for (const Stepper& stepper : list) {
+        if (stepper.object != current) {
+            current = stepper.object;
+            active = current->activeInHierarchy();
+        }
+        if (!active || current->destroyed()) {
             continue;
         }
-        const std::size_t components = object.components().size();
-        for (std::size_t c = 0; c < components && !object.destroyed(); ++c) {
-            Component& component = *object.components()[c];
-            if (step == Step::Update) {
-                component.update();
-            } else {
-                component.lateUpdate();
-            }
+        if constexpr (step == Step::Update) {
+            stepper.component->update();
+        } else {
+            stepper.component->lateUpdate();
         }
+    }
+    stepping_ = false;
+    if (!enlisted_.empty()) {
+        mergeEnlisted();
     }
 }
 
-void Engine::runCovers(Step step) {
+template <Engine::Step step>
+void Engine::runCovers() {
     // By index: an update may add a cover.
     for (std::size_t i = 0; i < covers_.size(); ++i) {
         Cover* cover = covers_[i].get();
         if (cover == nullptr || !cover->object().activeInHierarchy()) {
             continue;
         }
-        if (step == Step::Update) {
+        if constexpr (step == Step::Update) {
             cover->update();
         } else {
             cover->lateUpdate();
@@ -244,6 +287,12 @@ void Engine::applyLoad(int index) {
 }
 
 void Engine::releaseDestroyed() {
+    if (!std::exchange(destroyedPending_, false)) {
+        return;
+    }
+    const auto gone = [](const Stepper& stepper) { return stepper.object->destroyed(); };
+    std::erase_if(updaters_, gone);
+    std::erase_if(lateUpdaters_, gone);
     // Children are released with their parents' pass too; unlink them first
     // so that no parent keeps a dangling child pointer.
     for (auto& object : objects_) {

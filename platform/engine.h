@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -114,8 +115,10 @@ class Engine {
         return count;
     }
     // Live objects in drawing order: those of the scene layer in creation
-    // order, then those of the overlay layer in creation order.
-    std::vector<const Object*> objects() const;
+    // order, then those of the overlay layer in creation order. Kept between
+    // calls, so a frame that changed no object costs nothing to ask; the
+    // list holds until an object is made, destroyed or moved to a layer.
+    const std::vector<const Object*>& objects() const;
 
     // --- the frame ---
     // One frame, always in this order:
@@ -157,13 +160,29 @@ class Engine {
     void addCover(Cover& cover);
     PressResult press(Object* object, bool covered);
     enum class Step { Update, LateUpdate };
-    // Runs the step of every component of an active object, in creation
-    // order; components added meanwhile run from the next frame on. Only
-    // objects with a component that updates late take the late step.
-    void runActive(Step step);
+    // A component with a frame step, and the object it is on.
+    struct Stepper {
+        Object* object;
+        Component* component;
+    };
+    // Runs the step of every component of an active object that has one, in
+    // the order of creation of the objects and then of the components; a
+    // component added while a step runs takes part from the next step on.
+    template <Step step>
+    void runActive();
     // The same for the covers alone, while they suspend the game.
-    void runCovers(Step step);
+    template <Step step>
+    void runCovers();
+    // Called as a component is attached and as an object is marked destroyed.
+    void enlist(Object& object, Component& component, bool updates, bool updatesLate);
+    void noteDestroyed() {
+        destroyedPending_ = true;
+        orderStale_ = true;
+    }
+    void noteLayerChanged() { orderStale_ = true; }
+    void mergeEnlisted();
     void applyLoad(int index);
+    // Frees the objects marked destroyed; nothing to do in most frames.
     void releaseDestroyed();
 
     Services services_;
@@ -172,6 +191,16 @@ class Engine {
     SequenceRunner sequences_;
     std::map<int, ScreenBuilder> screens_;
     std::vector<std::unique_ptr<Object>> objects_;
+    std::uint64_t nextSerial_ = 0;
+    std::vector<Stepper> updaters_;
+    std::vector<Stepper> lateUpdaters_;
+    // Enlisted while a step runs, so the step's list stays as it began.
+    bool stepping_ = false;
+    std::vector<std::pair<Stepper, Step>> enlisted_;
+    bool destroyedPending_ = false;
+    mutable std::vector<const Object*> order_;
+    mutable std::vector<const Object*> overlayOrder_;
+    mutable bool orderStale_ = true;
     std::vector<Handle<Cover>> covers_;
     std::optional<int> pendingLoad_;
     int currentScreen_ = -1;

@@ -7,10 +7,6 @@
 
 namespace velora::platform {
 
-Engine& Component::engine() const {
-    return object_->engine();
-}
-
 Object::Object(Engine& engine, std::string name, Object* parent)
     : engine_(engine), name_(std::move(name)), parent_(parent) {
     if (parent_ != nullptr) {
@@ -44,17 +40,20 @@ bool Object::persistent() const {
 
 void Object::setLayer(Layer layer) {
     layer_ = layer;
+    engine_.noteLayerChanged();
     for (Object* child : children_) {
         child->setLayer(layer);
     }
 }
 
-void Object::attach(std::unique_ptr<Component> component) {
+void Object::attach(std::unique_ptr<Component> component, Steps steps) {
     component->object_ = this;
-    if (auto* cover = dynamic_cast<Cover*>(component.get())) {
-        engine_.addCover(*cover);
+    component->engine_ = &engine_;
+    if (steps.cover) {
+        engine_.addCover(static_cast<Cover&>(*component));
     }
     components_.push_back(std::move(component));
+    engine_.enlist(*this, *components_.back(), steps.update, steps.lateUpdate);
 }
 
 void Object::run(Sequence sequence, std::vector<std::weak_ptr<const void>> watched) {
@@ -70,6 +69,7 @@ void Object::markDestroyed() {
         return;
     }
     destroyed_ = true;
+    engine_.noteDestroyed();
     for (auto& slot : sequences_) {
         slot->kill();
     }

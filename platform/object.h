@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/cover.h"
 #include "platform/sequence.h"
 
 namespace velora::platform {
@@ -57,21 +59,20 @@ class Object {
     // it for the object and everything below it.
     void setLayer(Layer layer);
     Layer layer() const { return layer_; }
-    // Whether a component of this object has a late update.
-    bool updatesLate() const { return updatesLate_; }
-
     Rect rect;
 
     template <typename T, typename... Args>
     T& add(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        // Few components update late: the late step skips the other objects.
-        if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) {
-            updatesLate_ = true;
-        }
+        // Few components have a frame step at all: the engine steps only
+        // those that override one, so the others cost nothing per frame.
+        constexpr Steps steps{
+            .update = !std::is_same_v<decltype(&T::update), void (Component::*)()>,
+            .lateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>,
+            .cover = std::is_base_of_v<Cover, T>};
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        attach(std::move(component));
+        attach(std::move(component), steps);
         return ref;
     }
 
@@ -93,7 +94,13 @@ class Object {
 
   private:
     friend class Engine;
-    void attach(std::unique_ptr<Component> component);
+    // Which frame steps a component overrides, and whether it is a cover.
+    struct Steps {
+        bool update = false;
+        bool lateUpdate = false;
+        bool cover = false;
+    };
+    void attach(std::unique_ptr<Component> component, Steps steps);
     // Marks this object and its children destroyed, stops their sequences and
     // expires their components' lifetimes; the memory goes later.
     void markDestroyed();
@@ -106,7 +113,8 @@ class Object {
     bool destroyed_ = false;
     bool persistent_ = false;
     Layer layer_ = Layer::Scene;
-    bool updatesLate_ = false;
+    // Creation order, which the engine steps components in.
+    std::uint64_t serial_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::shared_ptr<SequenceSlot>> sequences_;
 };

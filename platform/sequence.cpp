@@ -6,6 +6,13 @@
 
 namespace velora::platform {
 
+bool SequenceSlot::due() const {
+    if (ready) {
+        return ready();
+    }
+    return deadline && clock->preciseNow() >= *deadline;
+}
+
 bool SequenceSlot::watchedAlive() const {
     return std::none_of(watched.begin(), watched.end(),
                         [](const std::weak_ptr<const void>& w) { return w.expired(); });
@@ -16,7 +23,8 @@ void SequenceSlot::kill() {
         return;
     }
     dead = true;
-    due = nullptr;
+    deadline.reset();
+    ready = nullptr;
     if (!running && handle) {
         std::exchange(handle, {}).destroy();
     }
@@ -33,8 +41,7 @@ void WaitSeconds::await_suspend(Sequence::Handle handle) const {
     const GameClock* clock = slot.clock;
     // A microsecond of slack absorbs the rounding of summed frame times, so a
     // 1.5 s wait ends after 90 frames of 1/60 s and not one frame later.
-    const double deadline = clock->preciseNow() + seconds_ - 1e-6;
-    slot.due = [clock, deadline] { return clock->preciseNow() >= deadline; };
+    slot.deadline = clock->preciseNow() + seconds_ - 1e-6;
 }
 
 SequenceRunner::~SequenceRunner() {
@@ -52,22 +59,39 @@ std::shared_ptr<SequenceSlot> SequenceRunner::start(
     slot->handle.promise().slot = slot.get();
     slots_.push_back(slot);
     step(*slot);
+    note(*slot);
     return slot;
 }
 
 void SequenceRunner::step(SequenceSlot& slot) {
-    slot.due = nullptr;
+    slot.deadline.reset();
+    slot.ready = nullptr;
     slot.running = true;
     slot.handle.resume();
     slot.running = false;
     if (slot.dead || slot.handle.done()) {
         slot.dead = true;
-        slot.due = nullptr;
+        slot.deadline.reset();
+        slot.ready = nullptr;
         std::exchange(slot.handle, {}).destroy();
     }
 }
 
+void SequenceRunner::note(const SequenceSlot& slot) {
+    if (slot.dead) {
+        return;
+    }
+    if (slot.deadline) {
+        earliest_ = std::min(earliest_, *slot.deadline);
+    }
+    polled_ = polled_ || slot.ready != nullptr;
+    watching_ = watching_ || !slot.watched.empty();
+}
+
 void SequenceRunner::resumeDue() {
+    if (!polled_ && !watching_ && clock_.preciseNow() < earliest_) {
+        return;
+    }
     // Sequences started during this pass run their first step inside start()
     // and are looked at again next frame.
     const std::size_t count = slots_.size();
@@ -81,11 +105,17 @@ void SequenceRunner::resumeDue() {
             slot->kill();
             continue;
         }
-        if (slot->due && slot->due()) {
+        if (slot->due()) {
             step(*slot);
         }
     }
     std::erase_if(slots_, [](const std::shared_ptr<SequenceSlot>& s) { return s->dead; });
+    earliest_ = std::numeric_limits<double>::infinity();
+    polled_ = false;
+    watching_ = false;
+    for (const auto& slot : slots_) {
+        note(*slot);
+    }
 }
 
 std::size_t SequenceRunner::running() const {

@@ -3,7 +3,9 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,16 +49,19 @@ class [[nodiscard]] Sequence {
     Handle handle_;
 };
 
-// The runner's record of one started sequence. `due` is set by the awaiter a
-// sequence is suspended on and tells whether it can go on.
+// The runner's record of one started sequence. The awaiter a sequence is
+// suspended on sets what it waits for: a time on the game clock, or a test
+// of something else (a request) that tells whether it can go on.
 struct SequenceSlot {
     Sequence::Handle handle;
     const GameClock* clock = nullptr;
     std::vector<std::weak_ptr<const void>> watched;
-    std::function<bool()> due;
+    std::optional<double> deadline;
+    std::function<bool()> ready;
     bool running = false;
     bool dead = false;
 
+    bool due() const;
     bool watchedAlive() const;
     // Stops the sequence: no further step runs. Its frame is freed at once, or
     // right after the step in progress if the sequence kills itself.
@@ -96,9 +101,16 @@ class SequenceRunner {
 
   private:
     void step(SequenceSlot& slot);
+    // Takes a suspended sequence's wait into what the next pass must look at.
+    void note(const SequenceSlot& slot);
 
     const GameClock& clock_;
     std::vector<std::shared_ptr<SequenceSlot>> slots_;
+    // A frame before the earliest deadline, with no sequence waiting on a
+    // test or watching a component, has nothing to resume or stop.
+    double earliest_ = std::numeric_limits<double>::infinity();
+    bool polled_ = false;
+    bool watching_ = false;
 };
 
 }  // namespace velora::platform

@@ -45,13 +45,14 @@ std::string formatBoard(const std::vector<BoardEntry>& entries) {
     return out;
 }
 
-std::vector<std::string> splitKeepingEmpty(std::string_view text, char separator) {
-    std::vector<std::string> pieces;
+void splitKeepingEmpty(std::string_view text, char separator,
+                       std::vector<std::string_view>& pieces) {
+    pieces.clear();
     while (true) {
         const std::size_t at = text.find(separator);
         pieces.emplace_back(text.substr(0, at));
         if (at == std::string_view::npos) {
-            return pieces;
+            return;
         }
         text.remove_prefix(at + 1);
     }

@@ -24,8 +24,11 @@ std::string boardSafeName(std::string_view name);
 // "name,score|name,score", no trailing "|"; the empty text for an empty board.
 std::string formatBoard(const std::vector<BoardEntry>& entries);
 
-// The text cut at every separator, empty pieces kept: "" gives one empty
-// piece and "a|" gives "a" and "".
-std::vector<std::string> splitKeepingEmpty(std::string_view text, char separator);
+// The text cut at every separator into `pieces`, which is emptied first;
+// empty pieces are kept: "" gives one empty piece and "a|" gives "a" and "".
+// The pieces are views of the text, which must outlive them: a reply is cut
+// without a copy of any part of it, into a list kept from one cut to the next.
+void splitKeepingEmpty(std::string_view text, char separator,
+                       std::vector<std::string_view>& pieces);
 
 }  // namespace velora::protocol

@@ -4,7 +4,7 @@
 # Building and running the game and the quiz server, with the tests switched off.
 VELORA_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
+    libsdl2-dev libsdl2-ttf-dev libpng-dev
     libfontconfig-dev fonts-dejavu-core
     libcurl4-openssl-dev libssl-dev
     nlohmann-json3-dev libsqlite3-dev libboost1.81-dev
@@ -29,18 +29,21 @@ done <"$(dirname "${BASH_SOURCE[0]}")/../web/debian-versions"
 unset package version
 
 # Everything else the test command uses: the test and benchmark libraries,
-# the loopback servers' HTTP library, a JDK for the JNI vibration host, clang
-# for the fuzz targets, wrk for the load scripts, the browser that looks at
+# SDL_image that the tests read the game's screenshots back with, the
+# loopback servers' HTTP library, a JDK for the JNI vibration host, clang
+# for the fuzz targets, wrk for the load scripts, valgrind, strace, Xvfb and
+# xdotool for the measure script's figures, the browser that looks at
 # the server's web pages and plays the browser build, the database cluster
 # and load balancer that the tests of several server instances start, and
 # the browser build's own packages.
 VELORA_TEST_PACKAGES=(
     libcpp-httplib-dev
     postgresql haproxy
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libsdl2-image-dev
     default-jdk-headless
     clang libclang-rt-14-dev
     wrk
+    valgrind strace xvfb xdotool
     chromium
     "${VELORA_WEB_PINS[@]}"
 )

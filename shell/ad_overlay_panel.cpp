@@ -34,16 +34,21 @@ std::string interstitialStatus(const AdOverlay& shown) {
 AdOverlayPanel::AdOverlayPanel(platform::ads::AdDisplay& display) : display_(display) {}
 
 bool AdOverlayPanel::covering() const {
-    return display_.overlay().showing != AdShowing::Nothing;
+    return display_.showing() != AdShowing::Nothing;
 }
 
 void AdOverlayPanel::update() {
-    if (display_.overlay().showing != AdShowing::Nothing && engine().takeBackKey()) {
+    if (display_.showing() != AdShowing::Nothing && engine().takeBackKey()) {
         display_.pressClose();
     }
 }
 
 void AdOverlayPanel::lateUpdate() {
+    if (lastShowing_ == AdShowing::Nothing && display_.showing() == AdShowing::Nothing) {
+        // What show() does with nothing showing before or now.
+        panel->setActive(false);
+        return;
+    }
     show(display_.overlay());
 }
 

@@ -1,5 +1,9 @@
 #include "text/utf8.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace velora::text {
 namespace {
 
@@ -50,11 +54,40 @@ std::size_t validSequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
+// Past the well-formed text at `i`: ASCII eight bytes at a time, up to the
+// first byte that is not, and the two-byte sequences of Turkish letters on the spot,
+// as a server's text is mostly both. Stops at the first sequence that needs
+// the whole check, or at the end.
+std::size_t skipCommon(std::string_view text, std::size_t i) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            if (std::endian::native != std::endian::little || i + 8 > size) {
+                ++i;
+                continue;
+            }
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, bytes + i, 8);
+            const std::uint64_t high = eight & kHighBits;
+            // To the first byte that is not ASCII, or past all eight.
+            i += high == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(high)) / 8;
+        } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && isContinuation(bytes[i + 1])) {
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
 }  // namespace
 
 bool isValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
-    while (i < bytes.size()) {
+    while ((i = skipCommon(bytes, i)) < bytes.size()) {
         const std::size_t length = validSequenceLength(bytes, i);
         if (length == 0) {
             return false;
@@ -67,22 +100,26 @@ bool isValidUtf8(std::string_view bytes) {
 std::string toValidUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    // Valid bytes are copied a run at a time, up to each broken sequence.
+    std::size_t run = 0;
     std::size_t i = 0;
-    while (i < text.size()) {
+    while ((i = skipCommon(text, i)) < text.size()) {
         const std::size_t length = validSequenceLength(text, i);
-        if (length == 0) {
-            out += kReplacementCharacter;
-            ++i;
-            // The rest of a broken sequence is one error, not several.
-            while (i < text.size() && isContinuation(static_cast<unsigned char>(text[i])) &&
-                   validSequenceLength(text, i) == 0) {
-                ++i;
-            }
+        if (length != 0) {
+            i += length;
             continue;
         }
-        out.append(text.substr(i, length));
-        i += length;
+        out.append(text.substr(run, i - run));
+        out += kReplacementCharacter;
+        ++i;
+        // The rest of a broken sequence is one error, not several.
+        while (i < text.size() && isContinuation(static_cast<unsigned char>(text[i])) &&
+               validSequenceLength(text, i) == 0) {
+            ++i;
+        }
+        run = i;
     }
+    out.append(text.substr(run));
     return out;
 }
 

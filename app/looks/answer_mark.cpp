@@ -10,6 +10,10 @@ AnswerMark::AnswerMark(const platform::TextLabel& label, platform::Button& card,
     : label_(label), card_(card), face_(face), letter_(letter), results_(std::move(results)) {}
 
 void AnswerMark::lateUpdate() {
+    if (followed_ == label_.revision()) {
+        return;
+    }
+    followed_ = label_.revision();
     const Result* shown = nullptr;
     for (const Result& result : results_) {
         if (result.ink == label_.color()) {

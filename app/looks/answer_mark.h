@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/color.h"
@@ -41,6 +43,9 @@ class AnswerMark final : public platform::Component {
     platform::Color face_;
     platform::Object& letter_;
     std::vector<Result> results_;
+    // The label's revision when the card last followed it: most frames
+    // change nothing of it.
+    std::optional<std::uint64_t> followed_;
 };
 
 }  // namespace velora::app::looks

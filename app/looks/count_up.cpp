@@ -17,11 +17,15 @@ CountUp::CountUp(platform::TextLabel& written, platform::TextLabel& shown, doubl
 }
 
 void CountUp::lateUpdate() {
+    if (reached_ == written_.revision()) {
+        return;
+    }
     const std::string& text = written_.text();
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) {
         shown_.setText(text);
+        reached_ = written_.revision();
         return;
     }
     const double now = engine().clock().preciseNow();
@@ -36,6 +40,9 @@ void CountUp::lateUpdate() {
         startedAt_ = now;
     }
     const float along = easeOut(progress(now - startedAt_, seconds_));
+    if (along >= 1) {
+        reached_ = written_.revision();
+    }
     const auto count =
         from_ + static_cast<std::int64_t>(std::lround(static_cast<double>(to_ - from_) * along));
     shown_.setText(std::to_string(count));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/component.h"
 
@@ -28,6 +29,9 @@ class CountUp final : public platform::Component {
     std::int64_t from_ = 0;
     std::int64_t to_ = 0;
     double startedAt_ = 0;
+    // The written label's revision when the shown one last reached its
+    // text: until it changes, there is nothing to count.
+    std::optional<std::uint64_t> reached_;
 };
 
 }  // namespace velora::app::looks

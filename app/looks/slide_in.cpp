@@ -28,13 +28,17 @@ SlideIn::SlideIn(const platform::TextLabel& trigger,
 
 void SlideIn::start() {
     shownText_ = trigger_.text();
+    seenRevision_ = trigger_.revision();
 }
 
 void SlideIn::lateUpdate() {
     const double now = engine().clock().preciseNow();
-    if (trigger_.text() != shownText_) {
-        shownText_ = trigger_.text();
-        startedAt_ = now;
+    if (trigger_.revision() != seenRevision_) {
+        seenRevision_ = trigger_.revision();
+        if (trigger_.text() != shownText_) {
+            shownText_ = trigger_.text();
+            startedAt_ = now;
+        }
     }
     if (startedAt_ < 0) {
         return;

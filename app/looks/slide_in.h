@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ class SlideIn final : public platform::Component {
     std::vector<Placed> placed_;
     Timing timing_;
     std::string shownText_;
+    // The trigger's revision when its text was last compared.
+    std::uint64_t seenRevision_ = 0;
     double startedAt_ = -1;
 };
 

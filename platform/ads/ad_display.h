@@ -28,6 +28,8 @@ class AdDisplay {
     virtual ~AdDisplay() = default;
 
     virtual AdOverlay overlay() const = 0;
+    // What kind shows, for the many frames that need no more than that.
+    virtual AdShowing showing() const { return overlay().showing; }
     // The player's close control. An interstitial closes once its close
     // control is offered; a rewarded video closes at any time, and before
     // its end that forfeits the reward. False when nothing closed.

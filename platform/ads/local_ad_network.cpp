@@ -17,6 +17,12 @@ double rate(double chance) {
     return std::isfinite(chance) ? std::clamp(chance, 0.0, 1.0) : 0;
 }
 
+// The heap's order: whether `a` falls due after `b`.
+template <typename Timer>
+bool later(const Timer& a, const Timer& b) {
+    return a.due > b.due || (a.due == b.due && a.order > b.order);
+}
+
 LocalAdSettings sanitised(LocalAdSettings settings) {
     settings.loadDelay = duration(settings.loadDelay);
     settings.retryDelay = duration(settings.retryDelay);
@@ -134,8 +140,11 @@ bool LocalAdNetwork::show(int kind) {
 // --- the display ---
 
 AdOverlay LocalAdNetwork::overlay() const {
-    std::lock_guard lock(mutex_);
     AdOverlay view;
+    if (showing_.load() == AdShowing::Nothing) {
+        return view;
+    }
+    std::lock_guard lock(mutex_);
     view.showing = showing_;
     if (showing_ == AdShowing::Nothing) {
         return view;
@@ -238,10 +247,20 @@ bool LocalAdNetwork::expire(int kind) {
 }
 
 void LocalAdNetwork::advance(double seconds) {
-    std::unique_lock lock(mutex_);
     if (clock_ != AdClock::RealTime) {
-        manualNow_ += duration(seconds);
+        const double now = manualNow_.load() + duration(seconds);
+        manualNow_.store(now);
+        // A timer scheduled meanwhile from the old time is raised by the
+        // settle of the call that scheduled it.
+        if (nextDue_.load() > now) {
+            return;
+        }
     }
+    settleNow();
+}
+
+void LocalAdNetwork::settleNow() {
+    std::unique_lock lock(mutex_);
     settle(lock);
 }
 
@@ -259,7 +278,7 @@ bool LocalAdNetwork::mutesVideosWhenCallVolumeMuted() const {
 
 double LocalAdNetwork::nowLocked() const {
     if (clock_ != AdClock::RealTime) {
-        return manualNow_;
+        return manualNow_.load();
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
 }
@@ -286,6 +305,12 @@ void LocalAdNetwork::schedule(double delay, std::function<void(std::vector<Event
     // one long advance() gives the same events as many short ones.
     const double from = runningTimerDue_.value_or(nowLocked());
     timers_.push_back({from + delay, timerOrder_++, std::move(action)});
+    std::push_heap(timers_.begin(), timers_.end(), later<Timer>);
+    noteNextDue();
+}
+
+void LocalAdNetwork::noteNextDue() {
+    nextDue_.store(timers_.empty() ? std::numeric_limits<double>::infinity() : timers_.front().due);
 }
 
 void LocalAdNetwork::raiseNow(Event event) {
@@ -332,7 +357,7 @@ bool LocalAdNetwork::endVideo() {
 }
 
 bool LocalAdNetwork::closeShowing(Closing closing) {
-    switch (showing_) {
+    switch (showing_.load()) {
         case AdShowing::Nothing:
             return false;
         case AdShowing::Interstitial:
@@ -429,17 +454,14 @@ void LocalAdNetwork::raiseDue(std::unique_lock<std::mutex>& lock) {
     // One timer at a time, earliest first and in scheduling order at equal
     // times; its events go out before the next timer runs.
     while (!stopping_) {
-        const double now = nowLocked();
-        auto next =
-            std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
-                return a.due < b.due || (a.due == b.due && a.order < b.order);
-            });
-        if (next == timers_.end() || next->due > now) {
+        if (timers_.empty() || timers_.front().due > nowLocked()) {
             break;
         }
-        auto action = std::move(next->action);
-        runningTimerDue_ = next->due;
-        timers_.erase(next);
+        std::pop_heap(timers_.begin(), timers_.end(), later<Timer>);
+        auto action = std::move(timers_.back().action);
+        runningTimerDue_ = timers_.back().due;
+        timers_.pop_back();
+        noteNextDue();
         std::vector<Event> events;
         action(events);
         runningTimerDue_.reset();
@@ -465,10 +487,7 @@ void LocalAdNetwork::work() {
             wake_.wait(lock, pending);
             continue;
         }
-        const double due =
-            std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
-                return a.due < b.due;
-            })->due;
+        const double due = timers_.front().due;
         wake_.wait_until(lock,
                          epoch_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>(due)),

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -99,6 +101,7 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
 
     // --- the display ---
     AdOverlay overlay() const override;
+    AdShowing showing() const override { return showing_.load(); }
     bool pressClose() override;
     bool pressOverlay() override;
     bool videoReady() const override;
@@ -147,6 +150,8 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     };
 
     double nowLocked() const;
+    // Keeps nextDue_ to the heap's top.
+    void noteNextDue();
     KindSlot* slotFor(int kind);
     bool roll(double rate);
     void schedule(double delay, std::function<void(std::vector<Event>&)> action);
@@ -172,6 +177,9 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     // Waits until the network's thread has raised what is due now; without
     // a thread, raises it.
     void settle(std::unique_lock<std::mutex>& lock);
+    // The same from outside the lock; kept out of line, so that advance()
+    // stays a few instructions in the frames where nothing falls due.
+    [[gnu::noinline]] void settleNow();
     // Runs the timers due now, earliest first, raising their events.
     void raiseDue(std::unique_lock<std::mutex>& lock);
     void work();
@@ -187,7 +195,12 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable settled_;
-    double manualNow_ = 0;
+    // Written by advance() alone. With the earliest due time beside it, a
+    // step that makes nothing due returns without the lock and the worker's
+    // wake-up: a script steps the clock every frame.
+    std::atomic<double> manualNow_ = 0;
+    std::atomic<double> nextDue_ = std::numeric_limits<double>::infinity();
+    // A heap, earliest first and in scheduling order at equal times.
     std::vector<Timer> timers_;
     std::uint64_t timerOrder_ = 0;
     std::optional<double> runningTimerDue_;
@@ -202,7 +215,9 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     bool failNextShow_ = false;
     std::mt19937_64 random_;
 
-    AdShowing showing_ = AdShowing::Nothing;
+    // Written with mutex_ held; read without it where nothing shows, as in
+    // most frames, to answer overlay() at once.
+    std::atomic<AdShowing> showing_ = AdShowing::Nothing;
     std::uint64_t showId_ = 0;
     double shownAt_ = 0;
     bool rewardEarned_ = false;

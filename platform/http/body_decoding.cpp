@@ -106,11 +106,11 @@ std::string charsetOf(std::string_view contentType) {
     return {};
 }
 
-DecodedBody decodeBody(std::string_view contentType, std::string_view body) {
+DecodedBody decodeBody(std::string_view contentType, std::string body) {
     DecodedBody decoded;
     decoded.charset = charsetOf(contentType);
     if (decoded.charset.empty() || namesUtf8(decoded.charset)) {
-        decoded.text = text::toValidUtf8(body);
+        decoded.text = text::isValidUtf8(body) ? std::move(body) : text::toValidUtf8(body);
         return decoded;
     }
     if (plainCharsetName(decoded.charset)) {

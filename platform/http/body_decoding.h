@@ -24,7 +24,8 @@ struct DecodedBody {
 
 // A reply body as text: converted from the charset its Content-Type names, or
 // read as UTF-8 when it names none or one that is not known. A byte sequence
-// that is not valid in the charset becomes U+FFFD.
-DecodedBody decodeBody(std::string_view contentType, std::string_view body);
+// that is not valid in the charset becomes U+FFFD. A body that is well-formed
+// UTF-8 already becomes the text as it is, without a copy.
+DecodedBody decodeBody(std::string_view contentType, std::string body);
 
 }  // namespace velora::platform

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/http/body_decoding.h"
+#include "platform/http/curl_library.h"
 #include "platform/http/http_status.h"
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
@@ -26,6 +27,10 @@ constexpr int kIdlePollMilliseconds = 1000;
 
 // A redirect loop would otherwise keep a request busy for ever.
 constexpr long kMaxRedirects = 30;
+
+// Handles of finished transfers kept for the next ones: making a handle
+// costs more than a small reply's whole transfer.
+constexpr std::size_t kMostIdleHandles = 4;
 
 // A transfer that writes to a socket its peer has closed raises SIGPIPE on
 // the writing thread; TLS writes do not all ask the kernel to hold it back.
@@ -55,6 +60,7 @@ class CurlHttpClient::Worker {
         std::size_t maxBodyBytes = 0;
         std::string url;
         std::function<void(HttpOutcome)> complete;
+        const CurlLibrary* curl = nullptr;
         CURL* easy = nullptr;
         std::string statusLine;
         std::string body;
@@ -63,7 +69,7 @@ class CurlHttpClient::Worker {
 
         ~Transfer() {
             if (easy != nullptr) {
-                curl_easy_cleanup(easy);
+                curl->easyCleanup(easy);
             }
         }
     };
@@ -73,10 +79,13 @@ class CurlHttpClient::Worker {
 
     // What the main thread hands the worker. Shared with the cancellers,
     // which may outlive the worker: once `stopping` is set nothing else is
-    // read from it.
+    // read from it. `curl` and `multi` are set once the worker has started
+    // curl; `failed` when it could not.
     struct Inbox {
         std::mutex mutex;
+        const CurlLibrary* curl = nullptr;
         CURLM* multi = nullptr;
+        bool failed = false;
         bool stopping = false;
         std::uint64_t lastId = 0;
         std::vector<std::unique_ptr<Transfer>> queued;
@@ -84,43 +93,38 @@ class CurlHttpClient::Worker {
     };
 
     void run();
+    // Loads and starts curl on the worker's thread; false when it cannot.
+    bool startCurl();
     void drop(const std::vector<std::uint64_t>& cancelled,
               std::vector<std::unique_ptr<Transfer>>& fresh);
     void begin(std::unique_ptr<Transfer> transfer);
     CURLcode configure(Transfer& transfer);
     void collectFinished();
-    HttpOutcome outcomeOf(const Transfer& transfer, CURLcode result);
+    HttpOutcome outcomeOf(Transfer& transfer, CURLcode result);
     void deliver(Transfer& transfer, HttpOutcome outcome);
     void abandonAll();
 
     MainThreadQueue& mainThread_;
     Log& log_;
     const CurlHttpOptions options_;
-    const bool curlReady_;
+    // Touched by the worker thread only, once it has started curl.
+    const CurlLibrary* curl_ = nullptr;
     CURLM* multi_ = nullptr;
     const std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
 
     // Touched by the worker thread only.
     std::vector<std::unique_ptr<Transfer>> active_;
+    std::vector<CURL*> idle_;
 
+    // Started by the first request, which is also when curl is loaded.
+    // Main thread only.
     std::thread thread_;
 };
 
+constexpr const char* kUnavailable = "HTTP client unavailable: libcurl could not be started";
+
 CurlHttpClient::Worker::Worker(MainThreadQueue& mainThread, Log& log, CurlHttpOptions options)
-    : mainThread_(mainThread),
-      log_(log),
-      options_(std::move(options)),
-      curlReady_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
-    if (curlReady_) {
-        multi_ = curl_multi_init();
-    }
-    if (multi_ == nullptr) {
-        log_.error("http", "HTTP: libcurl could not be started; every request fails");
-        return;
-    }
-    inbox_->multi = multi_;
-    thread_ = std::thread([this] { run(); });
-}
+    : mainThread_(mainThread), log_(log), options_(std::move(options)) {}
 
 CurlHttpClient::Worker::~Worker() {
     if (thread_.joinable()) {
@@ -129,32 +133,33 @@ CurlHttpClient::Worker::~Worker() {
             // seen `stopping` and freed the multi handle before it.
             std::lock_guard lock(inbox_->mutex);
             inbox_->stopping = true;
-            curl_multi_wakeup(multi_);
+            if (inbox_->multi != nullptr) {
+                inbox_->curl->multiWakeup(inbox_->multi);
+            }
         }
         thread_.join();
-    }
-    if (curlReady_) {
-        curl_global_cleanup();
     }
 }
 
 HttpClient::CancelTransfer CurlHttpClient::Worker::submit(
     std::string url, std::function<void(HttpOutcome)> complete) {
-    if (multi_ == nullptr) {
-        mainThread_.post([complete = std::move(complete)] {
-            complete({"HTTP client unavailable: libcurl could not be started", {}});
-        });
+    std::lock_guard lock(inbox_->mutex);
+    if (inbox_->failed) {
+        mainThread_.post([complete = std::move(complete)] { complete({kUnavailable, {}}); });
         return {};
     }
     auto transfer = std::make_unique<Transfer>();
     transfer->url = std::move(url);
     transfer->complete = std::move(complete);
     transfer->maxBodyBytes = options_.maxBodyBytes;
-    std::lock_guard lock(inbox_->mutex);
     const std::uint64_t id = ++inbox_->lastId;
     transfer->id = id;
     inbox_->queued.push_back(std::move(transfer));
-    curl_multi_wakeup(multi_);
+    if (!thread_.joinable()) {
+        thread_ = std::thread([this] { run(); });
+    } else if (inbox_->multi != nullptr) {
+        inbox_->curl->multiWakeup(inbox_->multi);
+    }
     return [weak = std::weak_ptr(inbox_), id] {
         const auto inbox = weak.lock();
         if (!inbox) {
@@ -163,13 +168,48 @@ HttpClient::CancelTransfer CurlHttpClient::Worker::submit(
         std::lock_guard lock(inbox->mutex);
         if (!inbox->stopping) {
             inbox->cancelled.push_back(id);
-            curl_multi_wakeup(inbox->multi);
+            if (inbox->multi != nullptr) {
+                inbox->curl->multiWakeup(inbox->multi);
+            }
         }
     };
 }
 
+bool CurlHttpClient::Worker::startCurl() {
+    std::string error;
+    const CurlLibrary* curl = curlLibrary(error);
+    const bool initialised = curl != nullptr && curl->globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    CURLM* multi = initialised ? curl->multiInit() : nullptr;
+    if (multi != nullptr) {
+        curl_ = curl;
+        multi_ = multi;
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->curl = curl;
+        inbox_->multi = multi;
+        return true;
+    }
+    if (initialised) {
+        curl->globalCleanup();
+    }
+    log_.error("http", "HTTP: libcurl could not be started" +
+                           (error.empty() ? "" : " (" + error + ")") + "; every request fails");
+    std::vector<std::unique_ptr<Transfer>> queued;
+    {
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->failed = true;
+        queued.swap(inbox_->queued);
+    }
+    for (auto& transfer : queued) {
+        deliver(*transfer, {kUnavailable, {}});
+    }
+    return false;
+}
+
 void CurlHttpClient::Worker::run() {
     blockSigpipeOnThisThread();
+    if (!startCurl()) {
+        return;
+    }
     while (true) {
         std::vector<std::unique_ptr<Transfer>> fresh;
         std::vector<std::uint64_t> cancelled;
@@ -186,12 +226,16 @@ void CurlHttpClient::Worker::run() {
             begin(std::move(transfer));
         }
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        curl_->multiPerform(multi_, &running);
         collectFinished();
-        curl_multi_poll(multi_, nullptr, 0, kIdlePollMilliseconds, nullptr);
+        curl_->multiPoll(multi_, nullptr, 0, kIdlePollMilliseconds, nullptr);
     }
     abandonAll();
-    curl_multi_cleanup(multi_);
+    for (CURL* easy : idle_) {
+        curl_->easyCleanup(easy);
+    }
+    curl_->multiCleanup(multi_);
+    curl_->globalCleanup();
 }
 
 // A cancelled transfer's handle leaves the multi handle, so nothing more of it
@@ -204,8 +248,8 @@ void CurlHttpClient::Worker::drop(const std::vector<std::uint64_t>& cancelled,
         const auto found = std::find_if(active_.begin(), active_.end(), isIt);
         if (found != active_.end()) {
             // As in abandonAll: a lookup still running must not hold the worker.
-            curl_easy_setopt((*found)->easy, CURLOPT_QUICK_EXIT, 1L);
-            curl_multi_remove_handle(multi_, (*found)->easy);
+            curl_->easySetopt((*found)->easy, CURLOPT_QUICK_EXIT, 1L);
+            curl_->multiRemoveHandle(multi_, (*found)->easy);
             active_.erase(found);
         }
     }
@@ -216,7 +260,7 @@ CURLcode CurlHttpClient::Worker::configure(Transfer& transfer) {
     CURLcode result = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
         if (result == CURLE_OK) {
-            result = curl_easy_setopt(easy, option, value);
+            result = curl_->easySetopt(easy, option, value);
         }
     };
     set(CURLOPT_URL, transfer.url.c_str());
@@ -242,18 +286,25 @@ CURLcode CurlHttpClient::Worker::configure(Transfer& transfer) {
 }
 
 void CurlHttpClient::Worker::begin(std::unique_ptr<Transfer> transfer) {
-    transfer->easy = curl_easy_init();
+    transfer->curl = curl_;
+    if (idle_.empty()) {
+        transfer->easy = curl_->easyInit();
+    } else {
+        transfer->easy = idle_.back();
+        idle_.pop_back();
+        curl_->easyReset(transfer->easy);
+    }
     if (transfer->easy == nullptr) {
-        deliver(*transfer, {curl_easy_strerror(CURLE_OUT_OF_MEMORY), {}});
+        deliver(*transfer, {curl_->easyStrerror(CURLE_OUT_OF_MEMORY), {}});
         return;
     }
     if (const CURLcode result = configure(*transfer); result != CURLE_OK) {
-        deliver(*transfer, {curl_easy_strerror(result), {}});
+        deliver(*transfer, {curl_->easyStrerror(result), {}});
         return;
     }
-    if (const CURLMcode result = curl_multi_add_handle(multi_, transfer->easy);
+    if (const CURLMcode result = curl_->multiAddHandle(multi_, transfer->easy);
         result != CURLM_OK) {
-        deliver(*transfer, {curl_multi_strerror(result), {}});
+        deliver(*transfer, {curl_->multiStrerror(result), {}});
         return;
     }
     active_.push_back(std::move(transfer));
@@ -294,7 +345,7 @@ std::size_t CurlHttpClient::Worker::onBody(char* data, std::size_t size, std::si
 
 void CurlHttpClient::Worker::collectFinished() {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = curl_->multiInfoRead(multi_, &left)) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }
@@ -308,12 +359,15 @@ void CurlHttpClient::Worker::collectFinished() {
         }
         std::unique_ptr<Transfer> transfer = std::move(*found);
         active_.erase(found);
-        curl_multi_remove_handle(multi_, easy);
+        curl_->multiRemoveHandle(multi_, easy);
         deliver(*transfer, outcomeOf(*transfer, result));
+        if (idle_.size() < kMostIdleHandles) {
+            idle_.push_back(std::exchange(transfer->easy, nullptr));
+        }
     }
 }
 
-HttpOutcome CurlHttpClient::Worker::outcomeOf(const Transfer& transfer, CURLcode result) {
+HttpOutcome CurlHttpClient::Worker::outcomeOf(Transfer& transfer, CURLcode result) {
     if (transfer.bodyTooLong || result == CURLE_FILESIZE_EXCEEDED) {
         return {
             "Reply too large: the body is over " + std::to_string(transfer.maxBodyBytes) + " bytes",
@@ -322,14 +376,15 @@ HttpOutcome CurlHttpClient::Worker::outcomeOf(const Transfer& transfer, CURLcode
     if (result != CURLE_OK) {
         // No complete answer: curl's own words, the detailed ones when it left any.
         const char* description =
-            transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(result);
+            transfer.error[0] != '\0' ? transfer.error : curl_->easyStrerror(result);
         return {text::toValidUtf8(description), {}};
     }
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_->easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     const char* contentType = nullptr;
-    curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
-    DecodedBody decoded = decodeBody(contentType != nullptr ? contentType : "", transfer.body);
+    curl_->easyGetinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
+    DecodedBody decoded =
+        decodeBody(contentType != nullptr ? contentType : "", std::move(transfer.body));
     if (decoded.unknownCharset) {
         log_.warning("http", "HTTP: a reply names the unknown charset \"" +
                                  text::toValidUtf8(decoded.charset) + "\"; read as UTF-8");
@@ -346,8 +401,8 @@ void CurlHttpClient::Worker::abandonAll() {
     for (auto& transfer : active_) {
         // Removing a handle whose name lookup is still running would wait for
         // the lookup; this lets the resolver thread finish on its own instead.
-        curl_easy_setopt(transfer->easy, CURLOPT_QUICK_EXIT, 1L);
-        curl_multi_remove_handle(multi_, transfer->easy);
+        curl_->easySetopt(transfer->easy, CURLOPT_QUICK_EXIT, 1L);
+        curl_->multiRemoveHandle(multi_, transfer->easy);
     }
     active_.clear();
 }

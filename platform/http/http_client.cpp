@@ -8,7 +8,7 @@
 namespace velora::platform {
 
 void HttpRequest::await_suspend(Sequence::Handle handle) const {
-    handle.promise().slot->due = [state = state_] { return state->done; };
+    handle.promise().slot->ready = [state = state_] { return state->done; };
 }
 
 HttpRequest HttpClient::get(std::string url) {

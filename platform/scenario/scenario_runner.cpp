@@ -153,8 +153,9 @@ CommandResult step(ScenarioContext& context, const ScenarioLine& line) {
 }
 
 CommandResult runFrames(ScenarioContext& context, long count) {
+    const FrameInput none;
     for (long i = 0; i < count; ++i) {
-        context.driver.frame(context.step, {});
+        context.driver.frame(context.step, none);
     }
     return CommandResult::ok();
 }

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "text/utf8.h"
@@ -36,14 +34,11 @@ std::string matchFont(const char* pattern) {
     return path;
 }
 
-bool readFile(const std::string& path, std::vector<char>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !bytes.empty();
-}
+// Where fonts-dejavu-core puts the two faces. Asking fontconfig first costs
+// more than the rest of the start-up: it reads its whole configuration and
+// font cache.
+constexpr const char* kInstalledFaces[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 
 // The first letter of `letters` that the font has no glyph for, or 0.
 Uint32 missingLetter(TTF_Font* font, std::string_view letters) {
@@ -59,16 +54,22 @@ Uint32 missingLetter(TTF_Font* font, std::string_view letters) {
 }  // namespace
 
 std::unique_ptr<FontLibrary> FontLibrary::load(std::string& error) {
-    if (FcInit() == FcFalse) {
-        error = "fontconfig could not start";
-        return nullptr;
-    }
     std::unique_ptr<FontLibrary> library(new FontLibrary());
     const char* patterns[2] = {"DejaVu Sans:weight=regular", "DejaVu Sans:weight=bold"};
     for (int weight = 0; weight < 2; ++weight) {
-        library->paths_[weight] = matchFont(patterns[weight]);
-        if (library->paths_[weight].empty() ||
-            !readFile(library->paths_[weight], library->files_[weight])) {
+        std::string& path = library->paths_[weight];
+        std::unique_ptr<MappedFile>& file = library->files_[weight];
+        file = MappedFile::open(kInstalledFaces[weight]);
+        if (file != nullptr) {
+            path = kInstalledFaces[weight];
+        } else if (FcInit() == FcFalse) {
+            error = "fontconfig could not start";
+            return nullptr;
+        } else {
+            path = matchFont(patterns[weight]);
+            file = path.empty() ? nullptr : MappedFile::open(path);
+        }
+        if (file == nullptr) {
             error = std::string("no font found for \"") + patterns[weight] +
                     "\" (install fonts-dejavu-core)";
             return nullptr;
@@ -90,18 +91,20 @@ std::unique_ptr<FontLibrary> FontLibrary::load(std::string& error) {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : fonts_) {
-        TTF_CloseFont(font);
+    for (auto& [key, open] : fonts_) {
+        TTF_CloseFont(open.font);
     }
 }
 
 TTF_Font* FontLibrary::font(int pixelSize, bool bold, int outline) {
     pixelSize = std::max(1, pixelSize);
     const auto key = std::make_tuple(bold, pixelSize, outline);
+    ++uses_;
     if (auto it = fonts_.find(key); it != fonts_.end()) {
-        return it->second;
+        it->second.lastUse = uses_;
+        return it->second.font;
     }
-    const std::vector<char>& file = files_[bold ? 1 : 0];
+    const MappedFile& file = *files_[bold ? 1 : 0];
     SDL_RWops* bytes = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     TTF_Font* font = bytes == nullptr ? nullptr : TTF_OpenFontRW(bytes, 1, pixelSize);
     if (font == nullptr) {
@@ -110,7 +113,14 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold, int outline) {
     if (outline > 0) {
         TTF_SetFontOutline(font, outline);
     }
-    fonts_.emplace(key, font);
+    if (fonts_.size() >= kMostOpenFonts) {
+        const auto oldest = std::min_element(
+            fonts_.begin(), fonts_.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        TTF_CloseFont(oldest->second.font);
+        fonts_.erase(oldest);
+    }
+    fonts_.emplace(key, Open{font, uses_});
     return font;
 }
 

@@ -2,18 +2,21 @@
 
 #include <SDL_ttf.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
-#include <vector>
 
+#include "platform/sdl/mapped_file.h"
 #include "platform/sdl/text_layout.h"
 
 namespace velora::platform::sdl {
 
-// The game's typeface in its regular and bold weights, found through
-// fontconfig and opened with SDL_ttf at whatever pixel sizes are asked for.
+// The game's typeface in its regular and bold weights, where its Debian
+// package installs them or else found through fontconfig, and opened with
+// SDL_ttf at whatever pixel sizes are asked for.
 // Needs TTF_Init; the fonts close with the library.
 class FontLibrary final : public TextMeasure {
   public:
@@ -29,7 +32,9 @@ class FontLibrary final : public TextMeasure {
 
     // The face at a pixel size (sizes below 1 count as 1), null only when
     // SDL_ttf cannot open it. With an outline, it draws only the glyphs'
-    // outer edge, that many pixels wide.
+    // outer edge, that many pixels wide. Open until kMostOpenFonts others
+    // have been asked for since: the face may be gone after the next call
+    // for another size.
     TTF_Font* font(int pixelSize, bool bold, int outline = 0);
     const std::string& path(bool bold) const { return paths_[bold ? 1 : 0]; }
 
@@ -40,9 +45,19 @@ class FontLibrary final : public TextMeasure {
     FontLibrary() = default;
 
     std::string paths_[2];
-    // The font files, read once; SDL_ttf reads glyphs from these bytes.
-    std::vector<char> files_[2];
-    std::map<std::tuple<bool, int, int>, TTF_Font*> fonts_;
+    // The font files, mapped once; SDL_ttf reads glyphs from these bytes at
+    // every size it opens.
+    std::unique_ptr<MappedFile> files_[2];
+    // Each size holds its own face, glyph cache and shaping tables, about
+    // 100 kB: a screen draws with a few, and layout tries others on the way.
+    // A whole game costs no more drawn with five than with every size kept.
+    static constexpr std::size_t kMostOpenFonts = 5;
+    struct Open {
+        TTF_Font* font;
+        std::uint64_t lastUse;
+    };
+    std::map<std::tuple<bool, int, int>, Open> fonts_;
+    std::uint64_t uses_ = 0;
 };
 
 }  // namespace velora::platform::sdl

@@ -1,7 +1,6 @@
 #include "platform/sdl/front_end.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/input_router.h"
+#include "platform/sdl/png_file.h"
 #include "platform/sdl/scene_renderer.h"
 
 namespace velora::platform::sdl {
@@ -47,6 +47,31 @@ bool askedForOffscreen() {
 bool quitKey(const SDL_Event& event) {
     return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_q &&
            (event.key.keysym.mod & KMOD_CTRL) != 0;
+}
+
+// The name of a GL renderer's driver when it draws with the processor:
+// Mesa's software rasterisers, as on a machine or a virtual display with no
+// graphics card. Empty for any other renderer.
+std::string softwareGlDriver(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+        std::string_view(info.name).find("opengl") != 0) {
+        return {};
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString == nullptr ? nullptr : getString(kGlRenderer);
+    if (name == nullptr) {
+        return {};
+    }
+    const std::string driver(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+        if (driver.find(software) != std::string::npos) {
+            return driver;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -156,6 +181,16 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
             window, -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     }
+    if (const std::string driver = renderer == nullptr ? "" : softwareGlDriver(renderer);
+        !driver.empty()) {
+        // A GL that rasterises in software costs several times what SDL's own
+        // renderer does drawing straight into the window's pixels.
+        engine.log().info("window",
+                          "Window: " + driver + " draws on the processor; drawing without it");
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (renderer == nullptr) {
         renderer =
             SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -193,6 +228,7 @@ void SdlFrontEnd::Parts::pump() {
         if (event.type == SDL_WINDOWEVENT) {
             // Exposed, resized or moved between displays: draw afresh.
             mustDraw = true;
+            scene->forgetShown();
         }
         if (event.type == SDL_QUIT || quitKey(event) ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
@@ -277,8 +313,8 @@ bool SdlFrontEnd::screenshot(const std::string& path, std::string& error) {
         if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, image->pixels,
                                  image->pitch) < 0) {
             error = std::string("cannot read the frame back: ") + SDL_GetError();
-        } else if (IMG_SavePNG(image, path.c_str()) < 0) {
-            error = std::string("cannot write the PNG: ") + IMG_GetError();
+        } else if (std::string why; !writePng(*image, path, why)) {
+            error = "cannot write the PNG: " + why;
         } else {
             saved = true;
         }
@@ -318,7 +354,7 @@ void SdlFrontEnd::present() {
     parts_->mustDraw = false;
     parts_->shownSignature = signature;
     ++parts_->framesDrawn;
-    parts_->drawFrame(pointer, scale);
+    parts_->scene->present(parts_->engine, pointer, parts_->input->focus(), scale);
     SDL_RenderPresent(parts_->renderer);
 }
 

@@ -21,7 +21,7 @@ bool drawsSomething(const Object& object) {
 }  // namespace
 
 Hit hitTest(const Engine& engine, float x, float y) {
-    const std::vector<const Object*> objects = engine.objects();
+    const std::vector<const Object*>& objects = engine.objects();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         const Object& object = **it;
         if (!object.activeInHierarchy() || !object.rect.contains(x, y)) {
@@ -41,7 +41,7 @@ Hit hitTest(const Engine& engine, float x, float y) {
 }
 
 bool overlayShows(const Engine& engine) {
-    const std::vector<const Object*> objects = engine.objects();
+    const std::vector<const Object*>& objects = engine.objects();
     return std::any_of(objects.begin(), objects.end(), [](const Object* object) {
         return object->layer() == Layer::Overlay && object->activeInHierarchy();
     });

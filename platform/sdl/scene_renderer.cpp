@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/look.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/field_caret.h"
 #include "platform/sdl/hit_test.h"
-#include "platform/sdl/shapes.h"
 
 namespace velora::platform::sdl {
 namespace {
@@ -57,17 +57,57 @@ const Object* scrollViewAbove(const Object& object) {
 // Tall enough for any list; a label that keeps its size grows to its text.
 constexpr int kUnboundedHeight = 1 << 20;
 
+// The widget kinds drawObject() draws (a sound draws nothing).
+bool drawnHere(const Widget& widget) {
+    const std::type_info& kind = typeid(widget);
+    return kind == typeid(Image) || kind == typeid(Gradient) || kind == typeid(Panel) ||
+           kind == typeid(Button) || kind == typeid(FillImage) || kind == typeid(TextInput) ||
+           kind == typeid(Icon) || kind == typeid(TextLabel) || kind == typeid(ScrollView) ||
+           kind == typeid(Sound);
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, const Theme& theme)
-    : renderer_(renderer), fonts_(fonts), theme_(theme), texts_(renderer, fonts) {}
+    : renderer_(renderer),
+      fonts_(fonts),
+      theme_(theme),
+      texts_(renderer, fonts),
+      shown_(renderer) {}
 
 void SceneRenderer::draw(const Engine& engine, const PointerState& pointer, const FocusState& focus,
                          float scale) {
+    recording_ = false;
+    walk(engine, pointer, focus, scale);
+}
+
+void SceneRenderer::present(const Engine& engine, const PointerState& pointer,
+                            const FocusState& focus, float scale) {
+    recording_ = true;
+    steps_.clear();
+    unknownKinds_ = false;
+    walk(engine, pointer, focus, scale);
+    if (!unknownKinds_) {
+        shown_.show(steps_, theme_.letterbox);
+        return;
+    }
+    recording_ = false;
+    const SDL_Color letterbox = toSdl(theme_.letterbox);
+    SDL_SetRenderDrawColor(renderer_, letterbox.r, letterbox.g, letterbox.b, letterbox.a);
+    SDL_RenderClear(renderer_);
+    walk(engine, pointer, focus, scale);
+    shown_.forget();
+}
+
+void SceneRenderer::walk(const Engine& engine, const PointerState& pointer, const FocusState& focus,
+                         float scale) {
     scale_ = scale > 0 ? scale : 1;
+    clipped_ = false;
     backdrops_.clear();
     backdrops_.push_back({{-1e6f, -1e6f, 2e6f, 2e6f}, kBlack});
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (!recording_) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
 
     const Object* hovered = nullptr;
     const Object* pressed = nullptr;
@@ -186,13 +226,21 @@ void SceneRenderer::drawScrolled(const Object& object, const Object& viewObject,
     const SDL_Rect pixels{static_cast<int>(std::floor(clip.x)),
                           static_cast<int>(std::floor(clip.y)), static_cast<int>(std::ceil(clip.w)),
                           static_cast<int>(std::ceil(clip.h))};
-    SDL_RenderSetClipRect(renderer_, &pixels);
+    setClip(pixels);
     drawObject(object, hovered, pressed, focus, -view.offset());
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    clearClip();
 }
 
 void SceneRenderer::drawObject(const Object& object, const Object* hovered, const Object* pressed,
                                const FocusState& focus, float dy) {
+    owner_ = &object;
+    if (recording_ && !unknownKinds_) {
+        unknownKinds_ = std::any_of(
+            object.components().begin(), object.components().end(), [](const auto& component) {
+                const auto* widget = dynamic_cast<const Widget*>(component.get());
+                return widget != nullptr && !drawnHere(*widget);
+            });
+    }
     const Rect rect = shifted(
         object.rect, dy + (pressed != nullptr && within(object, pressed) ? kPressDepth : 0));
     if (const auto* image = object.get<Image>()) {
@@ -267,35 +315,28 @@ void SceneRenderer::focusRing(const Rect& rect) {
     // Clear of the button's raised edge below it.
     const float gap = kFocusRing + 1;
     const Rect ring{rect.x - gap, rect.y - gap, rect.w + 2 * gap, rect.h + kDepth + 2 * gap};
-    strokeRoundedRect(renderer_, toFRect(ring), std::min(kButtonRadius, rect.h / 2) + gap,
-                      kFocusRing, theme_.focusRing, 1 / scale_);
+    outline(ring, std::min(kButtonRadius, rect.h / 2) + gap, kFocusRing, theme_.focusRing);
 }
 
 void SceneRenderer::drawIcon(const Icon& icon, const Rect& rect) {
     switch (icon.shape()) {
         case IconShape::Cross:
-            drawThickLine(renderer_, {rect.x, rect.y}, {rect.x + rect.w, rect.y + rect.h},
-                          icon.stroke(), icon.color(), 1 / scale_);
-            drawThickLine(renderer_, {rect.x, rect.y + rect.h}, {rect.x + rect.w, rect.y},
-                          icon.stroke(), icon.color(), 1 / scale_);
+            line({rect.x, rect.y}, {rect.x + rect.w, rect.y + rect.h}, icon.stroke(), icon.color());
+            line({rect.x, rect.y + rect.h}, {rect.x + rect.w, rect.y}, icon.stroke(), icon.color());
             break;
         case IconShape::Line: {
             const float y = rect.y + rect.h / 2;
-            drawThickLine(renderer_, {rect.x, y}, {rect.x + rect.w, y}, icon.stroke(), icon.color(),
-                          1 / scale_);
+            line({rect.x, y}, {rect.x + rect.w, y}, icon.stroke(), icon.color());
             break;
         }
         case IconShape::Check: {
             const SDL_FPoint bend{rect.x + rect.w * 0.38f, rect.y + rect.h};
-            drawThickLine(renderer_, {rect.x, rect.y + rect.h * 0.58f}, bend, icon.stroke(),
-                          icon.color(), 1 / scale_);
-            drawThickLine(renderer_, bend, {rect.x + rect.w, rect.y}, icon.stroke(), icon.color(),
-                          1 / scale_);
+            line({rect.x, rect.y + rect.h * 0.58f}, bend, icon.stroke(), icon.color());
+            line(bend, {rect.x + rect.w, rect.y}, icon.stroke(), icon.color());
             break;
         }
         case IconShape::Ring:
-            strokeRoundedRect(renderer_, toFRect(rect), icon.cornerRadius(), icon.stroke(),
-                              icon.color(), 1 / scale_);
+            outline(rect, icon.cornerRadius(), icon.stroke(), icon.color());
             break;
     }
 }
@@ -366,9 +407,9 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
         const SDL_Rect clip{
             static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(rect.y)),
             static_cast<int>(std::ceil(box.w)), static_cast<int>(std::ceil(rect.h))};
-        SDL_RenderSetClipRect(renderer_, &clip);
-        SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &where);
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        setClip(clip);
+        copy(rendered, where);
+        clearClip();
     }
     if (focused) {
         fill({caretX, caretTop, std::max(2.0f, 2.0f / scale_), caretHeight}, theme_.fieldInk, 0);
@@ -392,13 +433,62 @@ void SceneRenderer::fill(const Rect& rect, Color color, float radius) {
     }
     const Color seen = over(color, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2));
     backdrops_.push_back({rect, seen});
-    fillRoundedRect(renderer_, toFRect(rect), radius, color, 1 / scale_);
+    paint({.kind = DrawStep::Kind::Fill, .rect = toFRect(rect), .size = radius, .color = color});
 }
 
 void SceneRenderer::gradient(const Rect& rect, Color top, Color bottom, float radius) {
     const Color under = backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2);
-    fillRoundedGradient(renderer_, toFRect(rect), radius, top, bottom, 1 / scale_);
+    paint({.kind = DrawStep::Kind::Gradient,
+           .rect = toFRect(rect),
+           .size = radius,
+           .color = top,
+           .bottom = bottom});
     backdrops_.push_back({rect, over(mix(top, bottom, 0.5f), under)});
+}
+
+void SceneRenderer::line(SDL_FPoint from, SDL_FPoint to, float width, Color color) {
+    paint({.kind = DrawStep::Kind::Line, .from = from, .to = to, .size = width, .color = color});
+}
+
+void SceneRenderer::outline(const Rect& rect, float radius, float width, Color color) {
+    paint({.kind = DrawStep::Kind::Outline,
+           .rect = toFRect(rect),
+           .size = radius,
+           .color = color,
+           .width = width});
+}
+
+void SceneRenderer::copy(const RenderedText& rendered, const SDL_FRect& where) {
+    paint({.kind = DrawStep::Kind::Copy,
+           .rect = where,
+           .texture = rendered.texture,
+           .build = rendered.build});
+}
+
+void SceneRenderer::setClip(const SDL_Rect& clip) {
+    clipped_ = true;
+    clip_ = clip;
+    if (!recording_) {
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
+}
+
+void SceneRenderer::clearClip() {
+    clipped_ = false;
+    if (!recording_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
+void SceneRenderer::paint(DrawStep step) {
+    if (!recording_) {
+        drawStep(renderer_, step, 1 / scale_);
+        return;
+    }
+    step.owner = owner_;
+    step.clipped = clipped_;
+    step.clip = clip_;
+    steps_.push_back(step);
 }
 
 void SceneRenderer::text(const Widget& widget, const TextRun& run) {
@@ -411,21 +501,24 @@ void SceneRenderer::text(const Widget& widget, const TextRun& run) {
         where.y = std::round(run.box.y * scale_) / scale_;
     }
     if (!run.style.clipSides) {
-        SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &where);
+        copy(rendered, where);
         return;
     }
     // Within the clip already set (a scrolling list's), if any.
-    SDL_Rect before;
-    SDL_RenderGetClipRect(renderer_, &before);
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    SDL_Rect sides{static_cast<int>(std::floor(run.box.x)), clipped ? before.y : 0,
-                   static_cast<int>(std::ceil(run.box.w)), clipped ? before.h : kCanvasHeight};
-    if (clipped) {
+    const bool wasClipped = clipped_;
+    const SDL_Rect before = clip_;
+    SDL_Rect sides{static_cast<int>(std::floor(run.box.x)), wasClipped ? before.y : 0,
+                   static_cast<int>(std::ceil(run.box.w)), wasClipped ? before.h : kCanvasHeight};
+    if (wasClipped) {
         SDL_IntersectRect(&before, &sides, &sides);
     }
-    SDL_RenderSetClipRect(renderer_, &sides);
-    SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &where);
-    SDL_RenderSetClipRect(renderer_, clipped ? &before : nullptr);
+    setClip(sides);
+    copy(rendered, where);
+    if (wasClipped) {
+        setClip(before);
+    } else {
+        clearClip();
+    }
 }
 
 const RenderedText& SceneRenderer::render(const Widget& widget, const TextRun& run,

@@ -11,7 +11,9 @@
 
 #include "platform/engine.h"
 #include "platform/handle.h"
+#include "platform/sdl/draw_step.h"
 #include "platform/sdl/font_library.h"
+#include "platform/sdl/retained_frame.h"
 #include "platform/sdl/text_cache.h"
 #include "platform/theme.h"
 #include "platform/widgets.h"
@@ -46,15 +48,27 @@ struct TextRun {
 
 // Draws the engine's widgets, in the colours of the theme where a widget
 // names none. Drawing only reads the engine's state.
+//
+// Every drawing goes through paint(), fill(), gradient(), line(), outline(),
+// copy() and the clip: a window frame is recorded as steps and only where
+// they differ from the frame on screen drawn again (RetainedFrame). A widget kind that
+// drawObject() does not know may draw some other way, so a frame with one is
+// drawn in full, straight into the window.
 class SceneRenderer {
   public:
     SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, const Theme& theme);
 
     // Every live object that is active in the hierarchy, in drawing order,
-    // into the current render target; `scale` is output pixels per canvas
-    // pixel.
+    // into the current render target at once (a screenshot); `scale` is
+    // output pixels per canvas pixel.
     void draw(const Engine& engine, const PointerState& pointer, const FocusState& focus,
               float scale);
+    // The same frame into the window over the theme's letterbox, drawing
+    // only what changed since the frame last shown this way.
+    void present(const Engine& engine, const PointerState& pointer, const FocusState& focus,
+                 float scale);
+    // The next present() draws the whole frame (the window was exposed).
+    void forgetShown() { shown_.forget(); }
 
     TextCache& textCache() { return texts_; }
 
@@ -70,6 +84,10 @@ class SceneRenderer {
     float contentHeight(const ScrollView* view) const;
 
   private:
+    // Walks the objects in drawing order; with `recording_`, each drawing is
+    // kept as a step instead of drawn.
+    void walk(const Engine& engine, const PointerState& pointer, const FocusState& focus,
+              float scale);
     // `dy` moves the object down (a scrolled list moves it up).
     void drawObject(const Object& object, const Object* hovered, const Object* pressed,
                     const FocusState& focus, float dy = 0);
@@ -90,6 +108,17 @@ class SceneRenderer {
     void fill(const Rect& rect, Color color, float radius);
     // A vertical gradient from `top` to `bottom`.
     void gradient(const Rect& rect, Color top, Color bottom, float radius);
+    // A stroke with square ends `width` wide.
+    void line(SDL_FPoint from, SDL_FPoint to, float width, Color color);
+    // The outline of a rounded rectangle, `width` thick, centred on its edge.
+    void outline(const Rect& rect, float radius, float width, Color color);
+    // A texture to where it goes.
+    void copy(const RenderedText& rendered, const SDL_FRect& where);
+    // What is drawn until clearClip() stays inside `clip`, in canvas pixels.
+    void setClip(const SDL_Rect& clip);
+    void clearClip();
+    // Draws the step now or keeps it, within the clip set.
+    void paint(DrawStep step);
     // The widget's text, cached under the widget, fitted to its box.
     void text(const Widget& widget, const TextRun& run);
     const RenderedText& render(const Widget& widget, const TextRun& run, int smallestPixelSize);
@@ -106,6 +135,14 @@ class SceneRenderer {
     Theme theme_;
     TextCache texts_;
     float scale_ = 1;
+    bool recording_ = false;
+    std::vector<DrawStep> steps_;
+    const Object* owner_ = nullptr;
+    bool clipped_ = false;
+    SDL_Rect clip_{};
+    // Whether the frame walked has a widget kind drawObject() does not know.
+    bool unknownKinds_ = false;
+    RetainedFrame shown_;
     std::vector<Backdrop> backdrops_;
     struct Extent {
         Handle<const ScrollView> view;

@@ -1,8 +1,6 @@
 #include "platform/sdl/sdl_audio.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -14,6 +12,10 @@ namespace velora::platform::sdl {
 namespace {
 
 constexpr int kRate = 44100;
+// Frames per buffer the device asks for at a time: a sound starts within
+// 6 ms of its cause, and closing the device, which lets two buffers drain
+// after the one playing, takes under 20 ms rather than 70.
+constexpr Uint16 kBufferFrames = 256;
 
 std::size_t clipIndex(SoundClip clip) {
     return static_cast<std::size_t>(clip);
@@ -71,58 +73,91 @@ SdlAudio::SdlAudio(Log& log, Muting muting) : muting_(muting) {
                                  SDL_GetError() + ")");
         return;
     }
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) < 0) {
-        log.warning("sound", std::string("Sound is off: ") + Mix_GetError());
+    SDL_AudioSpec wanted{};
+    wanted.freq = kRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = kBufferFrames;
+    wanted.callback = &SdlAudio::mix;
+    wanted.userdata = this;
+    device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec_,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device_ == 0) {
+        log.warning("sound", std::string("Sound is off: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    int rate = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
-    Mix_AllocateChannels(kChannels);
-    for (SoundClip clip : {SoundClip::Tick, SoundClip::Correct, SoundClip::Wrong, SoundClip::Tap}) {
-        const std::size_t i = clipIndex(clip);
-        data_[i] = deviceSamples(synthesiseClip(clip, rate), rate, format, channels);
-        chunks_[i] = data_[i].empty()
-                         ? nullptr
-                         : Mix_QuickLoad_RAW(data_[i].data(), static_cast<Uint32>(data_[i].size()));
-    }
-    open_ = true;
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlAudio::~SdlAudio() {
-    if (!open_) {
+    if (device_ == 0) {
         return;
     }
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk* chunk : chunks_) {
-        if (chunk != nullptr) {
-            Mix_FreeChunk(chunk);
-        }
-    }
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudio::mix(void* self, Uint8* stream, int length) {
+    auto& audio = *static_cast<SdlAudio*>(self);
+    std::memset(stream, audio.spec_.silence, static_cast<std::size_t>(length));
+    for (Voice& voice : audio.voices_) {
+        auto wanted = static_cast<std::size_t>(length);
+        Uint8* out = stream;
+        while (voice.clip != nullptr && wanted > 0) {
+            const std::vector<std::uint8_t>& samples = *voice.clip;
+            const std::size_t count = std::min(wanted, samples.size() - voice.at);
+            SDL_MixAudioFormat(out, samples.data() + voice.at, audio.spec_.format,
+                               static_cast<Uint32>(count), SDL_MIX_MAXVOLUME);
+            voice.at += count;
+            out += count;
+            wanted -= count;
+            if (voice.at == samples.size()) {
+                voice.at = 0;
+                if (!voice.loop) {
+                    voice.clip = nullptr;
+                }
+            }
+        }
+    }
+}
+
+const std::vector<std::uint8_t>& SdlAudio::clip(SoundClip clip) {
+    const std::size_t i = clipIndex(clip);
+    if (!made_[i]) {
+        made_[i] = true;
+        data_[i] = deviceSamples(synthesiseClip(clip, spec_.freq), spec_.freq, spec_.format,
+                                 spec_.channels);
+    }
+    return data_[i];
+}
+
 void SdlAudio::play(const Sound& sound) {
-    if (!open_ || muting_ == Muting::On) {
+    if (device_ == 0 || muting_ == Muting::On) {
         return;
     }
-    Mix_Chunk* chunk = chunks_[clipIndex(sound.clip())];
-    if (chunk == nullptr) {
+    const std::vector<std::uint8_t>& samples = clip(sound.clip());
+    if (samples.empty()) {
         return;
     }
     if (sound.loops()) {
         // Playing a loop again restarts it rather than layering a second one.
         stop(sound);
     }
-    const int channel = Mix_PlayChannel(-1, chunk, sound.loops() ? -1 : 0);
-    if (channel < 0 || channel >= kChannels) {
+    SDL_LockAudioDevice(device_);
+    const auto free = std::find_if(voices_.begin(), voices_.end(),
+                                   [](const Voice& voice) { return voice.clip == nullptr; });
+    if (free != voices_.end()) {
+        *free = {&samples, 0, sound.loops()};
+    }
+    SDL_UnlockAudioDevice(device_);
+    if (free == voices_.end()) {
         return;
     }
-    owners_[static_cast<std::size_t>(channel)] = &sound;
-    looping_[static_cast<std::size_t>(channel)] = sound.loops();
+    const auto channel = static_cast<std::size_t>(free - voices_.begin());
+    owners_[channel] = &sound;
+    looping_[channel] = sound.loops();
 }
 
 void SdlAudio::stop(const Sound& sound) {
@@ -148,7 +183,7 @@ void SdlAudio::release(const Sound& sound) {
 
 void SdlAudio::setMuting(Muting muting) {
     muting_ = muting;
-    if (muting == Muting::On && open_) {
+    if (muting == Muting::On && device_ != 0) {
         for (std::size_t i = 0; i < owners_.size(); ++i) {
             halt(static_cast<int>(i));
         }
@@ -156,13 +191,22 @@ void SdlAudio::setMuting(Muting muting) {
 }
 
 int SdlAudio::playingChannels() const {
-    return open_ ? Mix_Playing(-1) : 0;
+    if (device_ == 0) {
+        return 0;
+    }
+    SDL_LockAudioDevice(device_);
+    const auto playing = std::count_if(voices_.begin(), voices_.end(),
+                                       [](const Voice& voice) { return voice.clip != nullptr; });
+    SDL_UnlockAudioDevice(device_);
+    return static_cast<int>(playing);
 }
 
 void SdlAudio::halt(int channel) {
     const auto i = static_cast<std::size_t>(channel);
-    if (open_ && owners_[i] != nullptr) {
-        Mix_HaltChannel(channel);
+    if (device_ != 0 && owners_[i] != nullptr) {
+        SDL_LockAudioDevice(device_);
+        voices_[i] = {};
+        SDL_UnlockAudioDevice(device_);
     }
     owners_[i] = nullptr;
     looping_[i] = false;

@@ -1,6 +1,7 @@
 #include "platform/sdl/shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -36,27 +37,62 @@ struct Shade {
     }
 };
 
-// A convex outline filled as a fan, with a ring around it whose outer edge
-// is transparent: the fade is what makes the edge look smooth.
-void fillConvex(SDL_Renderer* renderer, const std::vector<SDL_FPoint>& points,
-                const std::vector<SDL_FPoint>& normals, SDL_FPoint centre, const Shade& shade,
-                float pixel) {
-    const float half = pixel * 0.5f;
+// Plain rectangles. An opaque colour is written rather than blended: it
+// comes out the same, and a software renderer writes it many times faster.
+void fillRects(SDL_Renderer* renderer, const SDL_FRect* rects, int count, SDL_Color color) {
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    SDL_BlendMode blending = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer, &blending);
+    if (color.a == SDL_ALPHA_OPAQUE && blending == SDL_BLENDMODE_BLEND) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRectsF(renderer, rects, count);
+        SDL_SetRenderDrawBlendMode(renderer, blending);
+        return;
+    }
+    SDL_RenderFillRectsF(renderer, rects, count);
+}
+
+// The lists a shape is built in, kept from one shape to the next so that
+// drawing allocates nothing once they have grown. Drawing is the main loop's.
+struct Scratch {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    const int n = static_cast<int>(points.size());
-    vertices.reserve(static_cast<std::size_t>(2 * n + 1));
+    std::vector<int> rimInner;
+    std::vector<int> rimOuter;
+    std::vector<int> secondHalves;
+};
+
+Scratch& scratch() {
+    static Scratch lists;
+    lists.vertices.clear();
+    lists.indices.clear();
+    lists.rimInner.clear();
+    lists.rimOuter.clear();
+    lists.secondHalves.clear();
+    return lists;
+}
+
+// A convex outline filled as a fan, with a ring around it whose outer edge
+// is transparent: the fade is what makes the edge look smooth.
+template <std::size_t n>
+void fillConvex(SDL_Renderer* renderer, const std::array<SDL_FPoint, n>& points,
+                const std::array<SDL_FPoint, n>& normals, SDL_FPoint centre, const Shade& shade,
+                float pixel) {
+    const float half = pixel * 0.5f;
+    Scratch& lists = scratch();
+    std::vector<SDL_Vertex>& vertices = lists.vertices;
+    std::vector<int>& indices = lists.indices;
     vertices.push_back(vertex(centre.x, centre.y, shade.at(centre.y, Alpha::Solid)));
-    for (int i = 0; i < n; ++i) {
-        const SDL_FPoint p = points[static_cast<std::size_t>(i)];
-        const SDL_FPoint d = normals[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < n; ++i) {
+        const SDL_FPoint p = points[i];
+        const SDL_FPoint d = normals[i];
         const float innerY = p.y - d.y * half;
         const float outerY = p.y + d.y * half;
         vertices.push_back(vertex(p.x - d.x * half, innerY, shade.at(innerY, Alpha::Solid)));
         vertices.push_back(vertex(p.x + d.x * half, outerY, shade.at(outerY, Alpha::Clear)));
     }
-    for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n;
+    for (int i = 0; i < static_cast<int>(n); ++i) {
+        const int j = (i + 1) % static_cast<int>(n);
         const int inner = 1 + 2 * i;
         const int outer = inner + 1;
         const int nextInner = 1 + 2 * j;
@@ -94,9 +130,9 @@ void fillRounded(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, co
     // pieces meet on the same coordinates.
     const SDL_FPoint axes[5] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}};
 
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    vertices.reserve(static_cast<std::size_t>(4 * (1 + 2 * (segments + 1))));
+    Scratch& lists = scratch();
+    std::vector<SDL_Vertex>& vertices = lists.vertices;
+    std::vector<int>& indices = lists.indices;
     auto add = [&](float x, float y, Alpha alpha) {
         vertices.push_back(vertex(x, y, shade.at(y, alpha)));
         return static_cast<int>(vertices.size()) - 1;
@@ -104,8 +140,8 @@ void fillRounded(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, co
     int centre[4];
     int firstInner[4];
     int lastInner[4];
-    std::vector<int> rimInner;
-    std::vector<int> rimOuter;
+    std::vector<int>& rimInner = lists.rimInner;
+    std::vector<int>& rimOuter = lists.rimOuter;
     for (int corner = 0; corner < 4; ++corner) {
         const SDL_FPoint c = centres[corner];
         centre[corner] = add(c.x, c.y, Alpha::Solid);
@@ -136,7 +172,7 @@ void fillRounded(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, co
     // even rectangle for a rectangle, and fills that with its corners cut to
     // whole pixels, which leaves gaps beside the triangles next to it; the
     // second halves of the quads therefore come after all the first ones.
-    std::vector<int> secondHalves;
+    std::vector<int>& secondHalves = lists.secondHalves;
     auto quad = [&](int a, int b, int c, int d) {
         indices.insert(indices.end(), {a, b, c});
         secondHalves.insert(secondHalves.end(), {a, c, d});
@@ -176,8 +212,7 @@ void fillRounded(SDL_Renderer* renderer, const SDL_FRect& rect, float radius, co
              rect.h - 2 * radius + 2 * overlap},
             {right - radius - overlap, top + radius - overlap, side,
              rect.h - 2 * radius + 2 * overlap}};
-        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectsF(renderer, middle, 3);
+        fillRects(renderer, middle, 3, c);
     } else {
         quad(centre[3], centre[0], centre[1], centre[2]);
     }
@@ -202,9 +237,7 @@ void fillRoundedGradient(SDL_Renderer* renderer, const SDL_FRect& rect, float ra
     radius = std::clamp(radius, 0.0f, std::min(rect.w, rect.h) / 2);
     if (radius < pixel) {
         if (top == bottom) {
-            const SDL_Color c = toSdl(top);
-            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(renderer, &rect);
+            fillRects(renderer, &rect, 1, toSdl(top));
             return;
         }
         const SDL_Vertex vertices[4] = {
@@ -230,20 +263,20 @@ void drawThickLine(SDL_Renderer* renderer, SDL_FPoint from, SDL_FPoint to, float
     const SDL_FPoint along{dx / length, dy / length};
     const SDL_FPoint across{-along.y, along.x};
     const float h = width / 2;
-    const std::vector<SDL_FPoint> points = {
-        {from.x - along.x * h + across.x * h, from.y - along.y * h + across.y * h},
-        {to.x + along.x * h + across.x * h, to.y + along.y * h + across.y * h},
-        {to.x + along.x * h - across.x * h, to.y + along.y * h - across.y * h},
-        {from.x - along.x * h - across.x * h, from.y - along.y * h - across.y * h}};
-    const std::vector<SDL_FPoint> normals = {
-        {(-along.x + across.x) / std::numbers::sqrt2_v<float>,
-         (-along.y + across.y) / std::numbers::sqrt2_v<float>},
-        {(along.x + across.x) / std::numbers::sqrt2_v<float>,
-         (along.y + across.y) / std::numbers::sqrt2_v<float>},
-        {(along.x - across.x) / std::numbers::sqrt2_v<float>,
-         (along.y - across.y) / std::numbers::sqrt2_v<float>},
-        {(-along.x - across.x) / std::numbers::sqrt2_v<float>,
-         (-along.y - across.y) / std::numbers::sqrt2_v<float>}};
+    const std::array<SDL_FPoint, 4> points = {
+        {{from.x - along.x * h + across.x * h, from.y - along.y * h + across.y * h},
+         {to.x + along.x * h + across.x * h, to.y + along.y * h + across.y * h},
+         {to.x + along.x * h - across.x * h, to.y + along.y * h - across.y * h},
+         {from.x - along.x * h - across.x * h, from.y - along.y * h - across.y * h}}};
+    const std::array<SDL_FPoint, 4> normals = {
+        {{(-along.x + across.x) / std::numbers::sqrt2_v<float>,
+          (-along.y + across.y) / std::numbers::sqrt2_v<float>},
+         {(along.x + across.x) / std::numbers::sqrt2_v<float>,
+          (along.y + across.y) / std::numbers::sqrt2_v<float>},
+         {(along.x - across.x) / std::numbers::sqrt2_v<float>,
+          (along.y - across.y) / std::numbers::sqrt2_v<float>},
+         {(-along.x - across.x) / std::numbers::sqrt2_v<float>,
+          (-along.y - across.y) / std::numbers::sqrt2_v<float>}}};
     fillConvex(renderer, points, normals, {(from.x + to.x) / 2, (from.y + to.y) / 2},
                Shade{color, color, 0, 0}, pixel);
 }

@@ -76,6 +76,7 @@ void TextCache::release(Entry& entry) {
 RenderedText TextCache::build(std::string_view text, const TextSpec& look) {
     ++builds_;
     RenderedText rendered;
+    rendered.build = builds_;
     rendered.block = fitText(drawablePart(text), look.boxWidth, look.boxHeight, look.pixelSize,
                              {.bold = look.bold,
                               .wrap = look.wrap,

@@ -40,6 +40,8 @@ struct RenderedText {
     // Pixels the outline adds on each side of the glyphs.
     int rim = 0;
     TextBlock block;
+    // Which build of the cache made it: textures are compared by it.
+    std::uint64_t build = 0;
 };
 
 // One texture per widget, kept while the widget lives and built again only

@@ -1,6 +1,9 @@
 #include "platform/sdl/text_layout.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "text/utf8.h"
 
@@ -63,44 +66,169 @@ std::vector<std::string> splitWord(std::string_view word, int maxWidth, int pixe
     return pieces;
 }
 
-}  // namespace
+// The words of a paragraph as lines take them, words too wide for a line
+// split when asked, each measured when a line first reaches it: a layout
+// that stops at the box's height measures none of the rest.
+class Tokens {
+  public:
+    Tokens(int maxWidth, int pixelSize, bool bold, WordSplit split, TextMeasure& measure)
+        : maxWidth_(maxWidth),
+          pixelSize_(pixelSize),
+          bold_(bold),
+          split_(split),
+          measure_(measure) {}
 
-std::vector<std::string> wrapText(std::string_view text, int maxWidth, int pixelSize, bool bold,
-                                  WordSplit split, TextMeasure& measure) {
-    std::vector<std::string> lines;
-    for (std::string_view paragraph : splitParagraphs(text)) {
-        std::string line;
-        auto place = [&](std::string_view word) {
-            if (line.empty()) {
-                line = word;
-                return;
-            }
-            std::string candidate = line + ' ';
-            candidate += word;
-            if (measure.width(candidate, pixelSize, bold) <= maxWidth) {
-                line = std::move(candidate);
-            } else {
-                lines.push_back(std::move(line));
-                line = word;
-            }
-        };
-        for (std::string_view word : splitWords(paragraph)) {
-            if (split == WordSplit::WhenTooLong &&
-                measure.width(word, pixelSize, bold) > maxWidth) {
-                for (const std::string& piece :
-                     splitWord(word, maxWidth, pixelSize, bold, measure)) {
-                    place(piece);
+    // Whether a word wider than a line was met, and left whole.
+    bool metTooWide() const { return metTooWide_; }
+
+    void start(std::string_view paragraph) {
+        words_ = splitWords(paragraph);
+        nextWord_ = 0;
+        text_.clear();
+        width_.clear();
+    }
+    // Whether there is a token at `index`, reading words up to it.
+    bool has(std::size_t index) {
+        while (text_.size() <= index && nextWord_ < words_.size()) {
+            const std::string_view word = words_[nextWord_++];
+            const int width = measure_.width(word, pixelSize_, bold_);
+            metTooWide_ = metTooWide_ || (split_ == WordSplit::Never && width > maxWidth_);
+            if (split_ == WordSplit::WhenTooLong && width > maxWidth_) {
+                for (std::string& piece : splitWord(word, maxWidth_, pixelSize_, bold_, measure_)) {
+                    width_.push_back(measure_.width(piece, pixelSize_, bold_));
+                    text_.push_back(std::move(piece));
                 }
             } else {
-                place(word);
+                width_.push_back(width);
+                text_.emplace_back(word);
             }
         }
-        lines.push_back(std::move(line));
+        return index < text_.size();
+    }
+    int width(std::size_t index) const { return width_[index]; }
+    // The tokens from `first` on, `count` of them, with a space between each two.
+    std::string line(std::size_t first, std::size_t count) const {
+        std::string line = text_[first];
+        for (std::size_t i = first + 1; i < first + count; ++i) {
+            line += ' ';
+            line += text_[i];
+        }
+        return line;
+    }
+
+  private:
+    int maxWidth_;
+    int pixelSize_;
+    bool bold_;
+    WordSplit split_;
+    TextMeasure& measure_;
+    std::vector<std::string_view> words_;
+    std::size_t nextWord_ = 0;
+    std::vector<std::string> text_;
+    std::vector<int> width_;
+    bool metTooWide_ = false;
+};
+
+// wrapText, stopping once there are more than `mostLines` lines: a size at
+// which the text takes more lines than its box holds is not looked at further.
+//
+// A line takes the most words whose line fits, and at least one. Widths grow
+// with every word added, so the line is found by measuring it around the
+// count its words' own widths suggest, two or three measurements a line,
+// rather than once for every word.
+//
+// `metTooWide`, when given, tells whether a word wider than a line was met
+// (and, with WordSplit::Never, left whole).
+std::vector<std::string> wrapLines(std::string_view text, int maxWidth, int pixelSize, bool bold,
+                                   WordSplit split, TextMeasure& measure, std::size_t mostLines,
+                                   bool* metTooWide = nullptr) {
+    std::vector<std::string> lines;
+    Tokens tokens(maxWidth, pixelSize, bold, split, measure);
+    struct Tell {
+        bool* metTooWide;
+        const Tokens& tokens;
+        ~Tell() {
+            if (metTooWide != nullptr) {
+                *metTooWide = tokens.metTooWide();
+            }
+        }
+    } tell{metTooWide, tokens};
+    const int space =
+        std::max(0, measure.width("x x", pixelSize, bold) - measure.width("xx", pixelSize, bold));
+    for (std::string_view paragraph : splitParagraphs(text)) {
+        if (lines.size() > mostLines) {
+            return lines;
+        }
+        tokens.start(paragraph);
+        if (!tokens.has(0)) {
+            lines.emplace_back();
+            continue;
+        }
+        for (std::size_t first = 0; tokens.has(first);) {
+            if (lines.size() > mostLines) {
+                return lines;
+            }
+            const auto fits = [&](std::size_t words) {
+                return measure.width(tokens.line(first, words), pixelSize, bold) <= maxWidth;
+            };
+            std::size_t words = 1;
+            for (int guess = tokens.width(first);
+                 tokens.has(first + words) &&
+                 (guess += space + tokens.width(first + words)) <= maxWidth;) {
+                ++words;
+            }
+            if (words == 1 || fits(words)) {
+                while (tokens.has(first + words) && fits(words + 1)) {
+                    ++words;
+                }
+            } else {
+                while (words > 1 && !fits(words)) {
+                    --words;
+                }
+            }
+            lines.push_back(tokens.line(first, words));
+            first += words;
+        }
     }
     return lines;
 }
 
+}  // namespace
+
+std::vector<std::string> wrapText(std::string_view text, int maxWidth, int pixelSize, bool bold,
+                                  WordSplit split, TextMeasure& measure) {
+    return wrapLines(text, maxWidth, pixelSize, bold, split, measure,
+                     std::numeric_limits<std::size_t>::max());
+}
+
 namespace {
+
+// The widths measured so far in one layout, which asks for the same lines
+// at one size after another and again while balancing them.
+class RememberedWidths final : public TextMeasure {
+  public:
+    explicit RememberedWidths(TextMeasure& measure) : measure_(measure) {}
+
+    int width(std::string_view utf8, int pixelSize, bool bold) override {
+        key_.assign(reinterpret_cast<const char*>(&pixelSize), sizeof pixelSize);
+        key_.push_back(bold ? '1' : '0');
+        key_.append(utf8);
+        if (const auto known = widths_.find(key_); known != widths_.end()) {
+            return known->second;
+        }
+        const int measured = measure_.width(utf8, pixelSize, bold);
+        widths_.emplace(key_, measured);
+        return measured;
+    }
+    int lineHeight(int pixelSize, bool bold) override {
+        return measure_.lineHeight(pixelSize, bold);
+    }
+
+  private:
+    TextMeasure& measure_;
+    std::unordered_map<std::string, int> widths_;
+    std::string key_;
+};
 
 TextBlock measureBlock(std::vector<std::string> lines, int pixelSize, bool bold, int boxWidth,
                        int boxHeight, TextMeasure& measure) {
@@ -162,7 +290,8 @@ std::string_view drawablePart(std::string_view text) {
 }
 
 TextBlock fitText(std::string_view text, int boxWidth, int boxHeight, int pixelSize,
-                  const FitOptions& options, TextMeasure& measure) {
+                  const FitOptions& options, TextMeasure& fontMeasure) {
+    RememberedWidths measure(fontMeasure);
     const int smallest = std::max(1, std::min(options.smallestPixelSize, pixelSize));
     auto layout = [&](int size, WordSplit split) {
         std::vector<std::string> lines =
@@ -170,21 +299,50 @@ TextBlock fitText(std::string_view text, int boxWidth, int boxHeight, int pixelS
                          : singleLines(text);
         return measureBlock(std::move(lines), size, options.bold, boxWidth, boxHeight, measure);
     };
+    // The same when the block only matters if it fits: wrapping stops at the
+    // first line past the box's height, so that trying a size costs what the
+    // box holds rather than what the text is. `metTooWide` as for wrapLines.
+    auto tryLayout = [&](int size, WordSplit split, bool& metTooWide) {
+        metTooWide = true;
+        const int lineHeight = measure.lineHeight(size, options.bold);
+        if (!options.wrap || lineHeight <= 0) {
+            return layout(size, split);
+        }
+        const auto mostLines = static_cast<std::size_t>(std::max(0, boxHeight) / lineHeight);
+        std::vector<std::string> lines =
+            wrapLines(text, boxWidth, size, options.bold, split, measure, mostLines, &metTooWide);
+        if (lines.size() > mostLines) {
+            TextBlock overflowing;
+            overflowing.pixelSize = size;
+            return overflowing;
+        }
+        return measureBlock(std::move(lines), size, options.bold, boxWidth, boxHeight, measure);
+    };
     // Whole words at any size read better than split ones at a larger size.
-    for (WordSplit split : {WordSplit::Never, WordSplit::WhenTooLong}) {
-        for (int size = std::max(pixelSize, smallest); size >= smallest; --size) {
-            TextBlock block = layout(size, split);
-            if (!block.fits) {
+    const int largest = std::max(pixelSize, smallest);
+    std::vector<bool> splitMayFit(static_cast<std::size_t>(largest - smallest + 1));
+    for (int size = largest; size >= smallest; --size) {
+        bool metTooWide = true;
+        TextBlock block = tryLayout(size, WordSplit::Never, metTooWide);
+        if (!block.fits) {
+            // Where no word was too wide, splitting words changes nothing.
+            splitMayFit[static_cast<std::size_t>(size - smallest)] = metTooWide;
+            continue;
+        }
+        if (options.wrap && options.balance && block.lines.size() > 1) {
+            return balanced(text, std::move(block), boxWidth, boxHeight, options.bold, measure);
+        }
+        return block;
+    }
+    if (options.wrap) {
+        for (int size = largest; size >= smallest; --size) {
+            bool metTooWide = true;
+            if (!splitMayFit[static_cast<std::size_t>(size - smallest)]) {
                 continue;
             }
-            if (options.wrap && options.balance && split == WordSplit::Never &&
-                block.lines.size() > 1) {
-                return balanced(text, std::move(block), boxWidth, boxHeight, options.bold, measure);
+            if (TextBlock block = tryLayout(size, WordSplit::WhenTooLong, metTooWide); block.fits) {
+                return block;
             }
-            return block;
-        }
-        if (!options.wrap) {
-            break;
         }
     }
     return layout(smallest, WordSplit::WhenTooLong);

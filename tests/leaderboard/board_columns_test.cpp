@@ -5,7 +5,7 @@
 namespace velora::leaderboard {
 namespace {
 
-using Pieces = std::vector<std::string>;
+using Pieces = std::vector<std::string_view>;
 
 TEST(AppendEntry, NameAndScoreLinesStayPaired) {
     const struct {

@@ -66,6 +66,54 @@ TEST(Engine, RunsAFrameInItsDocumentedOrder) {
     EXPECT_EQ(t.engine.find("o"), nullptr);
 }
 
+// A component that adds another, once, to the object it is given.
+class Adder : public Component {
+  public:
+    Adder(std::vector<std::string>& journal, Object& target) : journal_(journal), target_(target) {}
+    void update() override {
+        journal_.push_back("adder.update");
+        if (!added_) {
+            target_.add<Recorder>(journal_, "added");
+            added_ = true;
+        }
+    }
+
+  private:
+    std::vector<std::string>& journal_;
+    Object& target_;
+    bool added_ = false;
+};
+
+TEST(Engine, StepsComponentsInTheOrderTheirObjectsWereMadeWhenEverTheyWereAdded) {
+    TestEngine t;
+    std::vector<std::string> journal;
+    Object& first = t.engine.create("first");
+    Object& second = t.engine.create("second");
+    second.add<Recorder>(journal, "second");
+    first.add<Recorder>(journal, "first");
+    Object& third = t.engine.create("third");
+    third.add<Adder>(journal, first);
+
+    t.frame();
+    // A component added during the update step first takes the late step of
+    // that frame; it steps in its object's place.
+    EXPECT_EQ(journal, (std::vector<std::string>{"first.update", "second.update", "adder.update",
+                                                 "first.lateUpdate", "added.lateUpdate",
+                                                 "second.lateUpdate"}));
+    journal.clear();
+    t.frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"first.update", "added.update", "second.update",
+                                                 "adder.update", "first.lateUpdate",
+                                                 "added.lateUpdate", "second.lateUpdate"}));
+
+    // A hidden or destroyed object takes no step; the others keep their order.
+    second.setActive(false);
+    t.engine.destroy(first);
+    journal.clear();
+    t.frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"adder.update"}));
+}
+
 TEST(Engine, LoadRequestedInAHandlerWaitsForTheHandlerToReturn) {
     TestEngine t;
     bool stillThere = false;

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velora::protocol {
 namespace {
 
-using Pieces = std::vector<std::string>;
+using Pieces = std::vector<std::string_view>;
 
 TEST(BoardFormat, JoinsEntriesWithoutTrailingBar) {
     EXPECT_EQ(formatBoard({}), "");
@@ -58,8 +59,10 @@ TEST(SplitKeepingEmpty, KeepsEveryPiece) {
         {"||", {"", "", ""}},
         {" a | b ", {" a ", " b "}},
     };
+    Pieces pieces{"left from before"};
     for (const auto& c : cases) {
-        EXPECT_EQ(splitKeepingEmpty(c.text, kEntrySeparator), c.pieces) << c.text;
+        splitKeepingEmpty(c.text, kEntrySeparator, pieces);
+        EXPECT_EQ(pieces, c.pieces) << c.text;
     }
 }
 
@@ -68,12 +71,16 @@ TEST(SplitKeepingEmpty, KeepsEveryPiece) {
 TEST(BoardReply, TheWrittenBoardSplitsBackEntryByEntry) {
     const std::vector<BoardEntry> board = {
         {"Deniz", 120}, {"a,b|c", 95}, {"", 7}, {"Ayşe\r\nIşık\xe2\x80\xa8", 0}};
-    const Pieces entries = splitKeepingEmpty(formatBoard(board), kEntrySeparator);
+    const std::string written = formatBoard(board);
+    Pieces entries;
+    splitKeepingEmpty(written, kEntrySeparator, entries);
     ASSERT_EQ(entries.size(), board.size());
     for (std::size_t i = 0; i < board.size(); ++i) {
-        const Pieces fields = splitKeepingEmpty(entries[i], kFieldSeparator);
-        EXPECT_EQ(fields, (Pieces{boardSafeName(board[i].name), std::to_string(board[i].score)}))
-            << entries[i];
+        Pieces fields;
+        splitKeepingEmpty(entries[i], kFieldSeparator, fields);
+        const std::string name = boardSafeName(board[i].name);
+        const std::string score = std::to_string(board[i].score);
+        EXPECT_EQ(fields, (Pieces{name, score})) << entries[i];
     }
 }
 

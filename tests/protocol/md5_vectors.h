@@ -10,7 +10,7 @@ struct Md5Vector {
     const char* digest;
 };
 
-// Digests every implementation file of md5Hex must give: the test suite of
+// Digests md5Hex must give, natively and in the browser: the test suite of
 // RFC 1321 (appendix A.5), texts the game signs (Turkish letters, bytes
 // that are not UTF-8, which the digest takes as they are), and lengths on
 // both sides of the 55 and 64 bytes where the padding takes one block or two.

@@ -1,5 +1,7 @@
 #include "tests/support/loopback_server.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -39,7 +41,7 @@ LoopbackServer::~LoopbackServer() {
     stop();
 }
 
-std::unique_ptr<httplib::Server> LoopbackServer::makeServer() const {
+std::unique_ptr<httplib::Server> LoopbackServer::makeServer() {
     std::unique_ptr<httplib::Server> server;
     if (tls_ == Tls::SelfSigned) {
         server = std::make_unique<httplib::SSLServer>(certificate_->certificate(),
@@ -56,6 +58,14 @@ std::unique_ptr<httplib::Server> LoopbackServer::makeServer() const {
     if (keepAlive_ == KeepAlive::Off) {
         server->set_keep_alive_max_count(1);
     }
+    // A reply's head and body go out in separate writes; waiting to send the
+    // body until the head is acknowledged would add the client's delayed
+    // acknowledgement to every reply.
+    server->set_tcp_nodelay(true);
+    server->set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening_ = socket;
+    });
     routes_.applyTo(*server);
     return server;
 }
@@ -74,6 +84,13 @@ void LoopbackServer::start() {
     if (port_ <= 0) {
         server_.reset();
         throw std::runtime_error("the loopback server could not bind a port");
+    }
+    // The packaged library listens with a backlog of 5: the connections of a
+    // test that opens many at once would wait in the kernel's retries, not at
+    // the server. Listening again on the socket raises it.
+    if (::listen(listening_, SOMAXCONN) != 0) {
+        server_.reset();
+        throw std::runtime_error("the loopback server could not raise its backlog");
     }
     // The socket listens from here on; requests queue until the loop runs.
     thread_ = std::thread([this] { server_->listen_after_bind(); });

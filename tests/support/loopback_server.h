@@ -80,7 +80,7 @@ class LoopbackServer {
     Gate& gate() { return gate_; }
 
   private:
-    std::unique_ptr<httplib::Server> makeServer() const;
+    std::unique_ptr<httplib::Server> makeServer();
 
     Tls tls_;
     KeepAlive keepAlive_;
@@ -89,6 +89,8 @@ class LoopbackServer {
     std::unique_ptr<httplib::Server> server_;
     std::string scheme_;
     int port_ = 0;
+    // The socket the server listens on, as its options are set.
+    socket_t listening_ = INVALID_SOCKET;
     std::thread thread_;
     Gate gate_;
 };

@@ -54,7 +54,7 @@ TEST(DecodeBody, ConvertsToWellFormedUtf8) {
          true},
     };
     for (const DecodeCase& c : cases) {
-        const DecodedBody decoded = decodeBody(c.contentType, c.body);
+        const DecodedBody decoded = decodeBody(c.contentType, std::string(c.body));
         EXPECT_EQ(decoded.text, c.text) << c.what;
         EXPECT_EQ(decoded.unknownCharset, c.unknown) << c.what;
     }

@@ -181,6 +181,34 @@ TEST_F(BankText, EveryQuestionAndOptionFitsItsBoxReadably) {
     }
 }
 
+// Lines are found by measuring around the count of words their own widths
+// suggest, which gives the lines of taking word after word only while a
+// line's width grows with each word added. With the game's font and texts:
+// each line fits, unless it is one word, and would not with the next word.
+TEST_F(BankText, EachLineTakesTheMostWordsThatFit) {
+    const game::QuestionBank bank = game::buildQuestionBank();
+    for (std::size_t row = 0; row < bank.size(); row += 7) {
+        const std::string& text =
+            bank[row][game::kQuestionText] + " " + bank[row][game::kFirstOption];
+        for (const int width : {90, 170, 260, 440}) {
+            for (const int size : {12, 22, 30}) {
+                const Lines lines = wrapText(text, width, size, true, WordSplit::Never, *fonts_);
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    const bool oneWord = lines[i].find(' ') == std::string::npos;
+                    EXPECT_TRUE(oneWord || fonts_->width(lines[i], size, true) <= width)
+                        << lines[i] << " at " << size << " in " << width;
+                    if (i + 1 == lines.size()) {
+                        continue;
+                    }
+                    const std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
+                    EXPECT_GT(fonts_->width(lines[i] + " " + next, size, true), width)
+                        << lines[i] << " | " << next << " at " << size << " in " << width;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velora::platform::sdl
 

@@ -1,0 +1,184 @@
+#include "platform/sdl/retained_frame.h"
+
+#include <cmath>
+
+#include "platform/sdl/text_cache.h"
+
+namespace velora::platform::sdl {
+namespace {
+
+bool overlaps(const SDL_FRect& reach, const SDL_Rect& area) {
+    return reach.w > 0 && reach.h > 0 && reach.x < static_cast<float>(area.x + area.w) &&
+           reach.x + reach.w > static_cast<float>(area.x) &&
+           reach.y < static_cast<float>(area.y + area.h) &&
+           reach.y + reach.h > static_cast<float>(area.y);
+}
+
+}  // namespace
+
+RetainedFrame::RetainedFrame(SDL_Renderer* renderer) : renderer_(renderer) {
+    // SDL's own renderer draws into the window's pixels, which stay as drawn
+    // from one frame to the next: the canvas is kept there.
+    SDL_RendererInfo info;
+    inWindow_ =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+RetainedFrame::~RetainedFrame() {
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+    }
+}
+
+Uint32 RetainedFrame::textureFormat() const {
+    // The window's own, where the renderer draws into it: blending works out
+    // as in the window, and the copy is a plain one of rows.
+    const Uint32 window = SDL_GetWindowPixelFormat(SDL_RenderGetWindow(renderer_));
+    SDL_RendererInfo info;
+    if (window != SDL_PIXELFORMAT_UNKNOWN && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            if (info.texture_formats[i] == window) {
+                return window;
+            }
+        }
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool RetainedFrame::viewport(SDL_Rect& pixels, float& scale) const {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) < 0 || w <= 0 || h <= 0) {
+        return false;
+    }
+    SDL_RenderGetScale(renderer_, &scale, nullptr);
+    int logicalW = 0;
+    int logicalH = 0;
+    SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
+    pixels = {0, 0, w, h};
+    if (logicalW <= 0 || logicalH <= 0 || scale <= 0) {
+        scale = scale > 0 ? scale : 1;
+        return true;
+    }
+    // As SDL letterboxes a logical size: the canvas fills one side of the
+    // output and is centred along the other.
+    const float want = static_cast<float>(logicalW) / static_cast<float>(logicalH);
+    const float real = static_cast<float>(w) / static_cast<float>(h);
+    if (std::fabs(want - real) < 0.0001) {
+        return true;
+    }
+    if (want > real) {
+        pixels.h = static_cast<int>(std::floor(static_cast<float>(logicalH) * scale));
+        pixels.y = (h - pixels.h) / 2;
+    } else {
+        pixels.w = static_cast<int>(std::floor(static_cast<float>(logicalW) * scale));
+        pixels.x = (w - pixels.w) / 2;
+    }
+    return true;
+}
+
+void RetainedFrame::show(std::vector<DrawStep>& steps, Color letterbox) {
+    SDL_Rect pixels{};
+    float scale = 1;
+    if (!viewport(pixels, scale)) {
+        return;
+    }
+    if (pixels.w != width_ || pixels.h != height_ || scale != scale_) {
+        if (texture_ != nullptr) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+        }
+        width_ = pixels.w;
+        height_ = pixels.h;
+        scale_ = scale;
+        valid_ = false;
+    }
+    if (!inWindow_ && texture_ == nullptr) {
+        texture_ = SDL_CreateTexture(renderer_, textureFormat(), SDL_TEXTUREACCESS_TARGET, width_,
+                                     height_);
+        if (texture_ == nullptr) {
+            return;
+        }
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
+
+    const float pixel = 1 / scale;
+    if (!inWindow_) {
+        SDL_SetRenderTarget(renderer_, texture_);
+        // The target starts at one output pixel per unit: drawn as the window
+        // would draw the canvas, so the texture holds the same pixels.
+        SDL_RenderSetScale(renderer_, scale, scale);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    int logicalW = 0;
+    int logicalH = 0;
+    SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
+    const SDL_Rect canvas{0, 0, logicalW > 0 ? logicalW : width_,
+                          logicalH > 0 ? logicalH : height_};
+    if (valid_) {
+        finder_.find(shown_, steps, pixel, canvas, damage_);
+    }
+    if (!valid_ || damage_.whole) {
+        redraw(steps, nullptr, pixel, letterbox);
+    } else {
+        for (const SDL_Rect& area : damage_.rects) {
+            redraw(steps, &area, pixel, letterbox);
+        }
+    }
+    shown_.swap(steps);
+    valid_ = true;
+    if (inWindow_) {
+        return;
+    }
+
+    SDL_SetRenderTarget(renderer_, nullptr);
+    const SDL_Color around = toSdl(letterbox);
+    SDL_SetRenderDrawColor(renderer_, around.r, around.g, around.b, around.a);
+    SDL_RenderClear(renderer_);
+    // At one unit per output pixel the copy lands on whole pixels, unscaled.
+    float windowScaleX = 1;
+    float windowScaleY = 1;
+    SDL_RenderGetScale(renderer_, &windowScaleX, &windowScaleY);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    const SDL_Rect whole{0, 0, width_, height_};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &whole);
+    SDL_RenderSetScale(renderer_, windowScaleX, windowScaleY);
+}
+
+void RetainedFrame::redraw(const std::vector<DrawStep>& steps, const SDL_Rect* area, float pixel,
+                           Color letterbox) {
+    const SDL_Color clear = toSdl(letterbox);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    if (area == nullptr) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+    } else {
+        // Cleared as the window is before a frame, then drawn again with
+        // every step that reaches it, clipped to it.
+        SDL_RenderSetClipRect(renderer_, area);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    for (const DrawStep& step : steps) {
+        SDL_Rect clip{};
+        const SDL_Rect* within = nullptr;
+        if (area != nullptr) {
+            if (!overlaps(step.reach(pixel), *area)) {
+                continue;
+            }
+            clip = *area;
+            if (step.clipped && SDL_IntersectRect(&step.clip, area, &clip) == SDL_FALSE) {
+                continue;
+            }
+            within = &clip;
+        } else if (step.clipped) {
+            within = &step.clip;
+        }
+        SDL_RenderSetClipRect(renderer_, within);
+        drawStep(renderer_, step, pixel);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace velora::platform::sdl

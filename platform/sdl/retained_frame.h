@@ -1,0 +1,57 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/sdl/damage.h"
+#include "platform/sdl/draw_step.h"
+
+namespace velora::platform::sdl {
+
+// The canvas as it was last shown, together with the steps that drew it:
+// in the window itself when SDL's own renderer draws it (the window's
+// pixels stay as drawn between frames), otherwise in a texture of the
+// window's own pixels, copied into the window one output pixel to one.
+// Showing a frame draws again only where its steps differ from those,
+// clearing each such area first and drawing there everything that reaches
+// it, in order, so the canvas holds what drawing the whole frame would give.
+// Nothing is allocated once the lists have grown to a screen's size.
+class RetainedFrame {
+  public:
+    explicit RetainedFrame(SDL_Renderer* renderer);
+    ~RetainedFrame();
+    RetainedFrame(const RetainedFrame&) = delete;
+    RetainedFrame& operator=(const RetainedFrame&) = delete;
+
+    // Brings the canvas up to `steps` and shows it in the window, over the
+    // letterbox. The steps are kept; `steps` gets back an old list to
+    // record the next frame into.
+    void show(std::vector<DrawStep>& steps, Color letterbox);
+    // The next frame is drawn in full (the window was exposed, or a frame
+    // was drawn past this one).
+    void forget() { valid_ = false; }
+
+  private:
+    // The canvas's place in the window, in output pixels, as SDL's logical
+    // size puts it; false when the renderer has no output.
+    bool viewport(SDL_Rect& pixels, float& scale) const;
+    Uint32 textureFormat() const;
+    // Draws `area` again, or the whole texture when it is null.
+    void redraw(const std::vector<DrawStep>& steps, const SDL_Rect* area, float pixel,
+                Color letterbox);
+
+    SDL_Renderer* renderer_;
+    bool inWindow_ = false;
+    SDL_Texture* texture_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    float scale_ = 0;
+    bool valid_ = false;
+    std::vector<DrawStep> shown_;
+    DamageFinder finder_;
+    Damage damage_;
+};
+
+}  // namespace velora::platform::sdl
