@@ -198,6 +198,9 @@ class Engine {
     bool stepping_ = false;
     std::vector<std::pair<Stepper, Step>> enlisted_;
     bool destroyedPending_ = false;
+    // Moves on whenever an object's activeInHierarchy() may have changed;
+    // every object reads and moves it.
+    std::uint64_t hierarchyGeneration_ = 1;
     mutable std::vector<const Object*> order_;
     mutable std::vector<const Object*> overlayOrder_;
     mutable bool orderStale_ = true;
