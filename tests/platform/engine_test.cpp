@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,40 @@ TEST(Engine, FindsOnlyActiveObjectsAndCountsComponents) {
     EXPECT_EQ(t.engine.countActiveWith<Image>(), 2);
     t.engine.find("parent")->setActive(true);
     EXPECT_EQ(t.engine.countActiveWith<Image>(), 3);
+}
+
+// The answer is kept between asks, so each change is asked about right after
+// the leaf was asked before it: a kept answer that missed the change shows.
+TEST(Engine, WhetherAnObjectIsActiveFollowsEveryChangeAboveIt) {
+    TestEngine t;
+    Object& root = t.engine.create("root");
+    Object& middle = t.engine.create("middle", &root);
+    Object& leaf = t.engine.create("leaf", &middle);
+    Object& other = t.engine.create("other");
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        bool leafActive;
+    };
+    const std::vector<Step> steps = {
+        {"nothing yet", [] {}, true},
+        {"root hidden", [&] { root.setActive(false); }, false},
+        {"root hidden again", [&] { root.setActive(false); }, false},
+        {"an unrelated object hidden", [&] { other.setActive(false); }, false},
+        {"root shown", [&] { root.setActive(true); }, true},
+        {"leaf hidden", [&] { leaf.setActive(false); }, false},
+        {"leaf shown", [&] { leaf.setActive(true); }, true},
+        {"middle hidden", [&] { middle.setActive(false); }, false},
+        {"middle shown", [&] { middle.setActive(true); }, true},
+        {"middle destroyed", [&] { t.engine.destroy(middle); }, false},
+    };
+    for (const Step& step : steps) {
+        (void)leaf.activeInHierarchy();
+        step.apply();
+        EXPECT_EQ(leaf.activeInHierarchy(), step.leafActive) << step.change;
+    }
+    EXPECT_TRUE(root.activeInHierarchy()) << "a child's destruction leaves its parent";
+    EXPECT_FALSE(other.activeInHierarchy());
 }
 
 TEST(Engine, TheOverlayLayerComesLastInDrawingOrderWhenEverItWasMade) {
