@@ -139,6 +139,34 @@ int FontLibrary::width(std::string_view utf8, int pixelSize, bool bold) {
     return w;
 }
 
+int FontLibrary::estimate(std::string_view utf8, int pixelSize, bool bold) {
+    pixelSize = std::max(1, pixelSize);
+    std::vector<int>& kept = advances_[{bold, pixelSize}];
+    if (kept.empty()) {
+        kept.assign(kKeptAdvances, -1);
+    }
+    int sum = 0;
+    for (std::size_t at = 0; at < utf8.size(); at = text::nextBoundary(utf8, at)) {
+        const char32_t code = text::codePointAt(utf8, at);
+        int* advance = code < kKeptAdvances ? &kept[code] : nullptr;
+        if (advance != nullptr && *advance >= 0) {
+            sum += *advance;
+            continue;
+        }
+        int measured = 0;
+        TTF_Font* f = font(pixelSize, bold);
+        if (f == nullptr ||
+            TTF_GlyphMetrics32(f, code, nullptr, nullptr, nullptr, nullptr, &measured) != 0) {
+            measured = 0;
+        }
+        if (advance != nullptr) {
+            *advance = measured;
+        }
+        sum += measured;
+    }
+    return sum;
+}
+
 int FontLibrary::lineHeight(int pixelSize, bool bold) {
     TTF_Font* f = font(pixelSize, bold);
     return f == nullptr ? pixelSize : TTF_FontLineSkip(f);

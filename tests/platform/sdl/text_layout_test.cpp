@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,39 @@ TEST_F(BankText, EveryQuestionAndOptionFitsItsBoxReadably) {
             }
         }
         EXPECT_GT(longestQuestion, 80u) << "the bank's longest question is the one to try";
+    }
+}
+
+// Layout measures a word only when its quick estimate comes near a line's
+// width, so the estimate must stay within its slack of the shaped width, or
+// a word too wide for a line could go unnoticed. Every word of the bank and
+// every whole text, in both weights, at sizes from the smallest layout takes.
+TEST_F(BankText, AWordsEstimateStaysWithinItsSlackOfItsWidth) {
+    const game::QuestionBank bank = game::buildQuestionBank();
+    std::set<std::string> texts;
+    for (const game::QuestionRow& row : bank) {
+        for (const std::string& field : row) {
+            texts.insert(field);
+            for (std::size_t at = 0; at < field.size();) {
+                const std::size_t end = std::min(field.find(' ', at), field.size());
+                if (end > at) {
+                    texts.insert(field.substr(at, end - at));
+                }
+                at = end + 1;
+            }
+        }
+    }
+    for (const int size : {kSmallestPixelSize, 13, 22, 30}) {
+        for (const bool bold : {false, true}) {
+            for (const std::string& text : texts) {
+                const float slack = kEstimateSlack * static_cast<float>(size) *
+                                    static_cast<float>(text::codePointCount(text) + 1);
+                EXPECT_LE(
+                    std::abs(fonts_->estimate(text, size, bold) - fonts_->width(text, size, bold)),
+                    slack)
+                    << text << " at " << size << (bold ? " bold" : "");
+            }
+        }
     }
 }
 
