@@ -15,11 +15,14 @@ namespace velora::app::looks {
 CountUp::CountUp(platform::TextLabel& written, platform::TextLabel& shown, double seconds)
     : written_(written), shown_(shown), seconds_(seconds) {
     written.setDrawn(false);
+    written.wakeOnChange(*this);
 }
 
 void CountUp::lateUpdate() {
     const std::uint64_t revision = written_.revision();
     if (reached_ == revision) {
+        // Nothing to count until the written label changes and wakes this.
+        sleep();
         return;
     }
     const double now = engine().clock().preciseNow();

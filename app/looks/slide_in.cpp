@@ -19,6 +19,7 @@ void collect(platform::Object& object, std::size_t group, auto& placed) {
 SlideIn::SlideIn(const platform::TextLabel& trigger,
                  const std::vector<std::vector<platform::Object*>>& groups, Timing timing)
     : trigger_(trigger), timing_(timing) {
+    trigger.wakeOnChange(*this);
     for (std::size_t group = 0; group < groups.size(); ++group) {
         for (platform::Object* object : groups[group]) {
             collect(*object, group, placed_);
@@ -43,7 +44,12 @@ void SlideIn::lateUpdate() {
     }
     // Where the cards are is a matter of the time alone: a frame in which
     // the clock stood still finds them where the last one put them.
-    if (startedAt_ < 0 || now == placedAt_) {
+    if (startedAt_ < 0) {
+        // At rest until the trigger changes and wakes this.
+        sleep();
+        return;
+    }
+    if (now == placedAt_) {
         return;
     }
     placedAt_ = now;
