@@ -104,6 +104,23 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold, int outline) {
         it->second.lastUse = uses_;
         return it->second.font;
     }
+    if (fonts_.size() >= kMostOpenFonts) {
+        // A face of the same file and outline takes the new size: opening
+        // one costs far more, in the shaping tables it would build again.
+        auto reused = fonts_.end();
+        for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+            if (std::get<0>(it->first) == bold && std::get<2>(it->first) == outline &&
+                (reused == fonts_.end() || it->second.lastUse < reused->second.lastUse)) {
+                reused = it;
+            }
+        }
+        if (reused != fonts_.end() && TTF_SetFontSize(reused->second.font, pixelSize) == 0) {
+            TTF_Font* font = reused->second.font;
+            fonts_.erase(reused);
+            fonts_.emplace(key, Open{font, uses_});
+            return font;
+        }
+    }
     const MappedFile& file = *files_[bold ? 1 : 0];
     SDL_RWops* bytes = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     TTF_Font* font = bytes == nullptr ? nullptr : TTF_OpenFontRW(bytes, 1, pixelSize);

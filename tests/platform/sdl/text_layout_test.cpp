@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,6 +183,43 @@ TEST_F(BankText, EveryQuestionAndOptionFitsItsBoxReadably) {
             }
         }
         EXPECT_GT(longestQuestion, 80u) << "the bank's longest question is the one to try";
+    }
+}
+
+// Once five sizes are open, a face that was open at another size takes the
+// next one: it must measure and draw as a face opened at that size does.
+TEST_F(BankText, AFaceTakingANewSizeDrawsAsOneOpenedAtIt) {
+    const std::string text = "Çağrı, İğdır'ın şöhretli üzümünü yedi. AV To";
+    for (const bool bold : {false, true}) {
+        std::string error;
+        const std::unique_ptr<FontLibrary> fresh = FontLibrary::load(error);
+        ASSERT_NE(fresh, nullptr) << error;
+        for (int size = 10; size <= 16; ++size) {
+            fonts_->width(text, size, bold);
+        }
+        for (const int size : {9, 23, 31}) {
+            TTF_Font* resized = fonts_->font(size, bold);
+            TTF_Font* opened = fresh->font(size, bold);
+            ASSERT_NE(resized, nullptr);
+            ASSERT_NE(opened, nullptr);
+            EXPECT_EQ(fonts_->width(text, size, bold), fresh->width(text, size, bold)) << size;
+            EXPECT_EQ(TTF_FontLineSkip(resized), TTF_FontLineSkip(opened)) << size;
+            SDL_Surface* a = TTF_RenderUTF8_Blended(resized, text.c_str(), {255, 255, 255, 255});
+            SDL_Surface* b = TTF_RenderUTF8_Blended(opened, text.c_str(), {255, 255, 255, 255});
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            ASSERT_EQ(a->w, b->w) << size;
+            ASSERT_EQ(a->h, b->h) << size;
+            bool same = true;
+            for (int row = 0; row < a->h && same; ++row) {
+                same = std::memcmp(static_cast<const char*>(a->pixels) + row * a->pitch,
+                                   static_cast<const char*>(b->pixels) + row * b->pitch,
+                                   static_cast<std::size_t>(a->w) * 4) == 0;
+            }
+            EXPECT_TRUE(same) << "drawn at " << size << (bold ? " bold" : "");
+            SDL_FreeSurface(a);
+            SDL_FreeSurface(b);
+        }
     }
 }
 
