@@ -42,13 +42,13 @@ void SlideIn::lateUpdate() {
             placedAt_ = -1;
         }
     }
-    // Where the cards are is a matter of the time alone: a frame in which
-    // the clock stood still finds them where the last one put them.
     if (startedAt_ < 0) {
         // At rest until the trigger changes and wakes this.
         sleep();
         return;
     }
+    // Where the cards are is a matter of the time alone: a frame in which
+    // the clock stood still finds them where the last one put them.
     if (now == placedAt_) {
         return;
     }

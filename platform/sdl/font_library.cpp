@@ -157,6 +157,10 @@ int FontLibrary::width(std::string_view utf8, int pixelSize, bool bold) {
 }
 
 int FontLibrary::estimate(std::string_view utf8, int pixelSize, bool bold) {
+    if (!text::isValidUtf8(utf8)) {
+        // SDL_ttf reads broken bytes its own way; only it can say how wide.
+        return width(utf8, pixelSize, bold);
+    }
     pixelSize = std::max(1, pixelSize);
     std::vector<int>& kept = advances_[{bold, pixelSize}];
     if (kept.empty()) {
