@@ -25,6 +25,9 @@ class CountingMeasure final : public TextMeasure {
         bytes += utf8.size();
         return fonts_.width(utf8, pixelSize, bold);
     }
+    int estimate(std::string_view utf8, int pixelSize, bool bold) override {
+        return fonts_.estimate(utf8, pixelSize, bold);
+    }
     int lineHeight(int pixelSize, bool bold) override { return fonts_.lineHeight(pixelSize, bold); }
 
     long calls = 0;

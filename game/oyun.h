@@ -122,6 +122,9 @@ class oyun final : public platform::Component {
         std::int32_t gosterilenOdulluReklamSayisi;
     };
     State state() const;
+    // The two of it that the clock's looks read every frame, without a copy.
+    bool started() const { return basladi; }
+    float clockSeconds() const { return timer; }
     const QuestionBank& sorularValue() const { return sorular; }
 
   private:

@@ -30,6 +30,15 @@ class Component {
     // Kept beside the object: most components ask for it every frame.
     Engine& engine() const { return *engine_; }
 
+    // A component that sleeps is skipped by the engine's update() and
+    // lateUpdate() until something wakes it: a look that acts only when a
+    // widget it follows changes sleeps once it has caught up, and the widget
+    // wakes it (Widget::wakeOnChange), so that it runs from its next step on,
+    // as it would have seen the change had it looked every frame.
+    void sleep() { asleep_ = true; }
+    void wake() { asleep_ = false; }
+    bool asleep() const { return asleep_; }
+
     // Expires the moment the component's object is destroyed. A sequence that
     // acts on this component watches it and stops with it.
     std::weak_ptr<const void> lifetime() const { return alive_; }
@@ -39,6 +48,7 @@ class Component {
     friend class Object;
     Object* object_ = nullptr;
     Engine* engine_ = nullptr;
+    bool asleep_ = false;
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 

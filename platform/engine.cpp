@@ -217,6 +217,9 @@ void Engine::runActive() {
     const Object* current = nullptr;
     bool active = false;
     for (const Stepper& stepper : list) {
+        if (stepper.component->asleep()) {
+            continue;
+        }
         if (stepper.object != current) {
             current = stepper.object;
             active = current->activeInHierarchy();

@@ -125,10 +125,10 @@ class Engine {
     //   1. text edits and scrolling from the front end are applied;
     //   2. control presses are handled, and the back-key state is set;
     //   3. the game clock advances by dt;
-    //   4. update() of every component of an active object;
+    //   4. update() of every component of an active object, but those asleep;
     //   5. sequences whose wait is over (time, or a completed request) resume;
     //   6. work posted from other threads runs;
-    //   7. lateUpdate() of every component of an active object;
+    //   7. lateUpdate() of the same;
     //   8. a requested screen load is applied;
     //   9. the presenter draws.
     // While a cover covers the screen, steps 3 to 5 and 7 leave the game
@@ -198,6 +198,9 @@ class Engine {
     bool stepping_ = false;
     std::vector<std::pair<Stepper, Step>> enlisted_;
     bool destroyedPending_ = false;
+    // Moves on whenever an object's activeInHierarchy() may have changed;
+    // every object reads and moves it.
+    std::uint64_t hierarchyGeneration_ = 1;
     mutable std::vector<const Object*> order_;
     mutable std::vector<const Object*> overlayOrder_;
     mutable bool orderStale_ = true;

@@ -8,7 +8,10 @@
 namespace velora::platform {
 
 Object::Object(Engine& engine, std::string name, Object* parent)
-    : engine_(engine), name_(std::move(name)), parent_(parent) {
+    : engine_(engine),
+      name_(std::move(name)),
+      parent_(parent),
+      hierarchyGeneration_(&engine.hierarchyGeneration_) {
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
         layer_ = parent_->layer_;
@@ -21,13 +24,12 @@ Object::~Object() {
     }
 }
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o != nullptr; o = o->parent_) {
-        if (!o->active_ || o->destroyed_) {
-            return false;
-        }
-    }
-    return true;
+bool Object::workOutActive() const {
+    // A destroyed object's parent may be gone: the parent is asked last.
+    activeInHierarchy_ =
+        active_ && !destroyed_ && (parent_ == nullptr || parent_->activeInHierarchy());
+    activeCheckedIn_ = *hierarchyGeneration_;
+    return activeInHierarchy_;
 }
 
 bool Object::persistent() const {
@@ -70,6 +72,7 @@ void Object::markDestroyed() {
     }
     destroyed_ = true;
     engine_.noteDestroyed();
+    ++*hierarchyGeneration_;
     for (auto& slot : sequences_) {
         slot->kill();
     }

@@ -47,9 +47,19 @@ class Object {
     const std::vector<Object*>& children() const { return children_; }
 
     bool active() const { return active_; }
-    void setActive(bool active) { active_ = active; }
+    void setActive(bool active) {
+        if (active_ != active) {
+            active_ = active;
+            ++*hierarchyGeneration_;
+        }
+    }
     // Active itself and under active parents; an inactive parent hides its children.
-    bool activeInHierarchy() const;
+    // Kept from one call to the next until any object's active state changes
+    // or one is destroyed: most frames change none, and every stepped
+    // component's object is asked each frame.
+    bool activeInHierarchy() const {
+        return activeCheckedIn_ == *hierarchyGeneration_ ? activeInHierarchy_ : workOutActive();
+    }
 
     bool destroyed() const { return destroyed_; }
     // Survives screen loads; set on a root object (children go with it).
@@ -101,6 +111,7 @@ class Object {
         bool cover = false;
     };
     void attach(std::unique_ptr<Component> component, Steps steps);
+    bool workOutActive() const;
     // Marks this object and its children destroyed, stops their sequences and
     // expires their components' lifetimes; the memory goes later.
     void markDestroyed();
@@ -111,6 +122,13 @@ class Object {
     std::vector<Object*> children_;
     bool active_ = true;
     bool destroyed_ = false;
+    // The engine's count of changes to what is active, which moves whenever
+    // an object's active state changes or one is destroyed; it starts above
+    // zero, so a new object works its state out on the first ask.
+    std::uint64_t* hierarchyGeneration_;
+    mutable bool activeInHierarchy_ = false;
+    // The count activeInHierarchy_ was worked out at.
+    mutable std::uint64_t activeCheckedIn_ = 0;
     bool persistent_ = false;
     Layer layer_ = Layer::Scene;
     // Creation order, which the engine steps components in.

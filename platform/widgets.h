@@ -4,9 +4,11 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/color.h"
 #include "platform/component.h"
+#include "platform/handle.h"
 
 namespace velora::platform {
 
@@ -19,9 +21,20 @@ enum class VAlign { Top, Middle };
 class Widget : public Component {
   public:
     std::uint64_t revision() const { return revision_; }
+    // Wakes the follower (see Component::sleep) whenever the revision moves,
+    // for as long as the follower lives.
+    // Following changes nothing the widget shows, so a const widget takes it.
+    void wakeOnChange(Component& follower) const { followers_.emplace_back(&follower); }
 
   protected:
-    void touch() { ++revision_; }
+    void touch() {
+        ++revision_;
+        for (const Handle<Component>& follower : followers_) {
+            if (Component* awake = follower.get()) {
+                awake->wake();
+            }
+        }
+    }
     // Sets `field` and counts a revision when the value differs.
     template <typename T>
     void change(T& field, T value) {
@@ -33,6 +46,7 @@ class Widget : public Component {
 
   private:
     std::uint64_t revision_ = 0;
+    mutable std::vector<Handle<Component>> followers_;
 };
 
 struct TextStyle {

@@ -7,9 +7,13 @@ namespace velora::app::looks {
 
 AnswerMark::AnswerMark(const platform::TextLabel& label, platform::Button& card,
                        platform::Color face, platform::Object& letter, std::vector<Result> results)
-    : label_(label), card_(card), face_(face), letter_(letter), results_(std::move(results)) {}
+    : label_(label), card_(card), face_(face), letter_(letter), results_(std::move(results)) {
+    label.wakeOnChange(*this);
+}
 
 void AnswerMark::lateUpdate() {
+    // Most frames change nothing of the label; it wakes this when it changes.
+    sleep();
     if (followed_ == label_.revision()) {
         return;
     }

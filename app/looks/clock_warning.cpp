@@ -26,13 +26,13 @@ ClockWarning::ClockWarning(const game::oyun& game, platform::TextLabel& seconds,
       barColour_(bar.color()) {}
 
 void ClockWarning::lateUpdate() {
-    const game::oyun::State state = game_.state();
-    if (!state.basladi || state.timer < kWarningFrom) {
+    const float timer = game_.clockSeconds();
+    if (!game_.started() || timer < kWarningFrom) {
         seconds_.setColor(secondsColour_);
         bar_.setColor(barColour_);
         return;
     }
-    const float intoSecond = state.timer - std::floor(state.timer);
+    const float intoSecond = timer - std::floor(timer);
     const float fade = std::floor(intoSecond * kPulseSteps) / kPulseSteps;
     seconds_.setColor(mix(warning_, secondsColour_, fade * 0.6f));
     bar_.setColor(warning_);

@@ -32,6 +32,8 @@ class CountUp final : public platform::Component {
     // The written label's revision when the shown one last reached its
     // text: until it changes, there is nothing to count.
     std::optional<std::uint64_t> reached_;
+    // The written label's revision when its number was last read.
+    std::optional<std::uint64_t> parsed_;
 };
 
 }  // namespace velora::app::looks

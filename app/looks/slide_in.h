@@ -48,6 +48,8 @@ class SlideIn final : public platform::Component {
     // The trigger's revision when its text was last compared.
     std::uint64_t seenRevision_ = 0;
     double startedAt_ = -1;
+    // The clock's time the objects were last placed for.
+    double placedAt_ = -1;
 };
 
 }  // namespace velora::app::looks

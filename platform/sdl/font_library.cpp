@@ -104,6 +104,23 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold, int outline) {
         it->second.lastUse = uses_;
         return it->second.font;
     }
+    if (fonts_.size() >= kMostOpenFonts) {
+        // A face of the same file and outline takes the new size: opening
+        // one costs far more, in the shaping tables it would build again.
+        auto reused = fonts_.end();
+        for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+            if (std::get<0>(it->first) == bold && std::get<2>(it->first) == outline &&
+                (reused == fonts_.end() || it->second.lastUse < reused->second.lastUse)) {
+                reused = it;
+            }
+        }
+        if (reused != fonts_.end() && TTF_SetFontSize(reused->second.font, pixelSize) == 0) {
+            TTF_Font* font = reused->second.font;
+            fonts_.erase(reused);
+            fonts_.emplace(key, Open{font, uses_});
+            return font;
+        }
+    }
     const MappedFile& file = *files_[bold ? 1 : 0];
     SDL_RWops* bytes = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     TTF_Font* font = bytes == nullptr ? nullptr : TTF_OpenFontRW(bytes, 1, pixelSize);
@@ -137,6 +154,38 @@ int FontLibrary::width(std::string_view utf8, int pixelSize, bool bold) {
         return 0;
     }
     return w;
+}
+
+int FontLibrary::estimate(std::string_view utf8, int pixelSize, bool bold) {
+    if (!text::isValidUtf8(utf8)) {
+        // SDL_ttf reads broken bytes its own way; only it can say how wide.
+        return width(utf8, pixelSize, bold);
+    }
+    pixelSize = std::max(1, pixelSize);
+    std::vector<int>& kept = advances_[{bold, pixelSize}];
+    if (kept.empty()) {
+        kept.assign(kKeptAdvances, -1);
+    }
+    int sum = 0;
+    for (std::size_t at = 0; at < utf8.size(); at = text::nextBoundary(utf8, at)) {
+        const char32_t code = text::codePointAt(utf8, at);
+        int* advance = code < kKeptAdvances ? &kept[code] : nullptr;
+        if (advance != nullptr && *advance >= 0) {
+            sum += *advance;
+            continue;
+        }
+        int measured = 0;
+        TTF_Font* f = font(pixelSize, bold);
+        if (f == nullptr ||
+            TTF_GlyphMetrics32(f, code, nullptr, nullptr, nullptr, nullptr, &measured) != 0) {
+            measured = 0;
+        }
+        if (advance != nullptr) {
+            *advance = measured;
+        }
+        sum += measured;
+    }
+    return sum;
 }
 
 int FontLibrary::lineHeight(int pixelSize, bool bold) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/mapped_file.h"
 #include "platform/sdl/text_layout.h"
@@ -39,6 +41,8 @@ class FontLibrary final : public TextMeasure {
     const std::string& path(bool bold) const { return paths_[bold ? 1 : 0]; }
 
     int width(std::string_view utf8, int pixelSize, bool bold) override;
+    // The sum of the characters' advances, without shaping.
+    int estimate(std::string_view utf8, int pixelSize, bool bold) override;
     int lineHeight(int pixelSize, bool bold) override;
 
   private:
@@ -58,6 +62,10 @@ class FontLibrary final : public TextMeasure {
     };
     std::map<std::tuple<bool, int, int>, Open> fonts_;
     std::uint64_t uses_ = 0;
+    // Advances by size and weight, for the characters up to kKeptAdvances:
+    // Latin with Turkish's letters; -1 where not asked for yet.
+    static constexpr char32_t kKeptAdvances = 0x180;
+    std::map<std::pair<bool, int>, std::vector<int>> advances_;
 };
 
 }  // namespace velora::platform::sdl

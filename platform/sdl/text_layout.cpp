@@ -91,7 +91,15 @@ class Tokens {
     bool has(std::size_t index) {
         while (text_.size() <= index && nextWord_ < words_.size()) {
             const std::string_view word = words_[nextWord_++];
-            const int width = measure_.width(word, pixelSize_, bold_);
+            // Lines are confirmed by measuring them whole, so a word's own
+            // width only guides the guess, unless it may be wider than a line.
+            int width = measure_.estimate(word, pixelSize_, bold_);
+            if (static_cast<float>(width) >
+                static_cast<float>(maxWidth_) -
+                    kEstimateSlack * static_cast<float>(pixelSize_) *
+                        static_cast<float>(text::codePointCount(word) + 1)) {
+                width = measure_.width(word, pixelSize_, bold_);
+            }
             metTooWide_ = metTooWide_ || (split_ == WordSplit::Never && width > maxWidth_);
             if (split_ == WordSplit::WhenTooLong && width > maxWidth_) {
                 for (std::string& piece : splitWord(word, maxWidth_, pixelSize_, bold_, measure_)) {
@@ -219,6 +227,9 @@ class RememberedWidths final : public TextMeasure {
         const int measured = measure_.width(utf8, pixelSize, bold);
         widths_.emplace(key_, measured);
         return measured;
+    }
+    int estimate(std::string_view utf8, int pixelSize, bool bold) override {
+        return measure_.estimate(utf8, pixelSize, bold);
     }
     int lineHeight(int pixelSize, bool bold) override {
         return measure_.lineHeight(pixelSize, bold);

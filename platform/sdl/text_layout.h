@@ -11,9 +11,20 @@ class TextMeasure {
   public:
     virtual ~TextMeasure() = default;
     virtual int width(std::string_view utf8, int pixelSize, bool bold) = 0;
+    // A quick width for guesses, which width() then confirms: it may be off
+    // by the kerning between the characters and the overhang of the first and
+    // last one, never by more than kEstimateSlack of the pixel size for each
+    // character and once more. By default it is width() itself.
+    virtual int estimate(std::string_view utf8, int pixelSize, bool bold) {
+        return width(utf8, pixelSize, bold);
+    }
     // Distance from one line's top to the next one's.
     virtual int lineHeight(int pixelSize, bool bold) = 0;
 };
+
+// See TextMeasure::estimate: half an em, well past any kerning pair or
+// overhang of a text face.
+inline constexpr float kEstimateSlack = 0.5f;
 
 // Text laid out for a box: the size it is drawn at and its lines.
 struct TextBlock {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cover.h"
@@ -177,6 +179,113 @@ TEST(Engine, FindsOnlyActiveObjectsAndCountsComponents) {
     EXPECT_EQ(t.engine.countActiveWith<Image>(), 2);
     t.engine.find("parent")->setActive(true);
     EXPECT_EQ(t.engine.countActiveWith<Image>(), 3);
+}
+
+// The answer is kept between asks, so each change is asked about right after
+// the leaf was asked before it: a kept answer that missed the change shows.
+TEST(Engine, WhetherAnObjectIsActiveFollowsEveryChangeAboveIt) {
+    TestEngine t;
+    Object& root = t.engine.create("root");
+    Object& middle = t.engine.create("middle", &root);
+    Object& leaf = t.engine.create("leaf", &middle);
+    Object& other = t.engine.create("other");
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        bool leafActive;
+    };
+    const std::vector<Step> steps = {
+        {"nothing yet", [] {}, true},
+        {"root hidden", [&] { root.setActive(false); }, false},
+        {"root hidden again", [&] { root.setActive(false); }, false},
+        {"an unrelated object hidden", [&] { other.setActive(false); }, false},
+        {"root shown", [&] { root.setActive(true); }, true},
+        {"leaf hidden", [&] { leaf.setActive(false); }, false},
+        {"leaf shown", [&] { leaf.setActive(true); }, true},
+        {"middle hidden", [&] { middle.setActive(false); }, false},
+        {"middle shown", [&] { middle.setActive(true); }, true},
+        {"middle destroyed", [&] { t.engine.destroy(middle); }, false},
+    };
+    for (const Step& step : steps) {
+        (void)leaf.activeInHierarchy();
+        step.apply();
+        EXPECT_EQ(leaf.activeInHierarchy(), step.leafActive) << step.change;
+    }
+    EXPECT_TRUE(root.activeInHierarchy()) << "a child's destruction leaves its parent";
+    EXPECT_FALSE(other.activeInHierarchy());
+}
+
+// Looks at a label only when woken by it, noting the text it saw.
+class Follower : public Component {
+  public:
+    Follower(const TextLabel& label, std::vector<std::string>& seen) : label_(label), seen_(seen) {
+        label.wakeOnChange(*this);
+    }
+    void lateUpdate() override {
+        seen_.push_back(label_.text());
+        sleep();
+    }
+
+  private:
+    const TextLabel& label_;
+    std::vector<std::string>& seen_;
+};
+
+// Changes the label late in the frame, from before or after the follower.
+class LateWriter : public Component {
+  public:
+    explicit LateWriter(TextLabel& label) : label_(label) {}
+    void lateUpdate() override {
+        if (!next.empty()) {
+            label_.setText(std::exchange(next, {}));
+        }
+    }
+    std::string next;
+
+  private:
+    TextLabel& label_;
+};
+
+// A sleeping component runs again from its next step after the widget it
+// follows changed, as it would have seen the change by looking every frame:
+// in the same frame when the change came before its step, in the next when
+// after it.
+TEST(Engine, ASleepingComponentWakesWhenTheWidgetItFollowsChanges) {
+    TestEngine t;
+    std::vector<std::string> seen;
+    TextLabel& label = t.engine.create("label").add<TextLabel>("first");
+    LateWriter& before = t.engine.create("before").add<LateWriter>(label);
+    Object& followerObject = t.engine.create("follower");
+    followerObject.add<Follower>(label, seen);
+    LateWriter& after = t.engine.create("after").add<LateWriter>(label);
+
+    t.frame(0);
+    t.frame(0);
+    EXPECT_EQ(seen, std::vector<std::string>{"first"}) << "asleep once caught up";
+
+    label.setText("between frames");
+    t.frame(0);
+    before.next = "before it";
+    t.frame(0);
+    after.next = "after it";
+    t.frame(0);
+    EXPECT_EQ(seen, std::vector<std::string>({"first", "between frames", "before it"}));
+    t.frame(0);
+    EXPECT_EQ(seen.back(), "after it") << "a change after its step wakes it for the next frame";
+
+    followerObject.setActive(false);
+    label.setText("while hidden");
+    t.frame(0);
+    followerObject.setActive(true);
+    t.frame(0);
+    EXPECT_EQ(seen.back(), "while hidden") << "woken while hidden, it runs once shown";
+
+    const std::size_t count = seen.size();
+    t.engine.destroy(followerObject);
+    t.frame(0);
+    label.setText("after the follower went");
+    t.frame(0);
+    EXPECT_EQ(seen.size(), count);
 }
 
 TEST(Engine, TheOverlayLayerComesLastInDrawingOrderWhenEverItWasMade) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -178,6 +183,76 @@ TEST_F(BankText, EveryQuestionAndOptionFitsItsBoxReadably) {
             }
         }
         EXPECT_GT(longestQuestion, 80u) << "the bank's longest question is the one to try";
+    }
+}
+
+// Once five sizes are open, a face that was open at another size takes the
+// next one: it must measure and draw as a face opened at that size does.
+TEST_F(BankText, AFaceTakingANewSizeDrawsAsOneOpenedAtIt) {
+    const std::string text = "Çağrı, İğdır'ın şöhretli üzümünü yedi. AV To";
+    for (const bool bold : {false, true}) {
+        std::string error;
+        const std::unique_ptr<FontLibrary> fresh = FontLibrary::load(error);
+        ASSERT_NE(fresh, nullptr) << error;
+        for (int size = 10; size <= 16; ++size) {
+            fonts_->width(text, size, bold);
+        }
+        for (const int size : {9, 23, 31}) {
+            TTF_Font* resized = fonts_->font(size, bold);
+            TTF_Font* opened = fresh->font(size, bold);
+            ASSERT_NE(resized, nullptr);
+            ASSERT_NE(opened, nullptr);
+            EXPECT_EQ(fonts_->width(text, size, bold), fresh->width(text, size, bold)) << size;
+            EXPECT_EQ(TTF_FontLineSkip(resized), TTF_FontLineSkip(opened)) << size;
+            SDL_Surface* a = TTF_RenderUTF8_Blended(resized, text.c_str(), {255, 255, 255, 255});
+            SDL_Surface* b = TTF_RenderUTF8_Blended(opened, text.c_str(), {255, 255, 255, 255});
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            ASSERT_EQ(a->w, b->w) << size;
+            ASSERT_EQ(a->h, b->h) << size;
+            bool same = true;
+            for (int row = 0; row < a->h && same; ++row) {
+                same = std::memcmp(static_cast<const char*>(a->pixels) + row * a->pitch,
+                                   static_cast<const char*>(b->pixels) + row * b->pitch,
+                                   static_cast<std::size_t>(a->w) * 4) == 0;
+            }
+            EXPECT_TRUE(same) << "drawn at " << size << (bold ? " bold" : "");
+            SDL_FreeSurface(a);
+            SDL_FreeSurface(b);
+        }
+    }
+}
+
+// Layout measures a word only when its quick estimate comes near a line's
+// width, so the estimate must stay within its slack of the shaped width, or
+// a word too wide for a line could go unnoticed. Every word of the bank and
+// every whole text, in both weights, at sizes from the smallest layout takes.
+TEST_F(BankText, AWordsEstimateStaysWithinItsSlackOfItsWidth) {
+    const game::QuestionBank bank = game::buildQuestionBank();
+    std::set<std::string> texts;
+    for (const game::QuestionRow& row : bank) {
+        for (const std::string& field : row) {
+            texts.insert(field);
+            for (std::size_t at = 0; at < field.size();) {
+                const std::size_t end = std::min(field.find(' ', at), field.size());
+                if (end > at) {
+                    texts.insert(field.substr(at, end - at));
+                }
+                at = end + 1;
+            }
+        }
+    }
+    for (const int size : {kSmallestPixelSize, 13, 22, 30}) {
+        for (const bool bold : {false, true}) {
+            for (const std::string& text : texts) {
+                const float slack = kEstimateSlack * static_cast<float>(size) *
+                                    static_cast<float>(text::codePointCount(text) + 1);
+                EXPECT_LE(
+                    std::abs(fonts_->estimate(text, size, bold) - fonts_->width(text, size, bold)),
+                    slack)
+                    << text << " at " << size << (bold ? " bold" : "");
+            }
+        }
     }
 }
 
