@@ -179,23 +179,22 @@ class HttpEngine::Impl {
             return;
         }
         asio::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
-        acceptor_.async_accept(asio::make_strand(loop.get_executor()),
-                               [this](beast::error_code ec, Socket socket) {
-                                   if (ec == asio::error::operation_aborted || shared_.stopping) {
-                                       return;
-                                   }
-                                   if (ec) {
-                                       acceptRetry_.expires_after(kAcceptRetry);
-                                       acceptRetry_.async_wait([this](beast::error_code waited) {
-                                           if (!waited) {
-                                               accept();
-                                           }
-                                       });
-                                       return;
-                                   }
-                                   admit(std::move(socket));
-                                   accept();
-                               });
+        acceptor_.async_accept(loop.get_executor(), [this](beast::error_code ec, Socket socket) {
+            if (ec == asio::error::operation_aborted || shared_.stopping) {
+                return;
+            }
+            if (ec) {
+                acceptRetry_.expires_after(kAcceptRetry);
+                acceptRetry_.async_wait([this](beast::error_code waited) {
+                    if (!waited) {
+                        accept();
+                    }
+                });
+                return;
+            }
+            admit(std::move(socket));
+            accept();
+        });
     }
 
     void admit(Socket socket) {

@@ -36,9 +36,10 @@ struct EngineConfig {
 using RequestHandler = std::function<HttpReply(const HttpRequest&)>;
 // Runs on the connection's I/O thread and must never block: a reply it can
 // give at once (a kept board) spares the request the trip to a worker and
-// back; nullopt sends it on to the RequestHandler.
-using QuickHandler = std::function<std::optional<HttpReply>(const HttpRequest&)>;
-// Called on a worker thread for every reply, refusals included, before it is sent.
+// back; null sends it on to the RequestHandler.
+using QuickHandler = std::function<std::shared_ptr<const PreparedReply>(const HttpRequest&)>;
+// Called for every reply, refusals included, before it is sent: on a worker
+// thread, or on the I/O thread for a QuickHandler's reply, so it must not block.
 using ReplyObserver = std::function<void(const HttpRequest&, const HttpReply&)>;
 
 // The event-driven HTTP(S)/1.1 front: a few I/O threads serve every

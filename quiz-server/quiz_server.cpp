@@ -92,23 +92,17 @@ std::string QuizServer::url() const {
            std::to_string(port_) + config_.basePath;
 }
 
-std::optional<HttpReply> QuizServer::fromKeptBoard(const HttpRequest& req) {
+std::shared_ptr<const PreparedReply> QuizServer::fromKeptBoard(const HttpRequest& req) {
     if ((req.method != "GET" && req.method != "HEAD") || req.path != displayPath_) {
-        return std::nullopt;
+        return nullptr;
     }
     const auto parsed = Query::fromTarget(req.target);
     const Query* query = std::get_if<Query>(&parsed);
     const auto app = query ? query->get(protocol::kAppKey) : std::nullopt;
     if (!app || !isValidAppName(*app)) {
-        return std::nullopt;
+        return nullptr;
     }
-    auto text = context_.boards.find(*app, context_.storage.boardsGeneration());
-    if (!text) {
-        return std::nullopt;
-    }
-    HttpReply res;
-    replyText(res, 200, *text);
-    return res;
+    return context_.boards.find(*app, context_.storage.boardsGeneration());
 }
 
 HttpReply QuizServer::dispatch(const HttpRequest& req) {

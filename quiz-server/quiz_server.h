@@ -60,7 +60,7 @@ class QuizServer {
     HttpReply dispatch(const HttpRequest& req);
     // display.php whose board is kept, answered without the trip to a storage
     // thread; anything else, errors included, goes the whole way.
-    std::optional<HttpReply> fromKeptBoard(const HttpRequest& req);
+    std::shared_ptr<const PreparedReply> fromKeptBoard(const HttpRequest& req);
 
     ServerConfig config_;
     std::string displayPath_;

@@ -56,9 +56,13 @@ void handleAddScore(RouteContext& ctx, const RouteRequest& req, HttpReply& res) 
 
 void handleDisplay(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
     const std::uint64_t generation = ctx.storage.boardsGeneration();
-    replyText(res, 200, ctx.boards.get(req.app, generation, [&] {
-        return protocol::formatBoard(ctx.storage.board(req.app, ctx.settings.boardLength));
-    }));
+    res = ctx.boards
+              .get(req.app, generation,
+                   [&] {
+                       return protocol::formatBoard(
+                           ctx.storage.board(req.app, ctx.settings.boardLength));
+                   })
+              ->reply;
 }
 
 }  // namespace velora::quiz_server
