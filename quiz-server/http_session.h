@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,12 +60,13 @@ class Session {
 // What every connection shares with the engine that accepted it.
 struct SessionShared {
     SessionShared(const ServerLimits& limits, std::vector<std::string> trustedProxies,
-                  RequestHandler handler, QuickHandler quick, ReplyObserver observer,
-                  asio::thread_pool& workers)
+                  RequestHandler handler, QuickHandler quick, LaterHandler later,
+                  ReplyObserver observer, asio::thread_pool& workers)
         : limits(limits),
           trustedProxies(std::move(trustedProxies)),
           handler(std::move(handler)),
           quick(std::move(quick)),
+          later(std::move(later)),
           observer(std::move(observer)),
           workers(workers) {}
 
@@ -72,6 +74,7 @@ struct SessionShared {
     const std::vector<std::string> trustedProxies;
     const RequestHandler handler;
     const QuickHandler quick;
+    const LaterHandler later;
     const ReplyObserver observer;
     asio::thread_pool& workers;
     // Replies being made or sent; shutdown waits for them, up to its grace.
@@ -83,6 +86,28 @@ struct SessionShared {
     // closed at once rather than when the engine goes.
     std::mutex sessionsMutex;
     std::unordered_set<Session*> sessions;
+
+    // A LaterHandler's answer comes from a thread the engine does not own, so
+    // the engine counts the answers owed and waits for them before it goes.
+    void expectLaterAnswer() {
+        std::lock_guard lock(laterMutex);
+        ++laterOwed;
+    }
+    void laterAnswered() {
+        std::lock_guard lock(laterMutex);
+        if (--laterOwed == 0) {
+            laterNone.notify_all();
+        }
+    }
+    void waitForLaterAnswers() {
+        std::unique_lock lock(laterMutex);
+        laterNone.wait(lock, [this] { return laterOwed == 0; });
+    }
+
+  private:
+    std::mutex laterMutex;
+    std::condition_variable laterNone;
+    int laterOwed = 0;
 };
 
 // One client connection, plain or TLS. Everything it does runs on its event
@@ -266,6 +291,15 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
             }
             return send(std::move(prepared));
         }
+        if (shared_.later) {
+            laterRequest_ = std::move(request);
+            shared_.expectLaterAnswer();
+            if (shared_.later(laterRequest_, answerLater())) {
+                return;
+            }
+            shared_.laterAnswered();
+            request = std::move(laterRequest_);
+        }
         asio::post(shared_.workers, [self = this->shared_from_this(),
                                      request = std::move(request)]() mutable {
             HttpReply reply = self->shared_.handler(request);
@@ -276,6 +310,23 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
                 self->write(std::move(reply));
             });
         });
+    }
+
+    // The reply comes on another thread and is sent from this connection's
+    // loop. That thread gives its hold on the connection to the loop, so the
+    // connection never ends there, where the engine may be gone.
+    Answer answerLater() {
+        return [self = this->shared_from_this()](HttpReply reply) mutable {
+            SessionShared& shared = self->shared_;
+            const auto executor = self->stream_.get_executor();
+            asio::post(executor, [self = std::move(self), reply = std::move(reply)]() mutable {
+                if (self->shared_.observer) {
+                    self->shared_.observer(self->laterRequest_, reply);
+                }
+                self->write(std::move(reply));
+            });
+            shared.laterAnswered();
+        };
     }
 
     // A request that is answered without reaching the routes; the connection
@@ -400,6 +451,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     std::optional<RequestParser> parser_;
     std::optional<http::response<http::string_body>> response_;
     std::shared_ptr<const PreparedReply> prepared_;
+    // The request a LaterHandler took, until it is answered.
+    HttpRequest laterRequest_;
     ConnectionAdmission::Ticket ticket_;
     SessionShared& shared_;
     unsigned served_ = 0;

@@ -56,13 +56,21 @@ QuizServer::QuizServer(const ServerConfig& config, Storage& storage, std::string
     config_.basePath = normaliseBasePath(config_.basePath);
     config_.webPath = normaliseBasePath(config_.webPath);
     displayPath_ = config_.basePath + std::string(protocol::kDisplayScript);
+    addScorePath_ = config_.basePath + std::string(protocol::kAddScoreScript);
     ReplyObserver observer;
     if (log) {
         observer = [log](const HttpRequest& req, const HttpReply& res) { log->write(req, res); };
     }
+    LaterHandler later;
+    if (storage.writesInBackground() && !context_.scoreLimiter->waits()) {
+        later = [this](const HttpRequest& req, const Answer& answer) {
+            return scoreInBackground(req, answer);
+        };
+    }
     engine_ = std::make_unique<HttpEngine>(
         engineConfig(config_), [this](const HttpRequest& req) { return dispatch(req); },
-        std::move(observer), [this](const HttpRequest& req) { return fromKeptBoard(req); });
+        std::move(observer), [this](const HttpRequest& req) { return fromKeptBoard(req); },
+        std::move(later));
 }
 
 QuizServer::~QuizServer() {
@@ -103,6 +111,20 @@ std::shared_ptr<const PreparedReply> QuizServer::fromKeptBoard(const HttpRequest
         return nullptr;
     }
     return context_.boards.find(*app, context_.storage.boardsGeneration());
+}
+
+bool QuizServer::scoreInBackground(const HttpRequest& req, const Answer& answer) {
+    if (req.method != "GET" || req.path != addScorePath_) {
+        return false;
+    }
+    const auto parsed = Query::fromTarget(req.target);
+    const Query* query = std::get_if<Query>(&parsed);
+    const auto app = query ? query->get(protocol::kAppKey) : std::nullopt;
+    if (!app || !isValidAppName(*app)) {
+        return false;
+    }
+    handleAddScoreLater(context_, RouteRequest{req, *query, *app}, answer);
+    return true;
 }
 
 HttpReply QuizServer::dispatch(const HttpRequest& req) {

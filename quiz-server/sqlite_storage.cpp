@@ -73,7 +73,11 @@ void migrateSqlite(Database& db) {
     tx.commit();
 }
 
-SqliteStorage::~SqliteStorage() = default;
+// The writes still queued are committed first, and what they are told on
+// committing moves the boards' generation, kept below.
+SqliteStorage::~SqliteStorage() {
+    writes_.reset();
+}
 
 std::unique_ptr<Database> SqliteStorage::openConnection() const {
     auto db = std::make_unique<Database>(file_);
@@ -81,37 +85,63 @@ std::unique_ptr<Database> SqliteStorage::openConnection() const {
     return db;
 }
 
+int SqliteStorage::recordScore(Database& db, std::string_view app, std::string_view name, int score,
+                               int boardLength, bool& boardChanged) {
+    {
+        auto insert = db.prepare("INSERT INTO scores(app, name, score) VALUES(?1, ?2, ?3)");
+        insert->bind(1, app).bind(2, name).bind(3, std::int64_t{score}).step();
+    }
+    const std::int64_t submission = db.lastInsertId();
+    {
+        // Only a strictly higher score replaces the best, so an equal score keeps
+        // the earlier submission's place among ties.
+        auto best = db.prepare(
+            "INSERT INTO best_scores(app, name, score, submission_id) VALUES(?1, ?2, ?3, ?4) "
+            "ON CONFLICT(app, name) DO UPDATE SET score = excluded.score, "
+            "submission_id = excluded.submission_id WHERE excluded.score > best_scores.score");
+        best->bind(1, app).bind(2, name).bind(3, std::int64_t{score}).bind(4, submission).step();
+    }
+    const bool bestChanged = db.changes() > 0;
+    const int place = placeOf(db, app, name, boardLength);
+    // A best that stays off the board leaves the board as it was.
+    boardChanged = bestChanged && place > 0;
+    return place;
+}
+
 int SqliteStorage::addScore(std::string_view app, std::string_view name, int score,
                             int boardLength) {
     int place = 0;
-    bool bestChanged = false;
+    bool boardChanged = false;
     writes_->run([&](Database& db) {
-        {
-            auto insert = db.prepare("INSERT INTO scores(app, name, score) VALUES(?1, ?2, ?3)");
-            insert->bind(1, app).bind(2, name).bind(3, std::int64_t{score}).step();
-        }
-        const std::int64_t submission = db.lastInsertId();
-        {
-            // Only a strictly higher score replaces the best, so an equal score keeps
-            // the earlier submission's place among ties.
-            auto best = db.prepare(
-                "INSERT INTO best_scores(app, name, score, submission_id) VALUES(?1, ?2, ?3, ?4) "
-                "ON CONFLICT(app, name) DO UPDATE SET score = excluded.score, "
-                "submission_id = excluded.submission_id WHERE excluded.score > best_scores.score");
-            best->bind(1, app)
-                .bind(2, name)
-                .bind(3, std::int64_t{score})
-                .bind(4, submission)
-                .step();
-        }
-        bestChanged = db.changes() > 0;
-        place = placeOf(db, app, name, boardLength);
+        place = recordScore(db, app, name, score, boardLength, boardChanged);
     });
-    // A best that stays off the board leaves the board as it was.
-    if (bestChanged && place > 0) {
+    if (boardChanged) {
         boardsChanged();
     }
     return place;
+}
+
+void SqliteStorage::addScoreThen(std::string_view app, std::string_view name, int score,
+                                 int boardLength, PlaceDone done) {
+    struct Submission {
+        std::string app;
+        std::string name;
+        int place = 0;
+        bool boardChanged = false;
+    };
+    auto submission = std::make_shared<Submission>(Submission{std::string(app), std::string(name)});
+    writes_->submit(
+        [submission, score, boardLength](Database& db) {
+            submission->place = recordScore(db, submission->app, submission->name, score,
+                                            boardLength, submission->boardChanged);
+        },
+        [this, submission, done = std::move(done)](std::exception_ptr error) {
+            // Before the reply, so its sender never reads an older board.
+            if (!error && submission->boardChanged) {
+                boardsChanged();
+            }
+            done(error ? 0 : submission->place, error);
+        });
 }
 
 int SqliteStorage::placeOf(Database& db, std::string_view app, std::string_view name,

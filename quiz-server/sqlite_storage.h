@@ -24,6 +24,9 @@ class SqliteStorage final : public Storage {
     ~SqliteStorage() override;
 
     int addScore(std::string_view app, std::string_view name, int score, int boardLength) override;
+    bool writesInBackground() const override { return true; }
+    void addScoreThen(std::string_view app, std::string_view name, int score, int boardLength,
+                      PlaceDone done) override;
     std::vector<BoardEntry> board(std::string_view app, int length) override;
     std::uint64_t boardsGeneration() override;
     int addSuggestion(std::string_view app, const SuggestionText& text) override;
@@ -40,6 +43,9 @@ class SqliteStorage final : public Storage {
     class Reader;
 
     std::unique_ptr<Database> openConnection() const;
+    // Stores one submission; returns its place, and whether it changed a board.
+    static int recordScore(Database& db, std::string_view app, std::string_view name, int score,
+                           int boardLength, bool& boardChanged);
     static int placeOf(Database& db, std::string_view app, std::string_view name, int boardLength);
     static VoteOutcome recordVote(Database& db, std::string_view app, int id, const Voter& voter,
                                   VoteEvent event, const VoteThresholds& thresholds);
