@@ -5,8 +5,8 @@
 
 namespace velora::quiz_server {
 
-GroupCommit::GroupCommit(Database& writer)
-    : writer_(writer), committer_([this] { commitLoop(); }) {}
+GroupCommit::GroupCommit(Database& writer, std::function<void()> forget)
+    : writer_(writer), forget_(std::move(forget)), committer_([this] { commitLoop(); }) {}
 
 GroupCommit::~GroupCommit() {
     {
@@ -75,6 +75,9 @@ void GroupCommit::commitLoop() {
 void GroupCommit::commit(std::vector<Queued>& batch) {
     try {
         Transaction tx(writer_);
+        if (forget_) {
+            forget_();
+        }
         for (Queued& queued : batch) {
             // A savepoint per write, so one that fails leaves the others.
             writer_.prepare("SAVEPOINT one_write")->step();
@@ -85,6 +88,9 @@ void GroupCommit::commit(std::vector<Queued>& batch) {
                 queued.error = std::current_exception();
                 writer_.prepare("ROLLBACK TO one_write")->step();
                 writer_.prepare("RELEASE one_write")->step();
+                if (forget_) {
+                    forget_();
+                }
             }
         }
         tx.commit();

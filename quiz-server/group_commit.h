@@ -23,8 +23,11 @@ class GroupCommit {
     // Told the outcome of one write: null once it is durable, or its error.
     using Done = std::function<void(std::exception_ptr)>;
 
-    // `writer` is used by the commit thread only from here on.
-    explicit GroupCommit(Database& writer);
+    // `writer` is used by the commit thread only from here on. `forget` is
+    // called on that thread whenever what the writes read before may no
+    // longer hold: as each transaction begins (another process may have
+    // committed since), and after a write is rolled back.
+    explicit GroupCommit(Database& writer, std::function<void()> forget = {});
     // The writes still queued are committed first.
     ~GroupCommit();
     GroupCommit(const GroupCommit&) = delete;
@@ -56,6 +59,7 @@ class GroupCommit {
     static constexpr std::size_t kMaxBatch = 512;
 
     Database& writer_;
+    const std::function<void()> forget_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<Queued> queue_;
