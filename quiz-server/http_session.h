@@ -431,6 +431,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     void closeNow() {
         disarm();
         timer_.cancel();
+        ticket_.giveBack();
         beast::error_code ignored;
         socket().shutdown(Socket::shutdown_both, ignored);
         socket().close(ignored);
