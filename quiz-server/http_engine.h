@@ -47,7 +47,8 @@ using Answer = std::function<void(HttpReply)>;
 // RequestHandler.
 using LaterHandler = std::function<bool(const HttpRequest&, const Answer& answer)>;
 // Called for every reply, refusals included, before it is sent: on a worker
-// thread, or on the I/O thread for a QuickHandler's reply, so it must not block.
+// thread, or on the I/O thread for a QuickHandler's or a LaterHandler's
+// reply, so it must not block.
 using ReplyObserver = std::function<void(const HttpRequest&, const HttpReply&)>;
 
 // The event-driven HTTP(S)/1.1 front: a few I/O threads serve every

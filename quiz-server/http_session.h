@@ -111,8 +111,9 @@ struct SessionShared {
 };
 
 // One client connection, plain or TLS. Everything it does runs on its event
-// loop's thread; only the request handler runs elsewhere, on a worker thread. At any
-// time exactly one timer bounds what the connection waits for.
+// loop's thread; only the request handler runs elsewhere, on a worker thread
+// (or the storage's own, for a LaterHandler). At any time exactly one
+// deadline bounds what the connection waits for.
 template <typename Stream>
 class HttpSession final : public Session, public std::enable_shared_from_this<HttpSession<Stream>> {
   public:

@@ -1,7 +1,11 @@
 #include "quiz-server/quiz_server.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
 
 #include "protocol/endpoints.h"
 #include "quiz-server/moderation_routes.h"
@@ -29,6 +33,17 @@ constexpr Route kRoutes[] = {
     {protocol::kSuggestionScript, handleSuggestion, true},
     {protocol::kModerationScript, handleModeration, true},
 };
+
+// The app of a query that is well formed and names a valid one; nullopt
+// leaves the request, and the refusal it earns, to dispatch().
+std::optional<std::string_view> validApp(const std::variant<Query, std::string>& parsed) {
+    const Query* query = std::get_if<Query>(&parsed);
+    auto app = query ? query->get(protocol::kAppKey) : std::nullopt;
+    if (!app || !isValidAppName(*app)) {
+        return std::nullopt;
+    }
+    return app;
+}
 
 EngineConfig engineConfig(const ServerConfig& config) {
     return EngineConfig{config.host,    config.port,   config.tls,           config.ioThreads,
@@ -105,12 +120,8 @@ std::shared_ptr<const PreparedReply> QuizServer::fromKeptBoard(const HttpRequest
         return nullptr;
     }
     const auto parsed = Query::fromTarget(req.target);
-    const Query* query = std::get_if<Query>(&parsed);
-    const auto app = query ? query->get(protocol::kAppKey) : std::nullopt;
-    if (!app || !isValidAppName(*app)) {
-        return nullptr;
-    }
-    return context_.boards.find(*app, context_.storage.boardsGeneration());
+    const auto app = validApp(parsed);
+    return app ? context_.boards.find(*app, context_.storage.boardsGeneration()) : nullptr;
 }
 
 bool QuizServer::scoreInBackground(const HttpRequest& req, const Answer& answer) {
@@ -118,12 +129,11 @@ bool QuizServer::scoreInBackground(const HttpRequest& req, const Answer& answer)
         return false;
     }
     const auto parsed = Query::fromTarget(req.target);
-    const Query* query = std::get_if<Query>(&parsed);
-    const auto app = query ? query->get(protocol::kAppKey) : std::nullopt;
-    if (!app || !isValidAppName(*app)) {
+    const auto app = validApp(parsed);
+    if (!app) {
         return false;
     }
-    handleAddScoreLater(context_, RouteRequest{req, *query, *app}, answer);
+    handleAddScoreLater(context_, RouteRequest{req, std::get<Query>(parsed), *app}, answer);
     return true;
 }
 
