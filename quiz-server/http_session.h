@@ -293,13 +293,16 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
             return send(std::move(prepared));
         }
         if (shared_.later) {
-            laterRequest_ = std::move(request);
+            if (!laterRequest_) {
+                laterRequest_ = std::make_unique<HttpRequest>();
+            }
+            *laterRequest_ = std::move(request);
             shared_.expectLaterAnswer();
-            if (shared_.later(laterRequest_, answerLater())) {
+            if (shared_.later(*laterRequest_, answerLater())) {
                 return;
             }
             shared_.laterAnswered();
-            request = std::move(laterRequest_);
+            request = std::move(*laterRequest_);
         }
         asio::post(shared_.workers, [self = this->shared_from_this(),
                                      request = std::move(request)]() mutable {
@@ -322,7 +325,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
             const auto executor = self->stream_.get_executor();
             asio::post(executor, [self = std::move(self), reply = std::move(reply)]() mutable {
                 if (self->shared_.observer) {
-                    self->shared_.observer(self->laterRequest_, reply);
+                    self->shared_.observer(*self->laterRequest_, reply);
                 }
                 self->write(std::move(reply));
             });
@@ -453,8 +456,9 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     std::optional<RequestParser> parser_;
     std::optional<http::response<http::string_body>> response_;
     std::shared_ptr<const PreparedReply> prepared_;
-    // The request a LaterHandler took, until it is answered.
-    HttpRequest laterRequest_;
+    // The request a LaterHandler took, until it is answered; made on the
+    // first request read, so a connection that never sends one costs no more.
+    std::unique_ptr<HttpRequest> laterRequest_;
     ConnectionAdmission::Ticket ticket_;
     SessionShared& shared_;
     unsigned served_ = 0;
