@@ -104,8 +104,12 @@ void AccessLog::writeOut() {
 }
 
 void AccessLog::write(const HttpRequest& req, const HttpReply& res) {
-    const std::string line = accessLogLine(format_, req, res, std::chrono::system_clock::now(),
-                                           std::chrono::steady_clock::now());
+    // Made outside the lock, in a buffer each thread keeps, so lines cost no
+    // allocation and threads do not wait on each other's formatting.
+    thread_local std::string line;
+    line.clear();
+    appendAccessLogLine(line, format_, req, res, std::chrono::system_clock::now(),
+                        std::chrono::steady_clock::now());
     bool full = false;
     {
         std::lock_guard lock(mutex_);

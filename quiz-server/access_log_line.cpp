@@ -1,5 +1,6 @@
 #include "quiz-server/access_log_line.h"
 
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
@@ -10,118 +11,196 @@ namespace {
 // A user agent can fill a whole header; the start of it says enough.
 constexpr std::size_t kMaxQuotedBytes = 256;
 
+void appendNumber(std::string& out, long long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
 // A decoded path may hold line ends or other control bytes; they must not be
 // able to forge a log line, nor a blank a field.
-std::string printable(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
+void appendPrintable(std::string& out, std::string_view text) {
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == ' ') {
-            c = '?';
-        }
+        out += byte < 0x20 || byte == 0x7F || c == ' ' ? '?' : c;
     }
-    return out;
 }
 
 // In quotes, as the combined format writes its fields: a quote or backslash
 // escaped, any other byte outside printable ASCII as \xHH, so no cut can
 // split a character. Empty is "-".
-std::string quoted(std::string_view text) {
+void appendQuoted(std::string& out, std::string_view text) {
     if (text.empty()) {
-        return "\"-\"";
+        out += "\"-\"";
+        return;
     }
-    std::string out = "\"";
-    const bool cut = text.size() > kMaxQuotedBytes;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += '"';
     for (const char c : text.substr(0, kMaxQuotedBytes)) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
         } else if (byte < 0x20 || byte >= 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
+            const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+            out.append(escaped, sizeof escaped);
         } else {
             out += c;
         }
     }
-    return out + (cut ? "...\"" : "\"");
+    out += text.size() > kMaxQuotedBytes ? "...\"" : "\"";
 }
 
-std::tm utc(std::chrono::system_clock::time_point now) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    return tm;
-}
+// A log writes many lines a second: each thread writes a second's text once
+// and reuses it for every line in that second.
+class SecondText {
+  public:
+    using Format = std::size_t (*)(char*, std::size_t, const std::tm&);
 
-std::string isoTime(std::chrono::system_clock::time_point now) {
-    using namespace std::chrono;
-    const std::tm tm = utc(now);
-    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    char buffer[40];
-    const std::size_t used = std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &tm);
-    std::snprintf(buffer + used, sizeof buffer - used, ".%03dZ", static_cast<int>(millis));
-    return buffer;
+    explicit SecondText(Format format) : format_(format) {}
+
+    std::string_view of(std::time_t second) {
+        if (second != second_) {
+            std::tm tm{};
+            gmtime_r(&second, &tm);
+            size_ = format_(text_, sizeof text_, tm);
+            second_ = second;
+        }
+        return {text_, size_};
+    }
+
+  private:
+    Format format_;
+    std::time_t second_ = -1;
+    char text_[40] = {};
+    std::size_t size_ = 0;
+};
+
+std::size_t isoSecond(char* buffer, std::size_t size, const std::tm& tm) {
+    return std::strftime(buffer, size, "%Y-%m-%dT%H:%M:%S", &tm);
 }
 
 // [10/Oct/2000:13:55:36 +0000]: English month names, whatever the locale.
-std::string commonLogTime(std::chrono::system_clock::time_point now) {
+std::size_t commonLogSecond(char* buffer, std::size_t size, const std::tm& tm) {
     static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const std::tm tm = utc(now);
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "[%02d/%s/%04d:%02d:%02d:%02d +0000]", tm.tm_mday,
-                  kMonths[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return buffer;
+    const int used =
+        std::snprintf(buffer, size, "[%02d/%s/%04d:%02d:%02d:%02d +0000]", tm.tm_mday,
+                      kMonths[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return used > 0 ? static_cast<std::size_t>(used) : 0;
 }
 
-std::string milliseconds(const HttpRequest& req, std::chrono::steady_clock::time_point replied) {
+void appendIsoTime(std::string& out, std::chrono::system_clock::time_point now) {
+    using namespace std::chrono;
+    thread_local SecondText seconds(isoSecond);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    out += seconds.of(system_clock::to_time_t(now));
+    const char fraction[] = {'.', static_cast<char>('0' + millis / 100),
+                             static_cast<char>('0' + millis / 10 % 10),
+                             static_cast<char>('0' + millis % 10), 'Z'};
+    out.append(fraction, sizeof fraction);
+}
+
+void appendCommonLogTime(std::string& out, std::chrono::system_clock::time_point now) {
+    thread_local SecondText seconds(commonLogSecond);
+    out += seconds.of(std::chrono::system_clock::to_time_t(now));
+}
+
+// Milliseconds with three decimals; "-" for a request that was never read.
+void appendMilliseconds(std::string& out, const HttpRequest& req,
+                        std::chrono::steady_clock::time_point replied) {
     if (req.started == std::chrono::steady_clock::time_point{}) {
-        return "-";
+        out += '-';
+        return;
     }
-    const auto micros =
+    const long long micros =
         std::chrono::duration_cast<std::chrono::microseconds>(replied - req.started).count();
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(micros) / 1000.0);
-    return buffer;
+    if (micros < 0) {
+        out += '-';
+    }
+    const long long magnitude = micros < 0 ? -micros : micros;
+    appendNumber(out, magnitude / 1000);
+    const auto part = static_cast<int>(magnitude % 1000);
+    const char fraction[] = {'.', static_cast<char>('0' + part / 100),
+                             static_cast<char>('0' + part / 10 % 10),
+                             static_cast<char>('0' + part % 10)};
+    out.append(fraction, sizeof fraction);
 }
 
-std::string simpleLine(const HttpRequest& req, const HttpReply& res,
-                       std::chrono::system_clock::time_point now,
-                       std::chrono::steady_clock::time_point replied) {
-    return isoTime(now) + ' ' + printable(req.remoteAddress) + ' ' + printable(req.method) + ' ' +
-           printable(req.path) + ' ' + std::to_string(res.status) + ' ' +
-           std::to_string(res.body.size()) + ' ' + milliseconds(req, replied) + ' ' +
-           quoted(req.userAgent) + '\n';
+void appendSimpleLine(std::string& out, const HttpRequest& req, const HttpReply& res,
+                      std::chrono::system_clock::time_point now,
+                      std::chrono::steady_clock::time_point replied) {
+    appendIsoTime(out, now);
+    out += ' ';
+    appendPrintable(out, req.remoteAddress);
+    out += ' ';
+    appendPrintable(out, req.method);
+    out += ' ';
+    appendPrintable(out, req.path);
+    out += ' ';
+    appendNumber(out, res.status);
+    out += ' ';
+    appendNumber(out, static_cast<long long>(res.body.size()));
+    out += ' ';
+    appendMilliseconds(out, req, replied);
+    out += ' ';
+    appendQuoted(out, req.userAgent);
+    out += '\n';
 }
 
 // The request line without its query; "-" for a request that was never read.
-std::string requestLine(const HttpRequest& req) {
+void appendRequestLine(std::string& out, const HttpRequest& req) {
     if (req.method == "-") {
-        return "\"-\"";
+        out += "\"-\"";
+        return;
     }
-    const std::string line = req.method + ' ' + req.path + " HTTP/" +
-                             std::to_string(req.version / 10) + '.' +
-                             std::to_string(req.version % 10);
-    return quoted(line);
+    std::string line = req.method + ' ' + req.path + " HTTP/";
+    appendNumber(line, req.version / 10);
+    line += '.';
+    appendNumber(line, req.version % 10);
+    appendQuoted(out, line);
 }
 
-std::string combinedLine(const HttpRequest& req, const HttpReply& res,
-                         std::chrono::system_clock::time_point now) {
-    const std::string bytes = res.body.empty() ? "-" : std::to_string(res.body.size());
-    return printable(req.remoteAddress) + " - - " + commonLogTime(now) + ' ' + requestLine(req) +
-           ' ' + std::to_string(res.status) + ' ' + bytes + ' ' + quoted(req.referer) + ' ' +
-           quoted(req.userAgent) + '\n';
+void appendCombinedLine(std::string& out, const HttpRequest& req, const HttpReply& res,
+                        std::chrono::system_clock::time_point now) {
+    appendPrintable(out, req.remoteAddress);
+    out += " - - ";
+    appendCommonLogTime(out, now);
+    out += ' ';
+    appendRequestLine(out, req);
+    out += ' ';
+    appendNumber(out, res.status);
+    out += ' ';
+    if (res.body.empty()) {
+        out += '-';
+    } else {
+        appendNumber(out, static_cast<long long>(res.body.size()));
+    }
+    out += ' ';
+    appendQuoted(out, req.referer);
+    out += ' ';
+    appendQuoted(out, req.userAgent);
+    out += '\n';
 }
 
 }  // namespace
 
+void appendAccessLogLine(std::string& out, AccessLogFormat format, const HttpRequest& req,
+                         const HttpReply& res, std::chrono::system_clock::time_point now,
+                         std::chrono::steady_clock::time_point replied) {
+    if (format == AccessLogFormat::Combined) {
+        appendCombinedLine(out, req, res, now);
+    } else {
+        appendSimpleLine(out, req, res, now, replied);
+    }
+}
+
 std::string accessLogLine(AccessLogFormat format, const HttpRequest& req, const HttpReply& res,
                           std::chrono::system_clock::time_point now,
                           std::chrono::steady_clock::time_point replied) {
-    return format == AccessLogFormat::Combined ? combinedLine(req, res, now)
-                                               : simpleLine(req, res, now, replied);
+    std::string line;
+    appendAccessLogLine(line, format, req, res, now, replied);
+    return line;
 }
 
 }  // namespace velora::quiz_server

@@ -21,4 +21,9 @@ std::string accessLogLine(AccessLogFormat format, const HttpRequest& req, const 
                           std::chrono::system_clock::time_point now,
                           std::chrono::steady_clock::time_point replied);
 
+// The same line appended to `out`, for a writer that gathers many.
+void appendAccessLogLine(std::string& out, AccessLogFormat format, const HttpRequest& req,
+                         const HttpReply& res, std::chrono::system_clock::time_point now,
+                         std::chrono::steady_clock::time_point replied);
+
 }  // namespace velora::quiz_server

@@ -1,37 +1,43 @@
 #include "quiz-server/board_cache.h"
 
+#include "quiz-server/reply.h"
+#include "quiz-server/wire_reply.h"
+
 namespace velora::quiz_server {
 
-std::optional<std::string> BoardCache::find(std::string_view app, std::uint64_t generation) {
+std::shared_ptr<const PreparedReply> BoardCache::find(std::string_view app,
+                                                      std::uint64_t generation) {
     std::lock_guard lock(mutex_);
     if (generation == generation_) {
-        if (const auto it = texts_.find(app); it != texts_.end()) {
+        if (const auto it = replies_.find(app); it != replies_.end()) {
             return it->second;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-std::string BoardCache::get(std::string_view app, std::uint64_t generation,
-                            const std::function<std::string()>& make) {
+std::shared_ptr<const PreparedReply> BoardCache::get(std::string_view app, std::uint64_t generation,
+                                                     const std::function<std::string()>& make) {
     if (auto kept = find(app, generation)) {
-        return std::move(*kept);
+        return kept;
     }
-    std::string text = make();
+    HttpReply reply;
+    replyText(reply, 200, make());
+    auto made = prepareReply(std::move(reply));
     std::lock_guard lock(mutex_);
     // Boards of older generations go; one of a generation already passed is
     // given out but not kept.
     if (generation > generation_) {
-        texts_.clear();
+        replies_.clear();
         generation_ = generation;
     }
     if (generation == generation_) {
-        if (texts_.size() >= kMaxApps) {
-            texts_.clear();
+        if (replies_.size() >= kMaxApps) {
+            replies_.clear();
         }
-        texts_.insert_or_assign(std::string(app), text);
+        replies_.insert_or_assign(std::string(app), made);
     }
-    return text;
+    return made;
 }
 
 }  // namespace velora::quiz_server

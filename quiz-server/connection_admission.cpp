@@ -5,8 +5,12 @@
 namespace velora::quiz_server {
 
 ConnectionAdmission::Ticket::~Ticket() {
-    if (owner_) {
-        owner_->release(address_);
+    giveBack();
+}
+
+void ConnectionAdmission::Ticket::giveBack() {
+    if (auto* owner = std::exchange(owner_, nullptr)) {
+        owner->release(address_);
     }
 }
 

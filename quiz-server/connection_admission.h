@@ -14,7 +14,8 @@ namespace velora::quiz_server {
 // one only while both stay within their limits. Safe from any thread.
 class ConnectionAdmission {
   public:
-    // Held by an admitted connection; gives its place back when destroyed.
+    // Held by an admitted connection; gives its place back when destroyed,
+    // or before.
     class Ticket {
       public:
         Ticket(ConnectionAdmission& owner, std::string address)
@@ -27,6 +28,9 @@ class ConnectionAdmission {
         Ticket& operator=(Ticket&&) = delete;
 
         const std::string& address() const { return address_; }
+        // Gives the place back now, once the connection is closed: what
+        // still holds the connection object must not count against a new one.
+        void giveBack();
 
       private:
         ConnectionAdmission* owner_;

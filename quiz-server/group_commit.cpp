@@ -1,62 +1,103 @@
 #include "quiz-server/group_commit.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace velora::quiz_server {
 
-void GroupCommit::run(const Write& write) {
-    Pending mine(write);
-    std::unique_lock lock(mutex_);
-    queue_.push_back(&mine);
-    while (!mine.done) {
-        if (committing_) {
-            mine.wake.wait(lock);
-            continue;
-        }
-        committing_ = true;
-        const std::size_t taken = std::min(queue_.size(), kMaxBatch);
-        std::vector<Pending*> batch(queue_.begin(), queue_.begin() + taken);
-        queue_.erase(queue_.begin(), queue_.begin() + taken);
-        lock.unlock();
-        commit(batch);
-        lock.lock();
-        committing_ = false;
-        for (Pending* pending : batch) {
-            pending->done = true;
-            if (pending != &mine) {
-                pending->wake.notify_one();
-            }
-        }
-        // The writes that came in meanwhile: the first of them commits them.
-        if (!queue_.empty()) {
-            queue_.front()->wake.notify_one();
-        }
+GroupCommit::GroupCommit(Database& writer, std::function<void()> forget)
+    : writer_(writer), forget_(std::move(forget)), committer_([this] { commitLoop(); }) {}
+
+GroupCommit::~GroupCommit() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
-    if (mine.error) {
-        std::rethrow_exception(mine.error);
+    wake_.notify_one();
+    committer_.join();
+}
+
+void GroupCommit::run(const Write& write) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::exception_ptr error;
+    // `write` outlives the call: this thread waits for its outcome.
+    submit(std::cref(write), [&](std::exception_ptr outcome) {
+        std::lock_guard lock(mutex);
+        error = std::move(outcome);
+        done = true;
+        finished.notify_one();
+    });
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return done; });
+    if (error) {
+        std::rethrow_exception(error);
     }
 }
 
-void GroupCommit::commit(const std::vector<Pending*>& batch) {
+void GroupCommit::submit(Write write, Done done) {
+    bool wasIdle = false;
+    {
+        std::lock_guard lock(mutex_);
+        wasIdle = queue_.empty();
+        queue_.push_back({std::move(write), std::move(done), nullptr});
+    }
+    // While a transaction runs the commit thread looks at the queue on its
+    // own when it is done; it needs waking only when it may be waiting.
+    if (wasIdle) {
+        wake_.notify_one();
+    }
+}
+
+void GroupCommit::commitLoop() {
+    std::vector<Queued> batch;
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) {
+            return;
+        }
+        const auto taken = static_cast<std::ptrdiff_t>(std::min(queue_.size(), kMaxBatch));
+        batch.assign(std::make_move_iterator(queue_.begin()),
+                     std::make_move_iterator(queue_.begin() + taken));
+        queue_.erase(queue_.begin(), queue_.begin() + taken);
+        lock.unlock();
+        commit(batch);
+        for (Queued& queued : batch) {
+            queued.done(queued.error);
+        }
+        batch.clear();
+        lock.lock();
+    }
+}
+
+void GroupCommit::commit(std::vector<Queued>& batch) {
     try {
         Transaction tx(writer_);
-        for (Pending* pending : batch) {
+        if (forget_) {
+            forget_();
+        }
+        for (Queued& queued : batch) {
             // A savepoint per write, so one that fails leaves the others.
             writer_.prepare("SAVEPOINT one_write")->step();
             try {
-                (*pending->write)(writer_);
+                queued.write(writer_);
                 writer_.prepare("RELEASE one_write")->step();
             } catch (...) {
-                pending->error = std::current_exception();
+                queued.error = std::current_exception();
                 writer_.prepare("ROLLBACK TO one_write")->step();
                 writer_.prepare("RELEASE one_write")->step();
+                if (forget_) {
+                    forget_();
+                }
             }
         }
         tx.commit();
     } catch (...) {
-        for (Pending* pending : batch) {
-            if (!pending->error) {
-                pending->error = std::current_exception();
+        for (Queued& queued : batch) {
+            if (!queued.error) {
+                queued.error = std::current_exception();
             }
         }
     }

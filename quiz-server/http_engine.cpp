@@ -56,14 +56,9 @@ RequestHandler guarded(RequestHandler handler) {
     return [handler = std::move(handler)](const HttpRequest& request) {
         try {
             return handler(request);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "quiz-server: %s failed: %s\n", request.path.c_str(), e.what());
         } catch (...) {
-            std::fprintf(stderr, "quiz-server: %s failed\n", request.path.c_str());
+            return failedReply(request.path, std::current_exception());
         }
-        HttpReply reply;
-        replyText(reply, 500, shortBodyFor(500));
-        return reply;
     };
 }
 
@@ -89,13 +84,13 @@ void failIf(const beast::error_code& ec) {
 class HttpEngine::Impl {
   public:
     Impl(const EngineConfig& config, RequestHandler handler, ReplyObserver observer,
-         QuickHandler quick)
+         QuickHandler quick, LaterHandler later)
         : config_(config),
           admission_(config.limits.maxConnections, config.limits.maxConnectionsPerAddress,
                      config.trustedProxies),
           workers_(static_cast<std::size_t>(std::max(1, config.workerThreads))),
           shared_(config.limits, config.trustedProxies, guarded(std::move(handler)),
-                  std::move(quick), std::move(observer), workers_),
+                  std::move(quick), std::move(later), std::move(observer), workers_),
           tls_(makeTlsContext(config.tls)),
           loops_(makeLoops(config.ioThreads)),
           acceptor_(asio::make_strand(*loops_.front())),
@@ -108,6 +103,7 @@ class HttpEngine::Impl {
         stop();
         stopLoops();
         // Jobs still running finish before the connections they answer go.
+        shared_.waitForLaterAnswers();
         workers_.join();
     }
 
@@ -179,23 +175,22 @@ class HttpEngine::Impl {
             return;
         }
         asio::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
-        acceptor_.async_accept(asio::make_strand(loop.get_executor()),
-                               [this](beast::error_code ec, Socket socket) {
-                                   if (ec == asio::error::operation_aborted || shared_.stopping) {
-                                       return;
-                                   }
-                                   if (ec) {
-                                       acceptRetry_.expires_after(kAcceptRetry);
-                                       acceptRetry_.async_wait([this](beast::error_code waited) {
-                                           if (!waited) {
-                                               accept();
-                                           }
-                                       });
-                                       return;
-                                   }
-                                   admit(std::move(socket));
-                                   accept();
-                               });
+        acceptor_.async_accept(loop.get_executor(), [this](beast::error_code ec, Socket socket) {
+            if (ec == asio::error::operation_aborted || shared_.stopping) {
+                return;
+            }
+            if (ec) {
+                acceptRetry_.expires_after(kAcceptRetry);
+                acceptRetry_.async_wait([this](beast::error_code waited) {
+                    if (!waited) {
+                        accept();
+                    }
+                });
+                return;
+            }
+            admit(std::move(socket));
+            accept();
+        });
     }
 
     void admit(Socket socket) {
@@ -293,9 +288,9 @@ class HttpEngine::Impl {
 };
 
 HttpEngine::HttpEngine(const EngineConfig& config, RequestHandler handler, ReplyObserver observer,
-                       QuickHandler quick)
+                       QuickHandler quick, LaterHandler later)
     : impl_(std::make_unique<Impl>(config, std::move(handler), std::move(observer),
-                                   std::move(quick))) {}
+                                   std::move(quick), std::move(later))) {}
 
 HttpEngine::~HttpEngine() = default;
 

@@ -36,9 +36,19 @@ struct EngineConfig {
 using RequestHandler = std::function<HttpReply(const HttpRequest&)>;
 // Runs on the connection's I/O thread and must never block: a reply it can
 // give at once (a kept board) spares the request the trip to a worker and
-// back; nullopt sends it on to the RequestHandler.
-using QuickHandler = std::function<std::optional<HttpReply>(const HttpRequest&)>;
-// Called on a worker thread for every reply, refusals included, before it is sent.
+// back; null sends it on to the RequestHandler.
+using QuickHandler = std::function<std::shared_ptr<const PreparedReply>(const HttpRequest&)>;
+// Sends the reply of a request a LaterHandler took: call it once, from any thread.
+using Answer = std::function<void(HttpReply)>;
+// Runs on the connection's I/O thread when the QuickHandler had no reply, and
+// must never block: true when it took the request and answers it through
+// `answer` (a write that storage commits on a thread of its own, which spares
+// the request a worker thread that would only wait); false sends it on to the
+// RequestHandler.
+using LaterHandler = std::function<bool(const HttpRequest&, const Answer& answer)>;
+// Called for every reply, refusals included, before it is sent: on a worker
+// thread, or on the I/O thread for a QuickHandler's or a LaterHandler's
+// reply, so it must not block.
 using ReplyObserver = std::function<void(const HttpRequest&, const HttpReply&)>;
 
 // The event-driven HTTP(S)/1.1 front: a few I/O threads serve every
@@ -49,14 +59,16 @@ class HttpEngine {
   public:
     // Throws when the TLS certificate or key cannot be loaded.
     HttpEngine(const EngineConfig& config, RequestHandler handler, ReplyObserver observer,
-               QuickHandler quick = {});
+               QuickHandler quick = {}, LaterHandler later = {});
     ~HttpEngine();
     HttpEngine(const HttpEngine&) = delete;
     HttpEngine& operator=(const HttpEngine&) = delete;
 
     // Binds the listening socket; returns the port. Throws when that fails.
     int bind();
-    // Serves until stop(); returns false if serving failed.
+    // Serves until stop(); returns false if serving failed. The engine may go
+    // only once this has returned; it first waits for the answers a
+    // LaterHandler still owes.
     bool run();
     // Safe from any thread, also before run(). Requests being answered get the
     // shutdown grace to finish; then run() returns whatever the clients do.

@@ -41,4 +41,13 @@ struct HttpReply {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// A reply made once and sent to many requests (the kept board): `wire` is
+// the whole message as it goes out to an HTTP/1.1 keep-alive GET, so those
+// requests cost no copy and no serialising; any other request is answered
+// from `reply`.
+struct PreparedReply {
+    HttpReply reply;
+    std::string wire;
+};
+
 }  // namespace velora::quiz_server

@@ -5,8 +5,8 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http/error.hpp>
@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "quiz-server/query_text.h"
 #include "quiz-server/reply.h"
 #include "quiz-server/request_parser.h"
+#include "quiz-server/wire_reply.h"
 
 namespace velora::quiz_server {
 
@@ -38,10 +40,11 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using Tcp = asio::ip::tcp;
-// Each connection's own strand, named by its concrete type: the type-erased
-// default executor costs a few allocations per operation.
-using Strand = asio::strand<asio::io_context::executor_type>;
-using Socket = asio::basic_stream_socket<Tcp, Strand>;
+// A connection lives on one event loop, run by one thread, so its handlers
+// never run at once and it needs no strand. Named by its concrete type: the
+// type-erased default executor costs a few allocations per operation.
+using LoopExecutor = asio::io_context::executor_type;
+using Socket = asio::basic_stream_socket<Tcp, LoopExecutor>;
 using TlsStream = asio::ssl::stream<Socket>;
 
 // What the engine may do to any connection, plain or TLS.
@@ -57,12 +60,13 @@ class Session {
 // What every connection shares with the engine that accepted it.
 struct SessionShared {
     SessionShared(const ServerLimits& limits, std::vector<std::string> trustedProxies,
-                  RequestHandler handler, QuickHandler quick, ReplyObserver observer,
-                  asio::thread_pool& workers)
+                  RequestHandler handler, QuickHandler quick, LaterHandler later,
+                  ReplyObserver observer, asio::thread_pool& workers)
         : limits(limits),
           trustedProxies(std::move(trustedProxies)),
           handler(std::move(handler)),
           quick(std::move(quick)),
+          later(std::move(later)),
           observer(std::move(observer)),
           workers(workers) {}
 
@@ -70,6 +74,7 @@ struct SessionShared {
     const std::vector<std::string> trustedProxies;
     const RequestHandler handler;
     const QuickHandler quick;
+    const LaterHandler later;
     const ReplyObserver observer;
     asio::thread_pool& workers;
     // Replies being made or sent; shutdown waits for them, up to its grace.
@@ -81,11 +86,34 @@ struct SessionShared {
     // closed at once rather than when the engine goes.
     std::mutex sessionsMutex;
     std::unordered_set<Session*> sessions;
+
+    // A LaterHandler's answer comes from a thread the engine does not own, so
+    // the engine counts the answers owed and waits for them before it goes.
+    void expectLaterAnswer() {
+        std::lock_guard lock(laterMutex);
+        ++laterOwed;
+    }
+    void laterAnswered() {
+        std::lock_guard lock(laterMutex);
+        if (--laterOwed == 0) {
+            laterNone.notify_all();
+        }
+    }
+    void waitForLaterAnswers() {
+        std::unique_lock lock(laterMutex);
+        laterNone.wait(lock, [this] { return laterOwed == 0; });
+    }
+
+  private:
+    std::mutex laterMutex;
+    std::condition_variable laterNone;
+    int laterOwed = 0;
 };
 
-// One client connection, plain or TLS. Everything it does runs on its own
-// strand; only the request handler runs elsewhere, on a worker thread. At any
-// time exactly one timer bounds what the connection waits for.
+// One client connection, plain or TLS. Everything it does runs on its event
+// loop's thread; only the request handler runs elsewhere, on a worker thread
+// (or the storage's own, for a LaterHandler). At any time exactly one
+// deadline bounds what the connection waits for.
 template <typename Stream>
 class HttpSession final : public Session, public std::enable_shared_from_this<HttpSession<Stream>> {
   public:
@@ -147,21 +175,39 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 
     Socket& socket() { return beast::get_lowest_layer(stream_); }
 
+    // The timer is moved only when a wait must end sooner than the one under
+    // way; otherwise that wait ends, finds the later deadline and waits on.
+    // Each request would else cancel and start a wait three times.
     void arm(std::chrono::milliseconds limit, Phase phase) {
         phase_ = phase;
-        timer_.expires_after(limit);
+        armed_ = true;
+        deadline_ = std::chrono::steady_clock::now() + limit;
+        if (!waiting_ || deadline_ < timer_.expiry()) {
+            wait();
+        }
+    }
+
+    void wait() {
+        waiting_ = true;
+        timer_.expires_at(deadline_);
         timer_.async_wait(
-            [self = this->shared_from_this(), armed = ++generation_](beast::error_code ec) {
-                if (!ec && armed == self->generation_) {
-                    self->onTimeout();
+            [self = this->shared_from_this(), started = ++generation_](beast::error_code ec) {
+                // A wait that was moved is done with; its successor carries on.
+                if (started != self->generation_) {
+                    return;
                 }
+                self->waiting_ = false;
+                if (ec || !self->armed_) {
+                    return;
+                }
+                if (std::chrono::steady_clock::now() < self->deadline_) {
+                    return self->wait();
+                }
+                self->onTimeout();
             });
     }
 
-    void disarm() {
-        ++generation_;
-        timer_.cancel();
-    }
+    void disarm() { armed_ = false; }
 
     void onTimeout() {
         beast::error_code ignored;
@@ -240,11 +286,23 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         request.acceptEncoding = parser.acceptEncoding();
         request.ifNoneMatch = parser.ifNoneMatch();
         ++shared_.answering;
-        if (auto reply = shared_.quick ? shared_.quick(request) : std::nullopt) {
+        if (auto prepared = shared_.quick ? shared_.quick(request) : nullptr) {
             if (shared_.observer) {
-                shared_.observer(request, *reply);
+                shared_.observer(request, prepared->reply);
             }
-            return write(std::move(*reply));
+            return send(std::move(prepared));
+        }
+        if (shared_.later) {
+            if (!laterRequest_) {
+                laterRequest_ = std::make_unique<HttpRequest>();
+            }
+            *laterRequest_ = std::move(request);
+            shared_.expectLaterAnswer();
+            if (shared_.later(*laterRequest_, answerLater())) {
+                return;
+            }
+            shared_.laterAnswered();
+            request = std::move(*laterRequest_);
         }
         asio::post(shared_.workers, [self = this->shared_from_this(),
                                      request = std::move(request)]() mutable {
@@ -256,6 +314,23 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
                 self->write(std::move(reply));
             });
         });
+    }
+
+    // The reply comes on another thread and is sent from this connection's
+    // loop. That thread gives its hold on the connection to the loop, so the
+    // connection never ends there, where the engine may be gone.
+    Answer answerLater() {
+        return [self = this->shared_from_this()](HttpReply reply) mutable {
+            SessionShared& shared = self->shared_;
+            const auto executor = self->stream_.get_executor();
+            asio::post(executor, [self = std::move(self), reply = std::move(reply)]() mutable {
+                if (self->shared_.observer) {
+                    self->shared_.observer(*self->laterRequest_, reply);
+                }
+                self->write(std::move(reply));
+            });
+            shared.laterAnswered();
+        };
     }
 
     // A request that is answered without reaching the routes; the connection
@@ -296,22 +371,23 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     }
 
     void write(HttpReply reply) {
-        auto& response = response_.emplace();
-        response.version(version_);
-        response.result(static_cast<unsigned>(reply.status));
-        response.set(http::field::content_type, reply.contentType);
-        for (const auto& [name, value] : reply.headers) {
-            response.set(name, value);
-        }
-        response.keep_alive(keepAlive_);
-        if (headOnly_) {
-            response.content_length(reply.body.size());
-        } else {
-            response.body() = std::move(reply.body);
-            response.prepare_payload();
-        }
+        auto& response =
+            response_.emplace(wireResponse(std::move(reply), version_, keepAlive_, headOnly_));
         arm(shared_.limits.requestTimeout, Phase::Write);
         http::async_write(stream_, response,
+                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                              self->onWritten(ec);
+                          });
+    }
+
+    // A prepared reply goes out as its ready bytes when they fit the request.
+    void send(std::shared_ptr<const PreparedReply> prepared) {
+        if (version_ != 11 || !keepAlive_ || headOnly_) {
+            return write(prepared->reply);
+        }
+        prepared_ = std::move(prepared);
+        arm(shared_.limits.requestTimeout, Phase::Write);
+        asio::async_write(stream_, asio::buffer(prepared_->wire),
                           [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                               self->onWritten(ec);
                           });
@@ -320,6 +396,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     void onWritten(beast::error_code ec) {
         disarm();
         response_.reset();
+        prepared_.reset();
         if (--shared_.answering == 0 && shared_.stopping && shared_.lastAnswerDuringShutdown) {
             shared_.lastAnswerDuringShutdown();
         }
@@ -357,6 +434,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 
     void closeNow() {
         disarm();
+        timer_.cancel();
+        ticket_.giveBack();
         beast::error_code ignored;
         socket().shutdown(Socket::shutdown_both, ignored);
         socket().close(ignored);
@@ -364,15 +443,22 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 
     Stream stream_;
     asio::basic_waitable_timer<std::chrono::steady_clock,
-                               asio::wait_traits<std::chrono::steady_clock>, Strand>
+                               asio::wait_traits<std::chrono::steady_clock>, LoopExecutor>
         timer_;
     std::uint64_t generation_ = 0;
+    std::chrono::steady_clock::time_point deadline_{};
+    bool armed_ = false;
+    bool waiting_ = false;
     Phase phase_ = Phase::Handshake;
     bool timedOut_ = false;
     std::chrono::steady_clock::time_point started_{};
     beast::flat_buffer buffer_;
     std::optional<RequestParser> parser_;
     std::optional<http::response<http::string_body>> response_;
+    std::shared_ptr<const PreparedReply> prepared_;
+    // The request a LaterHandler took, until it is answered; made on the
+    // first request read, so a connection that never sends one costs no more.
+    std::unique_ptr<HttpRequest> laterRequest_;
     ConnectionAdmission::Ticket ticket_;
     SessionShared& shared_;
     unsigned served_ = 0;

@@ -1,7 +1,11 @@
 #include "quiz-server/quiz_server.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
 
 #include "protocol/endpoints.h"
 #include "quiz-server/moderation_routes.h"
@@ -30,6 +34,17 @@ constexpr Route kRoutes[] = {
     {protocol::kModerationScript, handleModeration, true},
 };
 
+// The app of a query that is well formed and names a valid one; nullopt
+// leaves the request, and the refusal it earns, to dispatch().
+std::optional<std::string_view> validApp(const std::variant<Query, std::string>& parsed) {
+    const Query* query = std::get_if<Query>(&parsed);
+    auto app = query ? query->get(protocol::kAppKey) : std::nullopt;
+    if (!app || !isValidAppName(*app)) {
+        return std::nullopt;
+    }
+    return app;
+}
+
 EngineConfig engineConfig(const ServerConfig& config) {
     return EngineConfig{config.host,    config.port,   config.tls,           config.ioThreads,
                         config.threads, config.limits, config.trustedProxies};
@@ -56,13 +71,21 @@ QuizServer::QuizServer(const ServerConfig& config, Storage& storage, std::string
     config_.basePath = normaliseBasePath(config_.basePath);
     config_.webPath = normaliseBasePath(config_.webPath);
     displayPath_ = config_.basePath + std::string(protocol::kDisplayScript);
+    addScorePath_ = config_.basePath + std::string(protocol::kAddScoreScript);
     ReplyObserver observer;
     if (log) {
         observer = [log](const HttpRequest& req, const HttpReply& res) { log->write(req, res); };
     }
+    LaterHandler later;
+    if (storage.writesInBackground() && !context_.scoreLimiter->waits()) {
+        later = [this](const HttpRequest& req, const Answer& answer) {
+            return scoreInBackground(req, answer);
+        };
+    }
     engine_ = std::make_unique<HttpEngine>(
         engineConfig(config_), [this](const HttpRequest& req) { return dispatch(req); },
-        std::move(observer), [this](const HttpRequest& req) { return fromKeptBoard(req); });
+        std::move(observer), [this](const HttpRequest& req) { return fromKeptBoard(req); },
+        std::move(later));
 }
 
 QuizServer::~QuizServer() {
@@ -92,23 +115,26 @@ std::string QuizServer::url() const {
            std::to_string(port_) + config_.basePath;
 }
 
-std::optional<HttpReply> QuizServer::fromKeptBoard(const HttpRequest& req) {
+std::shared_ptr<const PreparedReply> QuizServer::fromKeptBoard(const HttpRequest& req) {
     if ((req.method != "GET" && req.method != "HEAD") || req.path != displayPath_) {
-        return std::nullopt;
+        return nullptr;
     }
     const auto parsed = Query::fromTarget(req.target);
-    const Query* query = std::get_if<Query>(&parsed);
-    const auto app = query ? query->get(protocol::kAppKey) : std::nullopt;
-    if (!app || !isValidAppName(*app)) {
-        return std::nullopt;
+    const auto app = validApp(parsed);
+    return app ? context_.boards.find(*app, context_.storage.boardsGeneration()) : nullptr;
+}
+
+bool QuizServer::scoreInBackground(const HttpRequest& req, const Answer& answer) {
+    if (req.method != "GET" || req.path != addScorePath_) {
+        return false;
     }
-    auto text = context_.boards.find(*app, context_.storage.boardsGeneration());
-    if (!text) {
-        return std::nullopt;
+    const auto parsed = Query::fromTarget(req.target);
+    const auto app = validApp(parsed);
+    if (!app) {
+        return false;
     }
-    HttpReply res;
-    replyText(res, 200, *text);
-    return res;
+    handleAddScoreLater(context_, RouteRequest{req, std::get<Query>(parsed), *app}, answer);
+    return true;
 }
 
 HttpReply QuizServer::dispatch(const HttpRequest& req) {

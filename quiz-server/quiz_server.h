@@ -60,10 +60,15 @@ class QuizServer {
     HttpReply dispatch(const HttpRequest& req);
     // display.php whose board is kept, answered without the trip to a storage
     // thread; anything else, errors included, goes the whole way.
-    std::optional<HttpReply> fromKeptBoard(const HttpRequest& req);
+    std::shared_ptr<const PreparedReply> fromKeptBoard(const HttpRequest& req);
+    // addscore.php stored without a storage thread, when the storage commits on
+    // a thread of its own; requests it would refuse before the route go the
+    // whole way.
+    bool scoreInBackground(const HttpRequest& req, const Answer& answer);
 
     ServerConfig config_;
     std::string displayPath_;
+    std::string addScorePath_;
     RouteContext context_;
     SiteRoutes site_;
     std::unique_ptr<HttpEngine> engine_;

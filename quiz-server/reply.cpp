@@ -1,5 +1,8 @@
 #include "quiz-server/reply.h"
 
+#include <cstdio>
+#include <string>
+
 namespace velora::quiz_server {
 
 void replyText(HttpReply& res, int status, std::string_view body) {
@@ -12,6 +15,20 @@ void replyJson(HttpReply& res, std::string body) {
     res.status = 200;
     res.contentType = "application/json; charset=utf-8";
     res.body = std::move(body);
+}
+
+HttpReply failedReply(std::string_view path, std::exception_ptr error) {
+    const std::string where(path);
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quiz-server: %s failed: %s\n", where.c_str(), e.what());
+    } catch (...) {
+        std::fprintf(stderr, "quiz-server: %s failed\n", where.c_str());
+    }
+    HttpReply reply;
+    replyText(reply, 500, shortBodyFor(500));
+    return reply;
 }
 
 std::string_view shortBodyFor(int status) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace velora::quiz_server {
 // Every reply body is UTF-8 and says so, so the game never has to guess.
 void replyText(HttpReply& res, int status, std::string_view body);
 void replyJson(HttpReply& res, std::string body);
+
+// The 500 of a request whose handler failed with `error`; what failed goes to
+// stderr only, never to the client.
+HttpReply failedReply(std::string_view path, std::exception_ptr error);
 
 // Short body for an error that no route answered (unknown path, oversized request).
 std::string_view shortBodyFor(int status);

@@ -9,6 +9,8 @@ class RequestLimiter {
   public:
     virtual ~RequestLimiter() = default;
     virtual bool allow(std::string_view address) = 0;
+    // True when allow() may wait on something outside this process.
+    virtual bool waits() const { return false; }
 };
 
 }  // namespace velora::quiz_server

@@ -1,5 +1,6 @@
 #include "quiz-server/score_routes.h"
 
+#include <optional>
 #include <string>
 
 #include "protocol/board_reply.h"
@@ -13,52 +14,97 @@
 
 namespace velora::quiz_server {
 
-void handleAddScore(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
+namespace {
+
+// A submission that passed every check, ready to store.
+struct CheckedScore {
+    std::string_view name;
+    int score = 0;
+};
+
+// Nullopt, with the refusal in `res`, when the submission may not be stored.
+std::optional<CheckedScore> checkedScore(RouteContext& ctx, const RouteRequest& req,
+                                         HttpReply& res) {
     if (!ctx.scoreLimiter->allow(req.http.remoteAddress)) {
-        return replyText(res, 429, "too many requests");
+        replyText(res, 429, "too many requests");
+        return std::nullopt;
     }
     const auto name = req.query.get(protocol::kNameKey);
     const auto score = req.query.get(protocol::kScoreKey);
     const auto hash = req.query.get(protocol::kHashKey);
+    const auto refuse = [&res](std::string_view why) {
+        replyText(res, 400, why);
+        return std::nullopt;
+    };
     if (!name) {
-        return replyText(res, 400, "missing name");
+        return refuse("missing name");
     }
     if (!score) {
-        return replyText(res, 400, "missing score");
+        return refuse("missing score");
     }
     if (!hash) {
-        return replyText(res, 400, "missing hash");
+        return refuse("missing hash");
     }
     if (name->empty()) {
-        return replyText(res, 400, "empty name");
+        return refuse("empty name");
     }
     if (!text::isValidUtf8(*name)) {
-        return replyText(res, 400, "name is not UTF-8");
+        return refuse("name is not UTF-8");
     }
     if (text::containsControlCharacter(*name)) {
-        return replyText(res, 400, "name has a control character");
+        return refuse("name has a control character");
     }
     if (text::codePointCount(*name) > protocol::kMaxNameLength) {
-        return replyText(res, 400, "name too long");
+        return refuse("name too long");
     }
     const auto value = parseDigits(*score, 4);
     if (!value || *value > protocol::kMaxScore) {
-        return replyText(res, 400, "bad score");
+        return refuse("bad score");
     }
     // The game signs the score's digits exactly as it sends them.
     if (!signatureMatches(std::string(*name).append(*score), ctx.signingKey, *hash)) {
-        return replyText(res, 403, "bad signature");
+        replyText(res, 403, "bad signature");
+        return std::nullopt;
     }
-    const int place =
-        ctx.storage.addScore(req.app, *name, static_cast<int>(*value), ctx.settings.boardLength);
-    replyText(res, 200, protocol::placeReply(place));
+    return CheckedScore{*name, static_cast<int>(*value)};
+}
+
+}  // namespace
+
+void handleAddScore(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
+    if (const auto checked = checkedScore(ctx, req, res)) {
+        const int place =
+            ctx.storage.addScore(req.app, checked->name, checked->score, ctx.settings.boardLength);
+        replyText(res, 200, protocol::placeReply(place));
+    }
+}
+
+void handleAddScoreLater(RouteContext& ctx, const RouteRequest& req, const Answer& answer) {
+    HttpReply refusal;
+    const auto checked = checkedScore(ctx, req, refusal);
+    if (!checked) {
+        return answer(std::move(refusal));
+    }
+    ctx.storage.addScoreThen(req.app, checked->name, checked->score, ctx.settings.boardLength,
+                             [answer, path = req.http.path](int place, std::exception_ptr error) {
+                                 if (error) {
+                                     return answer(failedReply(path, error));
+                                 }
+                                 HttpReply res;
+                                 replyText(res, 200, protocol::placeReply(place));
+                                 answer(std::move(res));
+                             });
 }
 
 void handleDisplay(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
     const std::uint64_t generation = ctx.storage.boardsGeneration();
-    replyText(res, 200, ctx.boards.get(req.app, generation, [&] {
-        return protocol::formatBoard(ctx.storage.board(req.app, ctx.settings.boardLength));
-    }));
+    res = ctx.boards
+              .get(req.app, generation,
+                   [&] {
+                       return protocol::formatBoard(
+                           ctx.storage.board(req.app, ctx.settings.boardLength));
+                   })
+              ->reply;
 }
 
 }  // namespace velora::quiz_server

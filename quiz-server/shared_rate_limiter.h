@@ -18,6 +18,7 @@ class SharedRateLimiter final : public RequestLimiter {
         : pool_(pool), endpoint_(std::move(endpoint)), perMinute_(perMinute) {}
 
     bool allow(std::string_view address) override;
+    bool waits() const override { return true; }
 
   private:
     // Buckets idle for a minute are full again and go, at most once a minute.

@@ -48,7 +48,7 @@ SqliteStorage::SqliteStorage(std::filesystem::path file) : file_(std::move(file)
     writer_ = openConnection();
     writer_->exec("PRAGMA journal_mode = WAL;");
     migrateSqlite(*writer_);
-    writes_ = std::make_unique<GroupCommit>(*writer_);
+    writes_ = std::make_unique<GroupCommit>(*writer_, [this] { boardEdges_.clear(); });
     versionReader_ = openConnection();
 }
 
@@ -73,7 +73,11 @@ void migrateSqlite(Database& db) {
     tx.commit();
 }
 
-SqliteStorage::~SqliteStorage() = default;
+// The writes still queued are committed first, and what they are told on
+// committing moves the boards' generation, kept below.
+SqliteStorage::~SqliteStorage() {
+    writes_.reset();
+}
 
 std::unique_ptr<Database> SqliteStorage::openConnection() const {
     auto db = std::make_unique<Database>(file_);
@@ -81,37 +85,66 @@ std::unique_ptr<Database> SqliteStorage::openConnection() const {
     return db;
 }
 
+int SqliteStorage::recordScore(Database& db, std::string_view app, std::string_view name, int score,
+                               int boardLength, bool& boardChanged) {
+    {
+        auto insert = db.prepare("INSERT INTO scores(app, name, score) VALUES(?1, ?2, ?3)");
+        insert->bind(1, app).bind(2, name).bind(3, std::int64_t{score}).step();
+    }
+    const std::int64_t submission = db.lastInsertId();
+    {
+        // Only a strictly higher score replaces the best, so an equal score keeps
+        // the earlier submission's place among ties.
+        auto best = db.prepare(
+            "INSERT INTO best_scores(app, name, score, submission_id) VALUES(?1, ?2, ?3, ?4) "
+            "ON CONFLICT(app, name) DO UPDATE SET score = excluded.score, "
+            "submission_id = excluded.submission_id WHERE excluded.score > best_scores.score");
+        best->bind(1, app).bind(2, name).bind(3, std::int64_t{score}).bind(4, submission).step();
+    }
+    const bool bestChanged = db.changes() > 0;
+    const int place = placeOf(db, app, name, boardLength);
+    // A best that stays off the board leaves the board as it was.
+    boardChanged = bestChanged && place > 0;
+    if (const auto edge = boardEdges_.find(app); boardChanged && edge != boardEdges_.end()) {
+        boardEdges_.erase(edge);
+    }
+    return place;
+}
+
 int SqliteStorage::addScore(std::string_view app, std::string_view name, int score,
                             int boardLength) {
     int place = 0;
-    bool bestChanged = false;
+    bool boardChanged = false;
     writes_->run([&](Database& db) {
-        {
-            auto insert = db.prepare("INSERT INTO scores(app, name, score) VALUES(?1, ?2, ?3)");
-            insert->bind(1, app).bind(2, name).bind(3, std::int64_t{score}).step();
-        }
-        const std::int64_t submission = db.lastInsertId();
-        {
-            // Only a strictly higher score replaces the best, so an equal score keeps
-            // the earlier submission's place among ties.
-            auto best = db.prepare(
-                "INSERT INTO best_scores(app, name, score, submission_id) VALUES(?1, ?2, ?3, ?4) "
-                "ON CONFLICT(app, name) DO UPDATE SET score = excluded.score, "
-                "submission_id = excluded.submission_id WHERE excluded.score > best_scores.score");
-            best->bind(1, app)
-                .bind(2, name)
-                .bind(3, std::int64_t{score})
-                .bind(4, submission)
-                .step();
-        }
-        bestChanged = db.changes() > 0;
-        place = placeOf(db, app, name, boardLength);
+        place = recordScore(db, app, name, score, boardLength, boardChanged);
     });
-    // A best that stays off the board leaves the board as it was.
-    if (bestChanged && place > 0) {
+    if (boardChanged) {
         boardsChanged();
     }
     return place;
+}
+
+void SqliteStorage::addScoreThen(std::string_view app, std::string_view name, int score,
+                                 int boardLength, PlaceDone done) {
+    struct Submission {
+        std::string app;
+        std::string name;
+        int place = 0;
+        bool boardChanged = false;
+    };
+    auto submission = std::make_shared<Submission>(Submission{std::string(app), std::string(name)});
+    writes_->submit(
+        [this, submission, score, boardLength](Database& db) {
+            submission->place = recordScore(db, submission->app, submission->name, score,
+                                            boardLength, submission->boardChanged);
+        },
+        [this, submission, done = std::move(done)](std::exception_ptr error) {
+            // Before the reply, so its sender never reads an older board.
+            if (!error && submission->boardChanged) {
+                boardsChanged();
+            }
+            done(error ? 0 : submission->place, error);
+        });
 }
 
 int SqliteStorage::placeOf(Database& db, std::string_view app, std::string_view name,
@@ -125,6 +158,9 @@ int SqliteStorage::placeOf(Database& db, std::string_view app, std::string_view 
     }
     const std::int64_t bestScore = mine->integer(0);
     const std::int64_t bestId = mine->integer(1);
+    if (offTheBoard(db, app, boardLength, bestScore, bestId)) {
+        return 0;
+    }
     bool anyHidden = false;
     {
         auto hidden = db.prepare("SELECT EXISTS(SELECT 1 FROM hidden_names WHERE app = ?1)");
@@ -143,6 +179,28 @@ int SqliteStorage::placeOf(Database& db, std::string_view app, std::string_view 
     ahead->step();
     const auto before = ahead->integer(0);
     return before < boardLength ? static_cast<int>(before) + 1 : 0;
+}
+
+bool SqliteStorage::offTheBoard(Database& db, std::string_view app, int boardLength,
+                                std::int64_t score, std::int64_t id) {
+    auto edge = boardEdges_.find(app);
+    if (edge == boardEdges_.end() || edge->second.boardLength != boardLength) {
+        auto last = db.prepare(
+            "SELECT b.score, b.submission_id FROM best_scores b WHERE b.app = ?1 "
+            "AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = b.app AND h.name = b.name) "
+            "ORDER BY b.score DESC, b.submission_id ASC LIMIT 1 OFFSET ?2");
+        last->bind(1, app).bind(2, std::int64_t{boardLength - 1});
+        BoardEdge read{boardLength, std::nullopt};
+        if (last->step()) {
+            read.last.emplace(last->integer(0), last->integer(1));
+        }
+        edge = boardEdges_.insert_or_assign(std::string(app), read).first;
+    }
+    if (!edge->second.last) {
+        return false;
+    }
+    const auto [lastScore, lastId] = *edge->second.last;
+    return score < lastScore || (score == lastScore && id > lastId);
 }
 
 std::uint64_t SqliteStorage::boardsGeneration() {
@@ -285,6 +343,7 @@ std::vector<ApprovedSuggestion> SqliteStorage::approved(std::string_view app) {
 bool SqliteStorage::hideName(std::string_view app, std::string_view name) {
     bool added = false;
     writes_->run([&](Database& db) {
+        boardEdges_.clear();
         auto insert =
             db.prepare("INSERT INTO hidden_names(app, name) VALUES(?1, ?2) ON CONFLICT DO NOTHING");
         insert->bind(1, app).bind(2, name).step();
@@ -297,6 +356,7 @@ bool SqliteStorage::hideName(std::string_view app, std::string_view name) {
 bool SqliteStorage::unhideName(std::string_view app, std::string_view name) {
     bool removed = false;
     writes_->run([&](Database& db) {
+        boardEdges_.clear();
         auto remove = db.prepare("DELETE FROM hidden_names WHERE app = ?1 AND name = ?2");
         remove->bind(1, app).bind(2, name).step();
         removed = db.changes() > 0;

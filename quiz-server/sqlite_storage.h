@@ -3,8 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "quiz-server/group_commit.h"
@@ -24,6 +28,9 @@ class SqliteStorage final : public Storage {
     ~SqliteStorage() override;
 
     int addScore(std::string_view app, std::string_view name, int score, int boardLength) override;
+    bool writesInBackground() const override { return true; }
+    void addScoreThen(std::string_view app, std::string_view name, int score, int boardLength,
+                      PlaceDone done) override;
     std::vector<BoardEntry> board(std::string_view app, int length) override;
     std::uint64_t boardsGeneration() override;
     int addSuggestion(std::string_view app, const SuggestionText& text) override;
@@ -40,7 +47,14 @@ class SqliteStorage final : public Storage {
     class Reader;
 
     std::unique_ptr<Database> openConnection() const;
-    static int placeOf(Database& db, std::string_view app, std::string_view name, int boardLength);
+    // Stores one submission; returns its place, and whether it changed a board.
+    int recordScore(Database& db, std::string_view app, std::string_view name, int score,
+                    int boardLength, bool& boardChanged);
+    int placeOf(Database& db, std::string_view app, std::string_view name, int boardLength);
+    // Whether a best of `score` made by submission `id` is off the board:
+    // behind its last entry.
+    bool offTheBoard(Database& db, std::string_view app, int boardLength, std::int64_t score,
+                     std::int64_t id);
     static VoteOutcome recordVote(Database& db, std::string_view app, int id, const Voter& voter,
                                   VoteEvent event, const VoteThresholds& thresholds);
     // Moves the boards' generation on after a write of this process has committed.
@@ -54,6 +68,18 @@ class SqliteStorage final : public Storage {
     std::filesystem::path file_;
     std::unique_ptr<Database> writer_;
     std::unique_ptr<GroupCommit> writes_;
+    // The last entry of each app's board as the write connection read it, so
+    // a best behind it (most scores) costs no count of the entries ahead.
+    // Kept behind the true last entry it costs only a count; ahead of it, it
+    // would put a best off the board wrongly, so whatever can move the board
+    // back (a hidden name, a rolled back write, another process's commit
+    // before a transaction) forgets it. Touched by the commit thread only.
+    struct BoardEdge {
+        int boardLength = 0;
+        // Unset while the board has room: every best is on it.
+        std::optional<std::pair<std::int64_t, std::int64_t>> last;
+    };
+    std::map<std::string, BoardEdge, std::less<>> boardEdges_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Database>> idleReaders_;
     std::mutex generationMutex_;

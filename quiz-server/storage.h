@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,6 +113,28 @@ class Storage {
     // a board of `boardLength` entries, or 0 when it is not on that board.
     virtual int addScore(std::string_view app, std::string_view name, int score,
                          int boardLength) = 0;
+
+    // Told what addScore() returns, or why it failed.
+    using PlaceDone = std::function<void(int place, std::exception_ptr error)>;
+
+    // True when this storage commits on a thread of its own, so addScoreThen()
+    // never waits and a thread that must not block may call it.
+    virtual bool writesInBackground() const { return false; }
+
+    // addScore() whose outcome goes to `done` rather than back to the caller:
+    // with writesInBackground() it returns at once and `done` is called on the
+    // storage's thread once the score is durable, and must not block;
+    // otherwise it is addScore() and then `done` on the calling thread.
+    virtual void addScoreThen(std::string_view app, std::string_view name, int score,
+                              int boardLength, PlaceDone done) {
+        int place = 0;
+        try {
+            place = addScore(app, name, score, boardLength);
+        } catch (...) {
+            return done(0, std::current_exception());
+        }
+        done(place, nullptr);
+    }
 
     // Best score per visible name, highest first; equal scores by earlier submission.
     virtual std::vector<BoardEntry> board(std::string_view app, int length) = 0;

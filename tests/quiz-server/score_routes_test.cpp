@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "protocol/limits.h"
 #include "tests/quiz-server/test_server.h"
 
@@ -130,6 +136,71 @@ TEST_P(AddScore, RepliesThePlaceOfTheNamesBestOrZeroOffTheBoard) {
     }
     EXPECT_EQ(fetch(server, "/dorvak/display.php?app=velora").body, "Can,300|Ali,200|Deniz,120");
     EXPECT_EQ(server.storage().counts().at("velora").submissions, 9);
+}
+
+// Submissions queued together share one transaction on SQLite, where what a
+// write read of the board may be kept for the next: each place must still be
+// the one a write on its own would get, around the board's last entry, and
+// across names hidden and shown between them.
+TEST_P(AddScore, PlacesHoldForWritesThatShareATransaction) {
+    TestDatabase database(GetParam());
+    const auto storage = database.open();
+    constexpr int kBoardLength = 3;
+    struct Step {
+        const char* name;
+        int score;  // -1 hides the name, -2 shows it again
+        int place;
+    };
+    const Step steps[] = {
+        {"A", 50, 1},  // room on the board
+        {"B", 40, 2},  //
+        {"C", 30, 3},  // the board is full
+        {"D", 10, 0},  // behind its last entry
+        {"E", 30, 0},  // ties the last entry, later: behind
+        {"D", 20, 0},  //
+        {"C", 35, 3},  // the last entry itself moves up
+        {"E", 36, 3},  // pushes C off
+        {"C", 36, 0},  // ties E, later
+        {"B", -1, 0},  // A, E, C left
+        {"C", 36, 3},  // the same best, now on the board
+        {"D", 36, 0},  // ties both, latest
+        {"F", 37, 2},  // A, F, E
+        {"B", -2, 0},  // A, B, F
+        {"E", 36, 0},  // an equal score: her best, fourth
+        {"B", 41, 2},  // a name on the board moves within it
+        {"G", 60, 1},  //
+    };
+    std::mutex mutex;
+    std::condition_variable allDone;
+    std::vector<std::string> replies;
+    int expected = 0;
+    for (const Step& step : steps) {
+        if (step.score < 0) {
+            // Waits for the writes queued before it.
+            step.score == -1 ? storage->hideName("velora", step.name)
+                             : storage->unhideName("velora", step.name);
+            continue;
+        }
+        ++expected;
+        storage->addScoreThen("velora", step.name, step.score, kBoardLength,
+                              [&, step](int place, std::exception_ptr error) {
+                                  std::lock_guard lock(mutex);
+                                  replies.push_back(std::string(step.name) + " " +
+                                                    std::to_string(step.score) + ": " +
+                                                    (error ? "failed" : std::to_string(place)));
+                                  allDone.notify_all();
+                              });
+    }
+    std::unique_lock lock(mutex);
+    allDone.wait(lock, [&] { return static_cast<int>(replies.size()) == expected; });
+    std::vector<std::string> wanted;
+    for (const Step& step : steps) {
+        if (step.score >= 0) {
+            wanted.push_back(std::string(step.name) + " " + std::to_string(step.score) + ": " +
+                             std::to_string(step.place));
+        }
+    }
+    EXPECT_EQ(replies, wanted);
 }
 
 TEST_P(Display, ShowsBestScorePerNameTiesByEarlierSubmission) {

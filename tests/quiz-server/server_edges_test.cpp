@@ -4,8 +4,10 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "quiz-server/sqlite_db.h"
 
@@ -188,6 +190,44 @@ class StuckStorage final : public FailingStorage {
     std::shared_future<void> released_ = release_.get_future().share();
 };
 
+// Stores scores as SqliteStorage does, on a thread of its own, and there
+// fails as FailingStorage does.
+class FailingInBackground final : public FailingStorage {
+  public:
+    ~FailingInBackground() override {
+        for (auto& thread : threads_) {
+            thread.join();
+        }
+    }
+    bool writesInBackground() const override { return true; }
+    void addScoreThen(std::string_view, std::string_view, int, int, PlaceDone done) override {
+        std::lock_guard lock(mutex_);
+        threads_.emplace_back([done = std::move(done)] {
+            done(0, std::make_exception_ptr(SqliteError("step: disk I/O error")));
+        });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+};
+
+// A score whose outcome the storage gives only when the test says so.
+class HeldScore final : public FailingStorage {
+  public:
+    bool writesInBackground() const override { return true; }
+    void addScoreThen(std::string_view, std::string_view, int, int, PlaceDone done) override {
+        done_ = std::move(done);
+        entered_.set_value();
+    }
+    void waitUntilEntered() { entered_.get_future().wait(); }
+    void answer() { done_(1, nullptr); }
+
+  private:
+    PlaceDone done_;
+    std::promise<void> entered_;
+};
+
 TEST(Shutdown, EndsAfterTheGraceEvenWhenAnAnswerIsStuck) {
     StuckStorage storage;
     ServerConfig config = testConfig();
@@ -203,6 +243,35 @@ TEST(Shutdown, EndsAfterTheGraceEvenWhenAnAnswerIsStuck) {
     server.stop();
     serving.join();
     storage.release();
+    asking.join();
+}
+
+// The server may go only once the storage has given the answers it owes:
+// they are sent from the server's loops.
+TEST(Shutdown, WaitsForTheScoresStorageStillAnswers) {
+    HeldScore storage;
+    ServerConfig config = testConfig();
+    config.limits.shutdownGrace = std::chrono::milliseconds(100);
+    std::thread asking;
+    std::thread late;
+    {
+        QuizServer server(config, storage, kKey, nullptr);
+        const int port = server.bind();
+        std::thread serving([&] { server.run(); });
+        asking = std::thread([port] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_url_encode(false);
+            client.Get(scoreTarget("a", "1").c_str());
+        });
+        storage.waitUntilEntered();
+        server.stop();
+        serving.join();
+        late = std::thread([&storage] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            storage.answer();
+        });
+    }
+    late.join();
     asking.join();
 }
 
@@ -225,6 +294,23 @@ TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServingAndSaysSoOnHealthz) {
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 503);
     EXPECT_EQ(health->body, "database unavailable");
+    server.stop();
+    serving.join();
+}
+
+TEST(StorageFailure, OfAScoreStoredInTheBackgroundIsAServerErrorToo) {
+    FailingInBackground storage;
+    QuizServer server(testConfig(), storage, kKey, nullptr);
+    const int port = server.bind();
+    std::thread serving([&] { server.run(); });
+    httplib::Client client("127.0.0.1", port);
+    client.set_url_encode(false);
+    for (int i = 0; i < 2; ++i) {
+        const auto res = client.Get(scoreTarget("a", "1").c_str());
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 500);
+        EXPECT_EQ(res->body, "server error");
+    }
     server.stop();
     serving.join();
 }

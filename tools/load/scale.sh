@@ -54,7 +54,7 @@ start_server() {
     rm -f "$work/$name.port"
     taskset -c "$server_cpus" "$server_bin" serve --data "$work/data" --port 0 \
         --port-file "$work/$name.port" --rate-score 0 --rate-suggest 0 --rate-vote 0 \
-        --threads "$wide" --max-connections-per-address "$((wide + 16))" \
+        --threads "$wide" --max-connections-per-address "$((wide + connections + 16))" \
         --access-log "$work/$name.access.log" "$@" >"$work/$name.out" 2>&1 &
     pids+=($!)
     load_wait_for_port "$work/$name.port" "$name"
