@@ -1,7 +1,8 @@
 #include "platform/sdl/fontconfig_library.h"
 
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
+
+#include "platform/loaded_library.h"
 
 namespace velora::platform::sdl {
 namespace {
@@ -29,23 +30,15 @@ struct Loaded {
 
 template <typename Function>
 bool find(void* handle, const char* name, Function& function, std::string& error) {
-    void* symbol = dlsym(handle, name);
-    if (symbol == nullptr) {
-        error = std::string(kLibrary) + " has no " + name;
-        return false;
-    }
-    function = reinterpret_cast<Function>(symbol);
-    return true;
+    return findSymbol(handle, kLibrary, name, function, error);
 }
 
 Loaded load() {
     Loaded loaded;
     // Kept open for good: the paths it hands out are copied, but its
     // configuration stays loaded once started.
-    void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    void* handle = openLibrary(kLibrary, loaded.error);
     if (handle == nullptr) {
-        const char* why = dlerror();
-        loaded.error = why != nullptr ? why : std::string("cannot load ") + kLibrary;
         return loaded;
     }
     FontconfigLibrary& l = loaded.library;
