@@ -39,8 +39,8 @@ std::unique_ptr<FontLibrary> FontLibrary::load(std::string& error) {
         if (file != nullptr) {
             path = kInstalledFaces[weight];
         } else if (std::string why; !findFontFile(patterns[weight], path, why)) {
-            error = "the font files are not in " + std::string(kInstalledFaces[weight]) +
-                    " and fontconfig cannot search for them (" + why +
+            error = "no font file at " + std::string(kInstalledFaces[weight]) +
+                    ", and fontconfig cannot search for one (" + why +
                     "; install fonts-dejavu-core)";
             return nullptr;
         } else {
