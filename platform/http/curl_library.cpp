@@ -1,6 +1,6 @@
 #include "platform/http/curl_library.h"
 
-#include <dlfcn.h>
+#include "platform/loaded_library.h"
 
 namespace velora::platform {
 namespace {
@@ -16,22 +16,14 @@ struct Loaded {
 
 template <typename Function>
 bool find(void* handle, const char* name, Function& function, std::string& error) {
-    void* symbol = dlsym(handle, name);
-    if (symbol == nullptr) {
-        error = std::string(kLibrary) + " has no " + name;
-        return false;
-    }
-    function = reinterpret_cast<Function>(symbol);
-    return true;
+    return findSymbol(handle, kLibrary, name, function, error);
 }
 
 Loaded load() {
     Loaded loaded;
     // Kept open for good: transfers and their handles live until the end.
-    void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    void* handle = openLibrary(kLibrary, loaded.error);
     if (handle == nullptr) {
-        const char* why = dlerror();
-        loaded.error = why != nullptr ? why : std::string("cannot load ") + kLibrary;
         return loaded;
     }
     CurlLibrary& l = loaded.library;

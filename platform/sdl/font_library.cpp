@@ -1,38 +1,14 @@
 #include "platform/sdl/font_library.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
 
+#include "platform/sdl/fontconfig_library.h"
 #include "text/utf8.h"
 
 namespace velora::platform::sdl {
 namespace {
-
-// The file fontconfig picks for the pattern, preferring faces with Turkish.
-std::string matchFont(const char* pattern) {
-    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (wanted == nullptr) {
-        return {};
-    }
-    FcPatternAddString(wanted, FC_LANG, reinterpret_cast<const FcChar8*>("tr"));
-    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-    FcDefaultSubstitute(wanted);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, wanted, &result);
-    std::string path;
-    FcChar8* file = nullptr;
-    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        path = reinterpret_cast<const char*>(file);
-    }
-    if (match != nullptr) {
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(wanted);
-    return path;
-}
 
 // Where fonts-dejavu-core puts the two faces. Asking fontconfig first costs
 // more than the rest of the start-up: it reads its whole configuration and
@@ -62,11 +38,12 @@ std::unique_ptr<FontLibrary> FontLibrary::load(std::string& error) {
         file = MappedFile::open(kInstalledFaces[weight]);
         if (file != nullptr) {
             path = kInstalledFaces[weight];
-        } else if (FcInit() == FcFalse) {
-            error = "fontconfig could not start";
+        } else if (std::string why; !findFontFile(patterns[weight], path, why)) {
+            error = "no font file at " + std::string(kInstalledFaces[weight]) +
+                    ", and fontconfig cannot search for one (" + why +
+                    "; install fonts-dejavu-core)";
             return nullptr;
         } else {
-            path = matchFont(patterns[weight]);
             file = path.empty() ? nullptr : MappedFile::open(path);
         }
         if (file == nullptr) {

@@ -1,0 +1,105 @@
+#include "platform/sdl/fontconfig_library.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include "platform/loaded_library.h"
+
+namespace velora::platform::sdl {
+namespace {
+
+// The fontconfig functions the font search calls.
+struct FontconfigLibrary {
+    FcBool (*init)();
+    FcPattern* (*nameParse)(const FcChar8* name);
+    FcBool (*patternAddString)(FcPattern* pattern, const char* object, const FcChar8* value);
+    FcBool (*configSubstitute)(FcConfig* config, FcPattern* pattern, FcMatchKind kind);
+    void (*defaultSubstitute)(FcPattern* pattern);
+    FcPattern* (*fontMatch)(FcConfig* config, FcPattern* pattern, FcResult* result);
+    FcResult (*patternGetString)(const FcPattern* pattern, const char* object, int n,
+                                 FcChar8** value);
+    void (*patternDestroy)(FcPattern* pattern);
+};
+
+constexpr const char* kLibrary = "libfontconfig.so.1";
+
+struct Loaded {
+    FontconfigLibrary library{};
+    bool ready = false;
+    std::string error;
+};
+
+template <typename Function>
+bool find(void* handle, const char* name, Function& function, std::string& error) {
+    return findSymbol(handle, kLibrary, name, function, error);
+}
+
+Loaded load() {
+    Loaded loaded;
+    // Kept open for good: the paths it hands out are copied, but its
+    // configuration stays loaded once started.
+    void* handle = openLibrary(kLibrary, loaded.error);
+    if (handle == nullptr) {
+        return loaded;
+    }
+    FontconfigLibrary& l = loaded.library;
+    std::string& e = loaded.error;
+    loaded.ready = find(handle, "FcInit", l.init, e) &&
+                   find(handle, "FcNameParse", l.nameParse, e) &&
+                   find(handle, "FcPatternAddString", l.patternAddString, e) &&
+                   find(handle, "FcConfigSubstitute", l.configSubstitute, e) &&
+                   find(handle, "FcDefaultSubstitute", l.defaultSubstitute, e) &&
+                   find(handle, "FcFontMatch", l.fontMatch, e) &&
+                   find(handle, "FcPatternGetString", l.patternGetString, e) &&
+                   find(handle, "FcPatternDestroy", l.patternDestroy, e);
+    if (loaded.ready && l.init() == FcFalse) {
+        loaded.ready = false;
+        loaded.error = "fontconfig could not start";
+    }
+    return loaded;
+}
+
+// The file fontconfig picks for the pattern, preferring faces with Turkish.
+std::string matchFont(const FontconfigLibrary& fc, const char* pattern) {
+    FcPattern* wanted = fc.nameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (wanted == nullptr) {
+        return {};
+    }
+    fc.patternAddString(wanted, FC_LANG, reinterpret_cast<const FcChar8*>("tr"));
+    fc.configSubstitute(nullptr, wanted, FcMatchPattern);
+    fc.defaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = fc.fontMatch(nullptr, wanted, &result);
+    std::string path;
+    FcChar8* file = nullptr;
+    if (match != nullptr && fc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        path = reinterpret_cast<const char*>(file);
+    }
+    if (match != nullptr) {
+        fc.patternDestroy(match);
+    }
+    fc.patternDestroy(wanted);
+    return path;
+}
+
+// The library, or null with the reason when it cannot be loaded or started.
+const FontconfigLibrary* fontconfigLibrary(std::string& error) {
+    static const Loaded loaded = load();
+    if (!loaded.ready) {
+        error = loaded.error;
+        return nullptr;
+    }
+    return &loaded.library;
+}
+
+}  // namespace
+
+bool findFontFile(const char* pattern, std::string& path, std::string& error) {
+    const FontconfigLibrary* fc = fontconfigLibrary(error);
+    if (fc == nullptr) {
+        return false;
+    }
+    path = matchFont(*fc, pattern);
+    return true;
+}
+
+}  // namespace velora::platform::sdl
