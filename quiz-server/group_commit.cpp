@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace velora::quiz_server {
 
@@ -64,8 +65,10 @@ void GroupCommit::commitLoop() {
         queue_.erase(queue_.begin(), queue_.begin() + taken);
         lock.unlock();
         commit(batch);
+        // The error goes with its outcome, so the thread told frees it, after
+        // it has read it.
         for (Queued& queued : batch) {
-            queued.done(queued.error);
+            queued.done(std::move(queued.error));
         }
         batch.clear();
         lock.lock();
