@@ -1,7 +1,7 @@
 #include "platform/web/web_input.h"
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/sdl/hit_test.h"
 #include "platform/widgets.h"
