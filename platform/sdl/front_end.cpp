@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/log.h"
-#include "platform/sdl/canvas.h"
+#include "platform/canvas.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/png_file.h"

@@ -47,4 +47,39 @@ bool overlayShows(const Engine& engine) {
     });
 }
 
+bool reachable(const Object& object, bool overlay) {
+    return !overlay || object.layer() == Layer::Overlay;
+}
+
+const Object* scrollTarget(const Engine& engine, float x, float y, ScrollTarget target) {
+    const bool overlay = overlayShows(engine);
+    const Object* found = nullptr;
+    for (const Object* object : engine.objects()) {
+        if (object->get<ScrollView>() == nullptr || !object->activeInHierarchy() ||
+            !reachable(*object, overlay)) {
+            continue;
+        }
+        if (target == ScrollTarget::FirstOnScreen) {
+            return object;
+        }
+        // The topmost one under the pointer is drawn last.
+        if (object->rect.contains(x, y)) {
+            found = object;
+        }
+    }
+    return found;
+}
+
+void queueScroll(FrameInput& input, const Object& viewObject, float contentHeight, float dy) {
+    ScrollView* view = viewObject.get<ScrollView>();
+    const float hidden = std::max(0.0f, contentHeight - viewObject.rect.h);
+    float offset = view->offset();
+    for (const auto& pending : input.scrolls) {
+        if (pending.view == view) {
+            offset = pending.offset;
+        }
+    }
+    input.scrolls.push_back({view, std::clamp(offset + dy, 0.0f, hidden)});
+}
+
 }  // namespace velora::platform::sdl

@@ -22,4 +22,21 @@ Hit hitTest(const Engine& engine, float x, float y);
 // Whether something of the overlay layer is on screen, above everything else.
 bool overlayShows(const Engine& engine);
 
+// Whether input may reach the object: anything while no overlay shows,
+// only the overlay's own objects while one does.
+bool reachable(const Object& object, bool overlay);
+
+// Which list a scroll moves: the topmost one under the pointer, or the
+// first one on screen (a key that pages).
+enum class ScrollTarget { UnderPointer, FirstOnScreen };
+
+// The object of the scroll view that a scroll at (x, y) moves, among those
+// input may reach; null for none.
+const Object* scrollTarget(const Engine& engine, float x, float y, ScrollTarget target);
+
+// Queues moving the scroll view of `viewObject` by `dy` canvas pixels from
+// where this frame's earlier scrolls left it, no further than its content,
+// `contentHeight` tall, allows.
+void queueScroll(FrameInput& input, const Object& viewObject, float contentHeight, float dy);
+
 }  // namespace velora::platform::sdl

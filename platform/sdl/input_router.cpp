@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/canvas.h"
 #include "platform/log.h"
-#include "platform/sdl/canvas.h"
 #include "platform/widgets.h"
 
 namespace velora::platform::sdl {
@@ -26,12 +26,6 @@ bool pastes(const SDL_Keysym& key) {
     const bool command = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
     return (command && key.sym == SDLK_v) ||
            ((key.mod & KMOD_SHIFT) != 0 && key.sym == SDLK_INSERT);
-}
-
-// Whether input may reach the object: anything while no overlay shows,
-// only the overlay's own objects while one does.
-bool reachable(const Object& object, bool overlay) {
-    return !overlay || object.layer() == Layer::Overlay;
 }
 
 }  // namespace
@@ -251,36 +245,9 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& key, const Engine& engine) {
 }
 
 void InputRouter::scroll(const Engine& engine, float dy, ScrollTarget target) {
-    const bool overlay = overlayShows(engine);
-    ScrollView* view = nullptr;
-    const Object* viewObject = nullptr;
-    for (const Object* object : engine.objects()) {
-        auto* candidate = object->get<ScrollView>();
-        if (candidate == nullptr || !object->activeInHierarchy() || !reachable(*object, overlay)) {
-            continue;
-        }
-        if (target == ScrollTarget::FirstOnScreen) {
-            view = candidate;
-            viewObject = object;
-            break;
-        }
-        // The topmost one under the pointer is drawn last.
-        if (object->rect.contains(x_, y_)) {
-            view = candidate;
-            viewObject = object;
-        }
+    if (const Object* viewObject = scrollTarget(engine, x_, y_, target)) {
+        queueScroll(pending_, *viewObject, scene_.contentHeight(viewObject->get<ScrollView>()), dy);
     }
-    if (view == nullptr) {
-        return;
-    }
-    const float hidden = std::max(0.0f, scene_.contentHeight(view) - viewObject->rect.h);
-    float offset = view->offset();
-    for (const auto& pending : pending_.scrolls) {
-        if (pending.view == view) {
-            offset = pending.offset;
-        }
-    }
-    pending_.scrolls.push_back({view, std::clamp(offset + dy, 0.0f, hidden)});
 }
 
 void InputRouter::focusNext(const Engine& engine, int direction) {

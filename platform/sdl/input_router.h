@@ -48,8 +48,6 @@ class InputRouter {
     FocusState focus() const;
 
   private:
-    enum class ScrollTarget { UnderPointer, FirstOnScreen };
-
     void pointerDown(const Engine& engine, float x, float y);
     void pointerUp(const Engine& engine, float x, float y);
     void keyDown(const SDL_KeyboardEvent& key, const Engine& engine);

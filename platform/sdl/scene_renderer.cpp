@@ -4,8 +4,9 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "platform/canvas.h"
+#include "platform/frame_signature.h"
 #include "platform/look.h"
-#include "platform/sdl/canvas.h"
 #include "platform/sdl/field_caret.h"
 #include "platform/sdl/hit_test.h"
 
@@ -17,45 +18,6 @@ using namespace look;
 SDL_FRect toFRect(const Rect& r) {
     return {r.x, r.y, r.w, r.h};
 }
-
-Rect shifted(Rect r, float dy) {
-    r.y += dy;
-    return r;
-}
-
-Rect inset(Rect r, float dx, float dy) {
-    return {r.x + dx, r.y + dy, std::max(0.0f, r.w - 2 * dx), std::max(0.0f, r.h - 2 * dy)};
-}
-
-bool within(const Object& object, const Object* ancestor) {
-    for (const Object* o = &object; o != nullptr; o = o->parent()) {
-        if (o == ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool coversCanvas(const Rect& r) {
-    return r.x <= 0 && r.y <= 0 && r.x + r.w >= kCanvasWidth && r.y + r.h >= kCanvasHeight;
-}
-
-int toPixels(float logical, float scale) {
-    return std::max(0, static_cast<int>(std::floor(logical * scale)));
-}
-
-// The scroll view an object is drawn inside of, if any.
-const Object* scrollViewAbove(const Object& object) {
-    for (const Object* o = object.parent(); o != nullptr; o = o->parent()) {
-        if (o->get<ScrollView>() != nullptr) {
-            return o;
-        }
-    }
-    return nullptr;
-}
-
-// Tall enough for any list; a label that keeps its size grows to its text.
-constexpr int kUnboundedHeight = 1 << 20;
 
 // The widget kinds drawObject() draws (a sound draws nothing).
 bool drawnHere(const Widget& widget) {
@@ -69,9 +31,9 @@ bool drawnHere(const Widget& widget) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, const Theme& theme)
-    : renderer_(renderer),
+    : WidgetPainter(theme),
+      renderer_(renderer),
       fonts_(fonts),
-      theme_(theme),
       texts_(renderer, fonts),
       shown_(renderer) {}
 
@@ -104,7 +66,6 @@ void SceneRenderer::walk(const Engine& engine, const PointerState& pointer, cons
     scale_ = scale > 0 ? scale : 1;
     clipped_ = false;
     backdrops_.clear();
-    backdrops_.push_back({{-1e6f, -1e6f, 2e6f, 2e6f}, kBlack});
     if (!recording_) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
@@ -121,7 +82,7 @@ void SceneRenderer::walk(const Engine& engine, const PointerState& pointer, cons
             }
         }
     }
-    extents_.clear();
+    extents_.begin();
     for (const Object* object : engine.objects()) {
         if (!object->activeInHierarchy()) {
             continue;
@@ -133,33 +94,13 @@ void SceneRenderer::walk(const Engine& engine, const PointerState& pointer, cons
             drawObject(*object, hovered, pressed, focus);
         }
     }
-    drawnExtents_.swap(extents_);
+    extents_.end();
     texts_.sweep();
 }
 
-namespace {
-
-// FNV-1a over the values that decide a frame's look.
-class Signature {
-  public:
-    template <typename T>
-    void add(const T& value) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-        for (std::size_t i = 0; i < sizeof(T); ++i) {
-            hash_ = (hash_ ^ bytes[i]) * 1099511628211ULL;
-        }
-    }
-    std::uint64_t value() const { return hash_; }
-
-  private:
-    std::uint64_t hash_ = 14695981039346656037ULL;
-};
-
-}  // namespace
-
 std::uint64_t SceneRenderer::signature(const Engine& engine, const PointerState& pointer,
                                        const FocusState& focus, float scale) const {
-    Signature sig;
+    FrameSignature sig;
     sig.add(scale);
     sig.add(pointer.over);
     sig.add(pointer.down);
@@ -172,36 +113,8 @@ std::uint64_t SceneRenderer::signature(const Engine& engine, const PointerState&
     sig.add(focus.field);
     sig.add(focus.caret);
     sig.add(focus.button);
-    for (const Object* object : engine.objects()) {
-        if (!object->activeInHierarchy()) {
-            continue;
-        }
-        sig.add(object);
-        sig.add(object->rect);
-        for (const auto& component : object->components()) {
-            const auto* widget = dynamic_cast<const Widget*>(component.get());
-            if (widget == nullptr) {
-                continue;
-            }
-            // A bar's fill moves a little every frame of a question: it
-            // counts only once it reaches another output pixel.
-            if (const auto* bar = dynamic_cast<const FillImage*>(widget)) {
-                sig.add(std::lround(bar->fill() * object->rect.w * scale));
-            } else {
-                sig.add(widget->revision());
-            }
-        }
-    }
+    sig.addScene(engine, scale);
     return sig.value();
-}
-
-float SceneRenderer::contentHeight(const ScrollView* view) const {
-    for (const Extent& extent : drawnExtents_) {
-        if (extent.view.get() == view) {
-            return extent.height;
-        }
-    }
-    return 0;
 }
 
 void SceneRenderer::drawScrolled(const Object& object, const Object& viewObject,
@@ -215,13 +128,7 @@ void SceneRenderer::drawScrolled(const Object& object, const Object& viewObject,
                    kSmallestPixelSize);
         bottom = std::max(bottom, object.rect.y + static_cast<float>(rendered.height) / scale_);
     }
-    auto extent = std::find_if(extents_.begin(), extents_.end(),
-                               [&view](const Extent& e) { return e.view.get() == &view; });
-    if (extent == extents_.end()) {
-        extents_.push_back({&view, 0});
-        extent = extents_.end() - 1;
-    }
-    extent->height = std::max(extent->height, bottom - clip.y);
+    extents_.reach(view, bottom - clip.y);
 
     const SDL_Rect pixels{static_cast<int>(std::floor(clip.x)),
                           static_cast<int>(std::floor(clip.y)), static_cast<int>(std::ceil(clip.w)),
@@ -241,39 +148,18 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
                 return widget != nullptr && !drawnHere(*widget);
             });
     }
-    const Rect rect = shifted(
-        object.rect, dy + (pressed != nullptr && within(object, pressed) ? kPressDepth : 0));
-    if (const auto* image = object.get<Image>()) {
-        if (image->shadow() == Shadow::Cast && image->cornerRadius() > 0 && image->color().a >= 1) {
-            dropShadow(rect, image->color(), image->cornerRadius());
-        }
-        fill(rect, image->color(), image->cornerRadius());
-    }
-    if (const auto* shade = object.get<Gradient>()) {
-        gradient(rect, shade->top(), shade->bottom(), shade->cornerRadius());
-    }
-    if (const auto* panel = object.get<Panel>()) {
-        const float radius = coversCanvas(rect) ? 0 : kPanelRadius;
-        if (radius > 0 && panel->background().a > 0) {
-            dropShadow(rect, panel->background(), radius);
-        }
-        fill(rect, panel->background(), radius);
-    }
-    const auto* button = object.get<Button>();
-    if (button != nullptr) {
+    const Rect rect = placed(object, pressed, dy);
+    drawSurfaces(object, rect);
+    if (const auto* button = object.get<Button>()) {
         drawButton(*button, rect, &object == hovered, &object == pressed);
         if (button == focus.button) {
             focusRing(rect);
         }
     }
     if (const auto* bar = object.get<FillImage>()) {
-        fill(rect, bar->track(), rect.h / 2);
-        if (bar->fill() > 0) {
-            fill({rect.x, rect.y, rect.w * bar->fill(), rect.h}, bar->color(), rect.h / 2);
-        }
+        drawBar(*bar, rect);
     }
-    const auto* field = object.get<TextInput>();
-    if (field != nullptr) {
+    if (const auto* field = object.get<TextInput>()) {
         drawField(*field, rect, focus);
     }
     if (const auto* icon = object.get<Icon>()) {
@@ -281,34 +167,8 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
     }
     if (const auto* label = object.get<TextLabel>();
         label != nullptr && label->drawn() && !label->text().empty()) {
-        const bool caption = button != nullptr || field != nullptr;
-        const Rect box = caption ? inset(rect, kCaptionInset, kCaptionInset / 2) : rect;
-        text(*label, {label->text(), box, label->style(), label->color()});
+        text(*label, {label->text(), labelBox(object, rect), label->style(), label->color()});
     }
-}
-
-void SceneRenderer::drawButton(const Button& button, const Rect& rect, bool hovered, bool pressed) {
-    const float radius = std::min(kButtonRadius, rect.h / 2);
-    Color face = button.face();
-    if (!button.interactable() || button.dimmed()) {
-        // Flat and dimmed: one that takes no press stays light enough for
-        // the answer colours on it; one that looks unavailable fades further.
-        face = mix(face, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2),
-                   button.interactable() ? 0.45f : 0.2f);
-        face.a = button.face().a;
-        fill(rect, face, radius);
-        return;
-    }
-    if (hovered) {
-        face = mix(face, kWhite, 0.14f);
-    } else if (pressed) {
-        face = mix(face, kBlack, 0.12f);
-    }
-    face.a = button.face().a;
-    Color edge = mix(button.face(), kBlack, 0.42f);
-    edge.a = button.face().a;
-    fill(shifted(rect, pressed ? kDepth - kPressDepth : kDepth), edge, radius);
-    fill(rect, face, radius);
 }
 
 void SceneRenderer::focusRing(const Rect& rect) {
@@ -348,9 +208,7 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
     }
     // A field the player cannot type in reads as text on a tinted card.
     const Color face =
-        field.readOnly()
-            ? mix(theme_.fieldFace, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2), 0.14f)
-            : theme_.fieldFace;
+        field.readOnly() ? mix(theme_.fieldFace, backdrops_.under(rect), 0.14f) : theme_.fieldFace;
     fill(rect, face, kFieldRadius);
     // A field whose text wraps shows it from its top, and one the player
     // cannot type in shows all of it, however small that makes it.
@@ -416,34 +274,16 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
     }
 }
 
-void SceneRenderer::dropShadow(const Rect& rect, Color face, float radius) {
-    Rect shadow = shifted(rect, kDepth);
-    if (face.a >= 1) {
-        // An opaque face hides all of its shadow but the rim below it.
-        const float hidden = std::max(0.0f, rect.h - 2 * radius);
-        shadow.y += hidden;
-        shadow.h -= hidden;
-    }
-    fill(shadow, kDropShadow, radius);
-}
-
-void SceneRenderer::fill(const Rect& rect, Color color, float radius) {
-    if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) {
-        return;
-    }
-    const Color seen = over(color, backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2));
-    backdrops_.push_back({rect, seen});
+void SceneRenderer::paintFill(const Rect& rect, Color color, float radius) {
     paint({.kind = DrawStep::Kind::Fill, .rect = toFRect(rect), .size = radius, .color = color});
 }
 
-void SceneRenderer::gradient(const Rect& rect, Color top, Color bottom, float radius) {
-    const Color under = backdropAt(rect.x + rect.w / 2, rect.y + rect.h / 2);
+void SceneRenderer::paintGradient(const Rect& rect, Color top, Color bottom, float radius) {
     paint({.kind = DrawStep::Kind::Gradient,
            .rect = toFRect(rect),
            .size = radius,
            .color = top,
            .bottom = bottom});
-    backdrops_.push_back({rect, over(mix(top, bottom, 0.5f), under)});
 }
 
 void SceneRenderer::line(SDL_FPoint from, SDL_FPoint to, float width, Color color) {
@@ -532,7 +372,7 @@ const RenderedText& SceneRenderer::render(const Widget& widget, const TextRun& r
     look.bold = run.style.bold;
     look.align = run.style.align;
     look.color = run.color;
-    look.outline = rimFor(run.color, run.box);
+    look.outline = backdrops_.rimFor(run.color, run.box, theme_);
     return texts_.get(widget, run.text, look);
 }
 
@@ -548,26 +388,6 @@ SDL_FRect SceneRenderer::place(const RenderedText& rendered, const Rect& box, Al
     }
     const float y = box.y + (box.h - h) / 2;
     return {std::round(x * scale_) / scale_, std::round(y * scale_) / scale_, w, h};
-}
-
-Color SceneRenderer::backdropAt(float x, float y) const {
-    for (auto it = backdrops_.rbegin(); it != backdrops_.rend(); ++it) {
-        if (it->rect.contains(x, y)) {
-            return it->color;
-        }
-    }
-    return kBlack;
-}
-
-std::optional<Color> SceneRenderer::rimFor(Color ink, const Rect& box) const {
-    const Color under = backdropAt(box.x + box.w / 2, box.y + box.h / 2);
-    const Color seen = over(ink, under);
-    if (contrastRatio(seen, under) >= kLeastContrast) {
-        return std::nullopt;
-    }
-    return contrastRatio(seen, theme_.darkRim) >= contrastRatio(seen, theme_.lightRim)
-               ? theme_.darkRim
-               : theme_.lightRim;
 }
 
 }  // namespace velora::platform::sdl

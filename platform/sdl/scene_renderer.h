@@ -5,17 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/handle.h"
+#include "platform/scroll_extents.h"
 #include "platform/sdl/draw_step.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/retained_frame.h"
 #include "platform/sdl/text_cache.h"
 #include "platform/theme.h"
+#include "platform/widget_painter.h"
 #include "platform/widgets.h"
 
 namespace velora::platform::sdl {
@@ -54,7 +54,7 @@ struct TextRun {
 // they differ from the frame on screen drawn again (RetainedFrame). A widget kind that
 // drawObject() does not know may draw some other way, so a frame with one is
 // drawn in full, straight into the window.
-class SceneRenderer {
+class SceneRenderer final : public WidgetPainter {
   public:
     SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, const Theme& theme);
 
@@ -81,7 +81,7 @@ class SceneRenderer {
 
     // How far a scroll view's children reached below its top when it was
     // last drawn, in canvas pixels; 0 for one not drawn yet.
-    float contentHeight(const ScrollView* view) const;
+    float contentHeight(const ScrollView* view) const { return extents_.height(view); }
 
   private:
     // Walks the objects in drawing order; with `recording_`, each drawing is
@@ -95,19 +95,12 @@ class SceneRenderer {
     // view's offset and clipped to the view.
     void drawScrolled(const Object& object, const Object& viewObject, const ScrollView& view,
                       const Object* hovered, const Object* pressed, const FocusState& focus);
-    void drawButton(const Button& button, const Rect& rect, bool hovered, bool pressed);
     // The ring around the button the keyboard would press.
     void focusRing(const Rect& rect);
     void drawIcon(const Icon& icon, const Rect& rect);
     void drawField(const TextInput& field, const Rect& rect, const FocusState& focus);
-    // The soft shadow a card of this face casts below itself.
-    void dropShadow(const Rect& rect, Color face, float radius);
-    // The colour already drawn at a point this frame.
-    Color backdropAt(float x, float y) const;
-    std::optional<Color> rimFor(Color ink, const Rect& box) const;
-    void fill(const Rect& rect, Color color, float radius);
-    // A vertical gradient from `top` to `bottom`.
-    void gradient(const Rect& rect, Color top, Color bottom, float radius);
+    void paintFill(const Rect& rect, Color color, float radius) override;
+    void paintGradient(const Rect& rect, Color top, Color bottom, float radius) override;
     // A stroke with square ends `width` wide.
     void line(SDL_FPoint from, SDL_FPoint to, float width, Color color);
     // The outline of a rounded rectangle, `width` thick, centred on its edge.
@@ -125,14 +118,8 @@ class SceneRenderer {
     // Where a rendered text goes in its box, snapped to whole output pixels.
     SDL_FRect place(const RenderedText& rendered, const Rect& box, Align align) const;
 
-    struct Backdrop {
-        Rect rect;
-        Color color;
-    };
-
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
-    Theme theme_;
     TextCache texts_;
     float scale_ = 1;
     bool recording_ = false;
@@ -143,13 +130,7 @@ class SceneRenderer {
     // Whether the frame walked has a widget kind drawObject() does not know.
     bool unknownKinds_ = false;
     RetainedFrame shown_;
-    std::vector<Backdrop> backdrops_;
-    struct Extent {
-        Handle<const ScrollView> view;
-        float height;
-    };
-    std::vector<Extent> extents_;
-    std::vector<Extent> drawnExtents_;
+    ScrollExtents extents_;
 };
 
 }  // namespace velora::platform::sdl

@@ -36,6 +36,8 @@ struct TextBlock {
 };
 
 inline constexpr int kSmallestPixelSize = 8;
+// Tall enough for any list; a label that keeps its size grows to its text.
+inline constexpr int kUnboundedHeight = 1 << 20;
 
 enum class WordSplit { Never, WhenTooLong };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/canvas.h"
 #include "platform/object.h"
 
 namespace velora::platform::web {
@@ -9,8 +10,8 @@ namespace velora::platform::web {
 // The game's 540x960 canvas laid on the page's canvas element: scaled to
 // fit its device pixels, centred, with bars where the proportions differ.
 struct CanvasLayout {
-    static constexpr float kWidth = 540;
-    static constexpr float kHeight = 960;
+    static constexpr float kWidth = kCanvasWidth;
+    static constexpr float kHeight = kCanvasHeight;
 
     // Device pixels per canvas pixel, and where the canvas's corner lies.
     float scale = 1;

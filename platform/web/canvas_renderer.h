@@ -1,17 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "platform/engine.h"
 #include "platform/handle.h"
+#include "platform/scroll_extents.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/theme.h"
 #include "platform/web/canvas_layout.h"
+#include "platform/widget_painter.h"
 #include "platform/widgets.h"
 
 namespace velora::platform::web {
@@ -31,9 +31,9 @@ struct PointerLook {
 // out and drawn by the browser in device pixels. Text fields draw their face
 // here; their text is the real input's over the canvas, except for a field
 // whose input is hidden (under an overlay), whose text is drawn here.
-class CanvasRenderer {
+class CanvasRenderer final : public WidgetPainter {
   public:
-    explicit CanvasRenderer(const Theme& theme) : theme_(theme) {}
+    explicit CanvasRenderer(const Theme& theme) : WidgetPainter(theme) {}
 
     void draw(const Engine& engine, const CanvasLayout& layout, const PointerLook& pointer,
               const std::unordered_set<const TextInput*>& fieldsShown);
@@ -45,7 +45,7 @@ class CanvasRenderer {
 
     // How far a scroll view's children reached below its top when it was
     // last drawn, in canvas pixels.
-    float contentHeight(const ScrollView* view) const;
+    float contentHeight(const ScrollView* view) const { return extents_.height(view); }
 
     // Text layouts made since the start; each is made once per change of
     // a widget's looks or of the scale.
@@ -71,31 +71,15 @@ class CanvasRenderer {
 
     void drawObject(const Object& object, const Object* pressed,
                     const std::unordered_set<const TextInput*>& fieldsShown, float dy);
-    void drawButton(const Button& button, const Rect& rect, bool pressed);
     void drawField(const TextInput& field, const Rect& rect, bool inputShown);
-    void dropShadow(const Rect& rect, Color face, float radius);
-    void fill(const Rect& rect, Color color, float radius);
-    void gradient(const Rect& rect, Color top, Color bottom, float radius);
+    void paintFill(const Rect& rect, Color color, float radius) override;
+    void paintGradient(const Rect& rect, Color top, Color bottom, float radius) override;
     void text(const Widget& widget, const TextRun& run, int smallestPixelSize);
     const sdl::TextBlock& fit(const Widget& widget, const TextRun& run, int smallestPixelSize);
-    Color backdropAt(float x, float y) const;
-    std::optional<Color> rimFor(Color ink, const Rect& box) const;
 
-    struct Backdrop {
-        Rect rect;
-        Color color;
-    };
-    struct Extent {
-        Handle<const ScrollView> view;
-        float height;
-    };
-
-    Theme theme_;
     CanvasLayout layout_;
-    std::vector<Backdrop> backdrops_;
     std::unordered_map<const Widget*, Fitted> fitted_;
-    std::vector<Extent> extents_;
-    std::vector<Extent> drawnExtents_;
+    ScrollExtents extents_;
     std::uint64_t layouts_ = 0;
 };
 

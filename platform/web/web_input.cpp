@@ -1,7 +1,7 @@
 #include "platform/web/web_input.h"
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/sdl/hit_test.h"
 #include "platform/widgets.h"
@@ -12,10 +12,6 @@ namespace {
 // A finger that moves this far in canvas pixels drags a list instead of
 // pressing what it started on.
 constexpr float kDragDistance = 12;
-
-bool reachable(const Object& object, bool overlay) {
-    return !overlay || object.layer() == Layer::Overlay;
-}
 
 }  // namespace
 
@@ -43,7 +39,7 @@ void WebInput::pointer(const Engine& engine, PointerEvent event, float x, float 
                 dragged_ = true;
             }
             if (dragged_) {
-                scroll(engine, lastY - y, true);
+                scroll(engine, lastY - y);
             }
             break;
         case PointerEvent::Up: {
@@ -65,7 +61,7 @@ void WebInput::pointer(const Engine& engine, PointerEvent event, float x, float 
 }
 
 void WebInput::wheel(const Engine& engine, float dy) {
-    scroll(engine, dy, true);
+    scroll(engine, dy);
 }
 
 bool WebInput::key(const Engine& engine, const std::string& name) {
@@ -77,7 +73,7 @@ bool WebInput::key(const Engine& engine, const std::string& name) {
         for (const std::string& object : binding.objects) {
             Button* button = engine.findActive<Button>(object);
             if (button != nullptr && button->interactable() &&
-                reachable(button->object(), overlay)) {
+                sdl::reachable(button->object(), overlay)) {
                 pending_.presses.push_back(&button->object());
                 return true;
             }
@@ -95,31 +91,12 @@ PointerLook WebInput::look() const {
     return {x_, y_, down_ && !dragged_, held == nullptr ? nullptr : &held->object()};
 }
 
-void WebInput::scroll(const Engine& engine, float dy, bool underPointer) {
-    const bool overlay = sdl::overlayShows(engine);
-    ScrollView* view = nullptr;
-    const Object* viewObject = nullptr;
-    for (const Object* object : engine.objects()) {
-        auto* candidate = object->get<ScrollView>();
-        if (candidate == nullptr || !object->activeInHierarchy() || !reachable(*object, overlay)) {
-            continue;
-        }
-        if (!underPointer || object->rect.contains(x_, y_)) {
-            view = candidate;
-            viewObject = object;
-        }
+void WebInput::scroll(const Engine& engine, float dy) {
+    if (const Object* viewObject =
+            sdl::scrollTarget(engine, x_, y_, sdl::ScrollTarget::UnderPointer)) {
+        sdl::queueScroll(pending_, *viewObject,
+                         renderer_.contentHeight(viewObject->get<ScrollView>()), dy);
     }
-    if (view == nullptr) {
-        return;
-    }
-    const float hidden = std::max(0.0f, renderer_.contentHeight(view) - viewObject->rect.h);
-    float offset = view->offset();
-    for (const auto& pending : pending_.scrolls) {
-        if (pending.view == view) {
-            offset = pending.offset;
-        }
-    }
-    pending_.scrolls.push_back({view, std::clamp(offset + dy, 0.0f, hidden)});
 }
 
 }  // namespace velora::platform::web

@@ -44,7 +44,7 @@ class WebInput {
     PointerLook look() const;
 
   private:
-    void scroll(const Engine& engine, float dy, bool underPointer);
+    void scroll(const Engine& engine, float dy);
 
     std::vector<KeyBinding> bindings_;
     const CanvasRenderer& renderer_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/widgets.h"
 #include "tests/support/test_engine.h"
 
@@ -111,6 +113,92 @@ TEST(HitTest, AnOverlayMadeBeforeTheScreenIsStillOnTop) {
     t.engine.find("cover")->setActive(false);
     EXPECT_FALSE(overlayShows(t.engine));
     EXPECT_EQ(hitTest(t.engine, 10, 10).object->name(), "low");
+}
+
+// Two lists that overlap, the lower drawn later, and one that is hidden.
+void buildLists(Engine& e) {
+    Object& upper = e.create("upper");
+    upper.rect = {0, 0, 540, 400};
+    upper.add<ScrollView>();
+    Object& lower = e.create("lower");
+    lower.rect = {0, 300, 540, 400};
+    lower.add<ScrollView>();
+    Object& gone = e.create("gone");
+    gone.rect = {0, 700, 540, 200};
+    gone.add<ScrollView>();
+    gone.setActive(false);
+}
+
+TEST(ScrollTarget, AScrollMovesTheTopmostListUnderThePointerOrThePageKeysTheFirst) {
+    struct Case {
+        const char* what;
+        bool overlay;
+        ScrollTarget target;
+        float y;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"a list alone under the pointer", false, ScrollTarget::UnderPointer, 100, "upper"},
+        {"where two overlap, the one drawn later", false, ScrollTarget::UnderPointer, 350, "lower"},
+        {"a hidden list is not there", false, ScrollTarget::UnderPointer, 800, nullptr},
+        {"the page keys take the first wherever the pointer is", false, ScrollTarget::FirstOnScreen,
+         800, "upper"},
+        {"under an overlay only its own list", true, ScrollTarget::UnderPointer, 100, nullptr},
+        {"the overlay's own list", true, ScrollTarget::UnderPointer, 950, "sheet"},
+        {"the page keys under an overlay", true, ScrollTarget::FirstOnScreen, 100, "sheet"},
+    };
+    for (const Case& c : cases) {
+        velora::testing::TestEngine t;
+        t.engine.registerScreen(0, [&c](Engine& e) {
+            buildLists(e);
+            if (c.overlay) {
+                Object& sheet = e.create("sheet");
+                sheet.rect = {0, 900, 540, 60};
+                sheet.setLayer(Layer::Overlay);
+                sheet.add<ScrollView>();
+            }
+        });
+        t.engine.loadNow(0);
+        const Object* found = scrollTarget(t.engine, 10, c.y, c.target);
+        if (c.list == nullptr) {
+            EXPECT_EQ(found, nullptr) << c.what;
+        } else {
+            ASSERT_NE(found, nullptr) << c.what;
+            EXPECT_EQ(found->name(), c.list) << c.what;
+        }
+    }
+}
+
+TEST(ScrollTarget, ScrollsInOneFrameAddUpWithinWhatTheContentAllows) {
+    struct Case {
+        const char* what;
+        float offset;
+        float content;
+        std::vector<float> moves;
+        float last;
+    };
+    // The list is 400 tall.
+    const Case cases[] = {
+        {"one move", 0, 1000, {120}, 120},
+        {"moves in a frame start where the last left it", 50, 1000, {100, -30}, 120},
+        {"no further up than the top", 80, 1000, {-50, -50}, 0},
+        {"no further down than the content's end", 500, 1000, {80, 80}, 600},
+        {"a list whose content fits stays", 0, 300, {200}, 0},
+    };
+    for (const Case& c : cases) {
+        velora::testing::TestEngine t;
+        t.engine.registerScreen(0, buildLists);
+        t.engine.loadNow(0);
+        Object& list = *t.engine.find("upper");
+        list.get<ScrollView>()->setOffset(c.offset);
+        FrameInput input;
+        for (float dy : c.moves) {
+            queueScroll(input, list, c.content, dy);
+        }
+        ASSERT_EQ(input.scrolls.size(), c.moves.size()) << c.what;
+        EXPECT_EQ(input.scrolls.back().view, list.get<ScrollView>()) << c.what;
+        EXPECT_FLOAT_EQ(input.scrolls.back().offset, c.last) << c.what;
+    }
 }
 
 }  // namespace
