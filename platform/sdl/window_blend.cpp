@@ -38,8 +38,11 @@ bool blendFill(SDL_Surface& surface, const SDL_Rect& area, SDL_Color color) {
         format.Bmask != 0x000000FF || (format.Amask != 0 && format.Amask != 0xFF000000)) {
         return false;
     }
+    // The surface's own clip rectangle is left as the renderer last drew
+    // with: only its bounds count.
+    const SDL_Rect bounds{0, 0, surface.w, surface.h};
     SDL_Rect clip{};
-    if (SDL_IntersectRect(&area, &surface.clip_rect, &clip) == SDL_FALSE) {
+    if (SDL_IntersectRect(&area, &bounds, &clip) == SDL_FALSE) {
         return true;
     }
     const bool locked = SDL_MUSTLOCK(&surface);

@@ -132,7 +132,8 @@ class WindowBlendInWindowTest : public ::testing::Test {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // Opaque and translucent pieces still queued when the veil comes.
+    // Opaque and translucent pieces still queued when the veil comes, the
+    // last clipped to a small corner, as a scrolled list's rows are.
     void drawScene() {
         SDL_SetRenderDrawColor(renderer_, 20, 30, 40, 255);
         SDL_RenderClear(renderer_);
@@ -143,6 +144,11 @@ class WindowBlendInWindowTest : public ::testing::Test {
             const SDL_FRect piece{static_cast<float>(i * 25), static_cast<float>(i * 13), 40, 30};
             SDL_RenderFillRectF(renderer_, &piece);
         }
+        const SDL_Rect corner{0, 0, 8, 8};
+        SDL_RenderSetClipRect(renderer_, &corner);
+        SDL_SetRenderDrawColor(renderer_, 200, 10, 10, 255);
+        SDL_RenderFillRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
     }
     std::vector<std::uint32_t> readBack() {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kCanvasW) * kCanvasH);
