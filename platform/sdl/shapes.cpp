@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/sdl/text_cache.h"
+#include "platform/sdl/window_blend.h"
 
 namespace velora::platform::sdl {
 namespace {
@@ -39,6 +40,8 @@ struct Shade {
 
 // Plain rectangles. An opaque colour is written rather than blended: it
 // comes out the same, and a software renderer writes it many times faster.
+// A translucent one over the window's own pixels is blended by the game,
+// as SDL would blend it, several pixels at a time.
 void fillRects(SDL_Renderer* renderer, const SDL_FRect* rects, int count, SDL_Color color) {
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
     SDL_BlendMode blending = SDL_BLENDMODE_BLEND;
@@ -47,6 +50,9 @@ void fillRects(SDL_Renderer* renderer, const SDL_FRect* rects, int count, SDL_Co
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectsF(renderer, rects, count);
         SDL_SetRenderDrawBlendMode(renderer, blending);
+        return;
+    }
+    if (count == 1 && blendFillInWindow(renderer, rects[0], color)) {
         return;
     }
     SDL_RenderFillRectsF(renderer, rects, count);
