@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/log.h"
 #include "platform/canvas.h"
+#include "platform/log.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/png_file.h"

@@ -39,8 +39,7 @@ int vw_screenshot_pending();
 void vw_first_drawn();
 
 void vw_field_theme(const char* face, const char* ink, const char* placeholder, const char* ring);
-void vw_field_open(int id, const char* name, const char* placeholder, int maxLength,
-                   int wraps);
+void vw_field_open(int id, const char* name, const char* placeholder, int maxLength, int wraps);
 void vw_field_place(int id, float x, float y, float w, float h, int pixelSize, int bold, int align,
                     int shown, int readOnly);
 void vw_field_text(int id, const char* text);

@@ -52,10 +52,9 @@ void DomFields::sync(const Engine& engine, const CanvasLayout& layout) {
         }
         // A wrapping field's text starts near its top, as the canvas draws it.
         const float inset = field->style().wrap ? look::kFieldPadding / 2 : 0;
-        const Rect box = layout.toDevice({object->rect.x + look::kFieldPadding,
-                                          object->rect.y + inset,
-                                          object->rect.w - 2 * look::kFieldPadding,
-                                          object->rect.h - 2 * inset});
+        const Rect box =
+            layout.toDevice({object->rect.x + look::kFieldPadding, object->rect.y + inset,
+                             object->rect.w - 2 * look::kFieldPadding, object->rect.h - 2 * inset});
         const bool moved = box.x != entry->placed.x || box.y != entry->placed.y ||
                            box.w != entry->placed.w || box.h != entry->placed.h;
         if (moved || shown != entry->shown || field->revision() != entry->revision) {
