@@ -33,4 +33,39 @@ bool findSymbol(void* handle, const char* library, const char* name, Function& f
     return true;
 }
 
+// A library's functions gathered once: `ready` when every one was found and
+// the library started, else `error` says why not.
+template <typename Functions>
+struct LoadedLibrary {
+    Functions functions{};
+    bool ready = false;
+    std::string error;
+
+    // The functions, or null with the reason they cannot be had.
+    const Functions* get(std::string& why) const {
+        if (!ready) {
+            why = error;
+            return nullptr;
+        }
+        return &functions;
+    }
+};
+
+// Looks up one opened library's symbols; the first one missing gives the reason.
+class SymbolFinder {
+  public:
+    SymbolFinder(void* handle, const char* library, std::string& error)
+        : handle_(handle), library_(library), error_(error) {}
+
+    template <typename Function>
+    bool operator()(const char* name, Function& function) {
+        return findSymbol(handle_, library_, name, function, error_);
+    }
+
+  private:
+    void* handle_;
+    const char* library_;
+    std::string& error_;
+};
+
 }  // namespace velora::platform

@@ -8,16 +8,7 @@ namespace {
 // The name every libcurl 7 and 8 answers to.
 constexpr const char* kLibrary = "libcurl.so.4";
 
-struct Loaded {
-    CurlLibrary library{};
-    bool ready = false;
-    std::string error;
-};
-
-template <typename Function>
-bool find(void* handle, const char* name, Function& function, std::string& error) {
-    return findSymbol(handle, kLibrary, name, function, error);
-}
+using Loaded = LoadedLibrary<CurlLibrary>;
 
 Loaded load() {
     Loaded loaded;
@@ -26,25 +17,19 @@ Loaded load() {
     if (handle == nullptr) {
         return loaded;
     }
-    CurlLibrary& l = loaded.library;
-    std::string& e = loaded.error;
-    loaded.ready = find(handle, "curl_global_init", l.globalInit, e) &&
-                   find(handle, "curl_global_cleanup", l.globalCleanup, e) &&
-                   find(handle, "curl_easy_init", l.easyInit, e) &&
-                   find(handle, "curl_easy_cleanup", l.easyCleanup, e) &&
-                   find(handle, "curl_easy_reset", l.easyReset, e) &&
-                   find(handle, "curl_easy_setopt", l.easySetopt, e) &&
-                   find(handle, "curl_easy_getinfo", l.easyGetinfo, e) &&
-                   find(handle, "curl_easy_strerror", l.easyStrerror, e) &&
-                   find(handle, "curl_multi_init", l.multiInit, e) &&
-                   find(handle, "curl_multi_cleanup", l.multiCleanup, e) &&
-                   find(handle, "curl_multi_add_handle", l.multiAddHandle, e) &&
-                   find(handle, "curl_multi_remove_handle", l.multiRemoveHandle, e) &&
-                   find(handle, "curl_multi_perform", l.multiPerform, e) &&
-                   find(handle, "curl_multi_poll", l.multiPoll, e) &&
-                   find(handle, "curl_multi_wakeup", l.multiWakeup, e) &&
-                   find(handle, "curl_multi_info_read", l.multiInfoRead, e) &&
-                   find(handle, "curl_multi_strerror", l.multiStrerror, e);
+    CurlLibrary& l = loaded.functions;
+    SymbolFinder find(handle, kLibrary, loaded.error);
+    loaded.ready =
+        find("curl_global_init", l.globalInit) && find("curl_global_cleanup", l.globalCleanup) &&
+        find("curl_easy_init", l.easyInit) && find("curl_easy_cleanup", l.easyCleanup) &&
+        find("curl_easy_reset", l.easyReset) && find("curl_easy_setopt", l.easySetopt) &&
+        find("curl_easy_getinfo", l.easyGetinfo) && find("curl_easy_strerror", l.easyStrerror) &&
+        find("curl_multi_init", l.multiInit) && find("curl_multi_cleanup", l.multiCleanup) &&
+        find("curl_multi_add_handle", l.multiAddHandle) &&
+        find("curl_multi_remove_handle", l.multiRemoveHandle) &&
+        find("curl_multi_perform", l.multiPerform) && find("curl_multi_poll", l.multiPoll) &&
+        find("curl_multi_wakeup", l.multiWakeup) && find("curl_multi_info_read", l.multiInfoRead) &&
+        find("curl_multi_strerror", l.multiStrerror);
     return loaded;
 }
 
@@ -52,11 +37,7 @@ Loaded load() {
 
 const CurlLibrary* curlLibrary(std::string& error) {
     static const Loaded loaded = load();
-    if (!loaded.ready) {
-        error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.library;
+    return loaded.get(error);
 }
 
 }  // namespace velora::platform

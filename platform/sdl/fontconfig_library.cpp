@@ -22,16 +22,7 @@ struct FontconfigLibrary {
 
 constexpr const char* kLibrary = "libfontconfig.so.1";
 
-struct Loaded {
-    FontconfigLibrary library{};
-    bool ready = false;
-    std::string error;
-};
-
-template <typename Function>
-bool find(void* handle, const char* name, Function& function, std::string& error) {
-    return findSymbol(handle, kLibrary, name, function, error);
-}
+using Loaded = LoadedLibrary<FontconfigLibrary>;
 
 Loaded load() {
     Loaded loaded;
@@ -41,16 +32,15 @@ Loaded load() {
     if (handle == nullptr) {
         return loaded;
     }
-    FontconfigLibrary& l = loaded.library;
-    std::string& e = loaded.error;
-    loaded.ready = find(handle, "FcInit", l.init, e) &&
-                   find(handle, "FcNameParse", l.nameParse, e) &&
-                   find(handle, "FcPatternAddString", l.patternAddString, e) &&
-                   find(handle, "FcConfigSubstitute", l.configSubstitute, e) &&
-                   find(handle, "FcDefaultSubstitute", l.defaultSubstitute, e) &&
-                   find(handle, "FcFontMatch", l.fontMatch, e) &&
-                   find(handle, "FcPatternGetString", l.patternGetString, e) &&
-                   find(handle, "FcPatternDestroy", l.patternDestroy, e);
+    FontconfigLibrary& l = loaded.functions;
+    SymbolFinder find(handle, kLibrary, loaded.error);
+    loaded.ready = find("FcInit", l.init) && find("FcNameParse", l.nameParse) &&
+                   find("FcPatternAddString", l.patternAddString) &&
+                   find("FcConfigSubstitute", l.configSubstitute) &&
+                   find("FcDefaultSubstitute", l.defaultSubstitute) &&
+                   find("FcFontMatch", l.fontMatch) &&
+                   find("FcPatternGetString", l.patternGetString) &&
+                   find("FcPatternDestroy", l.patternDestroy);
     if (loaded.ready && l.init() == FcFalse) {
         loaded.ready = false;
         loaded.error = "fontconfig could not start";
@@ -84,11 +74,7 @@ std::string matchFont(const FontconfigLibrary& fc, const char* pattern) {
 // The library, or null with the reason when it cannot be loaded or started.
 const FontconfigLibrary* fontconfigLibrary(std::string& error) {
     static const Loaded loaded = load();
-    if (!loaded.ready) {
-        error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.library;
+    return loaded.get(error);
 }
 
 }  // namespace
