@@ -57,6 +57,9 @@ const SDL_Color kColours[] = {
 const SDL_Rect kAreas[] = {
     {0, 0, kWidth, kHeight},
     {3, 1, 200, 2},
+    // Rows that are not a whole number of the pixels blended at a time.
+    {5, 0, 7, 3},
+    {1, 2, 1, 1},
     {-10, -10, kWidth + 20, kHeight + 20},
 };
 
