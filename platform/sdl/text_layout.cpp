@@ -283,6 +283,37 @@ TextBlock balanced(std::string_view text, TextBlock block, int boxWidth, int box
     return narrow.fits && narrow.lines.size() == count ? narrow : block;
 }
 
+// The block at the largest size below `above`, down to `smallest`, at
+// which `tryAt` says the text fits, or one that does not fit. A text that
+// fits at a size fits at every smaller one, so the sizes are halved rather
+// than walked: the smallest is tried first, since a text too long for it
+// (a server's page in a status line, say) fits at none, and then about four
+// in between instead of every one. Only where a pixel's rounding makes a
+// line at a larger size narrower than at the one below can this take a
+// size a pixel smaller than the largest that fits.
+template <typename TryAt>
+TextBlock largestFitting(int above, int smallest, TryAt tryAt) {
+    if (above <= smallest) {
+        return {};
+    }
+    TextBlock found = tryAt(smallest);
+    if (!found.fits) {
+        return found;
+    }
+    int fitting = smallest;
+    int failing = above;
+    while (failing - fitting > 1) {
+        const int middle = fitting + (failing - fitting) / 2;
+        if (TextBlock block = tryAt(middle); block.fits) {
+            found = std::move(block);
+            fitting = middle;
+        } else {
+            failing = middle;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 std::string_view drawablePart(std::string_view text) {
@@ -331,29 +362,31 @@ TextBlock fitText(std::string_view text, int boxWidth, int boxHeight, int pixelS
     };
     // Whole words at any size read better than split ones at a larger size.
     const int largest = std::max(pixelSize, smallest);
-    std::vector<bool> splitMayFit(static_cast<std::size_t>(largest - smallest + 1));
-    for (int size = largest; size >= smallest; --size) {
-        bool metTooWide = true;
-        TextBlock block = tryLayout(size, WordSplit::Never, metTooWide);
-        if (!block.fits) {
-            // Where no word was too wide, splitting words changes nothing.
-            splitMayFit[static_cast<std::size_t>(size - smallest)] = metTooWide;
-            continue;
-        }
+    bool metTooWide = true;
+    TextBlock block = tryLayout(largest, WordSplit::Never, metTooWide);
+    if (!block.fits) {
+        block = largestFitting(largest, smallest, [&](int size) {
+            return tryLayout(size, WordSplit::Never, metTooWide);
+        });
+    }
+    if (block.fits) {
         if (options.wrap && options.balance && block.lines.size() > 1) {
             return balanced(text, std::move(block), boxWidth, boxHeight, options.bold, measure);
         }
         return block;
     }
-    if (options.wrap) {
-        for (int size = largest; size >= smallest; --size) {
-            bool metTooWide = true;
-            if (!splitMayFit[static_cast<std::size_t>(size - smallest)]) {
-                continue;
-            }
-            if (TextBlock block = tryLayout(size, WordSplit::WhenTooLong, metTooWide); block.fits) {
-                return block;
-            }
+    // `metTooWide` is now the smallest size's, the last tried. Where no word
+    // was too wide there, splitting words changes nothing there, and at
+    // larger sizes the text takes more lines.
+    if (options.wrap && metTooWide) {
+        if (TextBlock split = largestFitting(largest + 1, smallest,
+                                             [&](int size) {
+                                                 bool ignored = true;
+                                                 return tryLayout(size, WordSplit::WhenTooLong,
+                                                                  ignored);
+                                             });
+            split.fits) {
+            return split;
         }
     }
     return layout(smallest, WordSplit::WhenTooLong);

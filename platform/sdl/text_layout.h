@@ -66,10 +66,12 @@ struct FitOptions {
     int smallestPixelSize = kSmallestPixelSize;
 };
 
-// The text at the largest size, from pixelSize down one pixel at a time to
-// the smallest, at which it fits the box. Words are split only when no size
-// fits whole words. When nothing fits, the block at the smallest size comes
-// back with `fits` false.
+// The text at the largest size from pixelSize down to the smallest at which
+// it fits the box: pixelSize itself first, then by halving the sizes between
+// (see largestFitting in the source for the one way this can differ from
+// trying every size). Words are split only when no size fits whole words.
+// When nothing fits, the block at the smallest size comes back with `fits`
+// false.
 TextBlock fitText(std::string_view text, int boxWidth, int boxHeight, int pixelSize,
                   const FitOptions& options, TextMeasure& measure);
 
