@@ -108,8 +108,7 @@ RenderedText TextCache::build(std::string_view text, const TextSpec& look) {
         if (line.empty()) {
             continue;
         }
-        const int x =
-            lineOffset(look.align, block.width, fonts_.width(line, block.pixelSize, look.bold));
+        const int x = lineOffset(look.align, block.width, block.lineWidths[i]);
         const int y = static_cast<int>(i) * lineHeight;
         // The first layer is copied as it is; blending it onto the clear
         // canvas would darken the glyphs' soft edges.

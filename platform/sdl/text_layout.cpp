@@ -245,8 +245,10 @@ TextBlock measureBlock(std::vector<std::string> lines, int pixelSize, bool bold,
                        int boxHeight, TextMeasure& measure) {
     TextBlock block;
     block.pixelSize = pixelSize;
+    block.lineWidths.reserve(lines.size());
     for (const std::string& line : lines) {
-        block.width = std::max(block.width, measure.width(line, pixelSize, bold));
+        block.lineWidths.push_back(measure.width(line, pixelSize, bold));
+        block.width = std::max(block.width, block.lineWidths.back());
     }
     block.height = static_cast<int>(lines.size()) * measure.lineHeight(pixelSize, bold);
     block.lines = std::move(lines);

@@ -30,6 +30,8 @@ inline constexpr float kEstimateSlack = 0.5f;
 struct TextBlock {
     int pixelSize = 0;
     std::vector<std::string> lines;
+    // Each line's width, as measured for the block's.
+    std::vector<int> lineWidths;
     int width = 0;
     int height = 0;
     bool fits = false;

@@ -228,13 +228,12 @@ void CanvasRenderer::text(const Widget& widget, const TextRun& run, int smallest
     float y = run.style.valign == VAlign::Top
                   ? box.y
                   : box.y + (box.h - static_cast<float>(block.height)) / 2;
-    CanvasMeasure measure;
     const Color ink = run.color;
     const Color edge = rim.value_or(ink);
-    for (const std::string& line : block.lines) {
+    for (std::size_t i = 0; i < block.lines.size(); ++i) {
+        const std::string& line = block.lines[i];
         if (!line.empty()) {
-            const auto width =
-                static_cast<float>(measure.width(line, block.pixelSize, run.style.bold));
+            const auto width = static_cast<float>(block.lineWidths[i]);
             float x = box.x + (box.w - width) / 2;
             if (run.style.align == Align::Left) {
                 x = box.x;
