@@ -60,31 +60,111 @@ Object& Engine::create(std::string name, Object* parent) {
     return *objects_.back();
 }
 
-void Engine::enlist(Object& object, Component& component, bool updates, bool updatesLate) {
-    for (const Step step : {Step::Update, Step::LateUpdate}) {
-        if (!(step == Step::Update ? updates : updatesLate)) {
-            continue;
-        }
-        const Stepper stepper{&object, &component};
-        if (stepping_) {
-            enlisted_.emplace_back(stepper, step);
-            continue;
-        }
-        auto& list = step == Step::Update ? updaters_ : lateUpdaters_;
-        // After every stepper of an object made no later: almost always the end.
-        auto at = list.end();
-        while (at != list.begin() && std::prev(at)->object->serial_ > object.serial_) {
-            --at;
-        }
-        list.insert(at, stepper);
+void Engine::enlist(Component& component, bool updates, bool updatesLate) {
+    component.updates_ = updates;
+    component.updatesLate_ = updatesLate;
+    component.serial_ = nextComponentSerial_++;
+    if (!updates && !updatesLate) {
+        return;
+    }
+    if (stepping_ != nullptr) {
+        enlisted_.push_back(&component);
+        return;
+    }
+    takeIn(component);
+}
+
+void Engine::takeIn(Component& component) {
+    component.enlisted_ = true;
+    if (!component.asleep()) {
+        joinSteps(component);
     }
 }
 
 void Engine::mergeEnlisted() {
-    auto pending = std::exchange(enlisted_, {});
-    for (const auto& [stepper, step] : pending) {
-        enlist(*stepper.object, *stepper.component, step == Step::Update, step == Step::LateUpdate);
+    for (Component* component : std::exchange(enlisted_, {})) {
+        takeIn(*component);
     }
+}
+
+void Engine::joinSteps(Component& component) {
+    if (!component.enlisted_) {
+        return;
+    }
+    const Stepper stepper{component.object_, &component};
+    if (component.updates_) {
+        place(updaters_, stepper);
+    }
+    if (component.updatesLate_) {
+        place(lateUpdaters_, stepper);
+    }
+}
+
+void Engine::leaveSteps(const Component& component) {
+    if (!component.enlisted_) {
+        return;
+    }
+    if (component.updates_) {
+        unplace(updaters_, component);
+    }
+    if (component.updatesLate_) {
+        unplace(lateUpdaters_, component);
+    }
+}
+
+void Engine::place(std::vector<Stepper>& list, Stepper stepper) {
+    const auto later = [&stepper](const Stepper& other) {
+        const std::uint64_t object = other.object->serial_;
+        return object > stepper.object->serial_ ||
+               (object == stepper.object->serial_ &&
+                other.component->serial_ > stepper.component->serial_);
+    };
+    // After every stepper that comes before it: mostly near the end.
+    auto at = list.end();
+    while (at != list.begin() && later(*std::prev(at))) {
+        --at;
+    }
+    const auto index = static_cast<std::size_t>(at - list.begin());
+    list.insert(at, stepper);
+    if (&list == stepping_ && index < next_) {
+        ++next_;
+    }
+}
+
+void Engine::unplace(std::vector<Stepper>& list, const Component& component) {
+    const auto at = std::find_if(list.begin(), list.end(), [&component](const Stepper& stepper) {
+        return stepper.component == &component;
+    });
+    if (at == list.end()) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(at - list.begin());
+    list.erase(at);
+    if (&list == stepping_ && index < next_) {
+        --next_;
+    }
+}
+
+void Engine::setAlarm(Component& component, double clockTime) {
+    alarms_.push_back({clockTime, &component});
+    const auto later = [](const Alarm& a, const Alarm& b) { return a.due > b.due; };
+    std::push_heap(alarms_.begin(), alarms_.end(), later);
+    nextAlarm_ = alarms_.front().due;
+}
+
+void Engine::ringAlarms() {
+    const auto later = [](const Alarm& a, const Alarm& b) { return a.due > b.due; };
+    const double now = clock_.preciseNow();
+    while (!alarms_.empty() && alarms_.front().due <= now) {
+        std::pop_heap(alarms_.begin(), alarms_.end(), later);
+        const Alarm alarm = std::move(alarms_.back());
+        alarms_.pop_back();
+        Component* component = alarm.component.get();
+        if (component != nullptr && component->asleep() && component->alarm_ == alarm.due) {
+            component->wake();
+        }
+    }
+    nextAlarm_ = alarms_.empty() ? std::numeric_limits<double>::infinity() : alarms_.front().due;
 }
 
 void Engine::destroy(Object& object) {
@@ -138,6 +218,11 @@ void Engine::addCover(Cover& cover) {
     covers_.emplace_back(&cover);
 }
 
+void Engine::wakeOnBackKey(Component& follower) {
+    std::erase_if(backKeyFollowers_, [](const Handle<Component>& h) { return !h; });
+    backKeyFollowers_.emplace_back(&follower);
+}
+
 bool Engine::covered() const {
     return std::any_of(covers_.begin(), covers_.end(), [](const Handle<Cover>& handle) {
         const Cover* cover = handle.get();
@@ -184,6 +269,13 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
         }
     }
     backKeyDown_ = input.backKeyDown;
+    if (backKeyDown_) {
+        for (const Handle<Component>& follower : backKeyFollowers_) {
+            if (Component* component = follower.get()) {
+                component->wake();
+            }
+        }
+    }
 
     if (covered()) {
         runCovers<Step::Update>();
@@ -191,6 +283,9 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
         runCovers<Step::LateUpdate>();
     } else {
         clock_.advance(dt);
+        if (clock_.preciseNow() >= nextAlarm_) {
+            ringAlarms();
+        }
         runActive<Step::Update>();
         sequences_.resumeDue();
         mainThread().drain();
@@ -210,16 +305,15 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
 
 template <Engine::Step step>
 void Engine::runActive() {
-    const std::vector<Stepper>& list = step == Step::Update ? updaters_ : lateUpdaters_;
-    stepping_ = true;
+    std::vector<Stepper>& list = step == Step::Update ? updaters_ : lateUpdaters_;
+    stepping_ = &list;
     // Whether an object takes the step is decided once, at its first
     // component; a component's step may hide or destroy the object.
     const Object* current = nullptr;
     bool active = false;
-    for (const Stepper& stepper : list) {
-        if (stepper.component->asleep()) {
-            continue;
-        }
+    for (next_ = 0; next_ < list.size();) {
+        // A copy: the step may put itself to sleep, or wake another.
+        const Stepper stepper = list[next_++];
         if (stepper.object != current) {
             current = stepper.object;
             active = current->activeInHierarchy();
@@ -233,7 +327,7 @@ void Engine::runActive() {
             stepper.component->lateUpdate();
         }
     }
-    stepping_ = false;
+    stepping_ = nullptr;
     if (!enlisted_.empty()) {
         mergeEnlisted();
     }

@@ -31,7 +31,13 @@ std::string interstitialStatus(const AdOverlay& shown) {
 
 }  // namespace
 
-AdOverlayPanel::AdOverlayPanel(platform::ads::AdDisplay& display) : display_(display) {}
+AdOverlayPanel::AdOverlayPanel(platform::ads::AdDisplay& display) : display_(display) {
+    display_.watchShowing([this] { wake(); });
+}
+
+AdOverlayPanel::~AdOverlayPanel() {
+    display_.watchShowing(nullptr);
+}
 
 bool AdOverlayPanel::covering() const {
     return display_.showing() != AdShowing::Nothing;
@@ -47,6 +53,7 @@ void AdOverlayPanel::lateUpdate() {
     if (lastShowing_ == AdShowing::Nothing && display_.showing() == AdShowing::Nothing) {
         // What show() does with nothing showing before or now.
         panel->setActive(false);
+        sleep();
         return;
     }
     show(display_.overlay());

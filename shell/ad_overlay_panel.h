@@ -25,10 +25,15 @@ namespace velora::shell {
 //
 // Sits on an object that stays active, the advertising manager's, with the
 // panel below it, so that it lives and goes with the manager. The display
-// must outlive it.
+// must outlive it, and the game shows and closes advertisements on its main
+// loop: while nothing shows, the panel sleeps until the display says
+// something does.
 class AdOverlayPanel final : public platform::Cover {
   public:
     explicit AdOverlayPanel(platform::ads::AdDisplay& display);
+    AdOverlayPanel(const AdOverlayPanel&) = delete;
+    AdOverlayPanel& operator=(const AdOverlayPanel&) = delete;
+    ~AdOverlayPanel() override;
 
     // Set by the screen data; all of them lie inside `panel`.
     platform::Panel* panel = nullptr;
