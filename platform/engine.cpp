@@ -224,10 +224,13 @@ void Engine::wakeOnBackKey(Component& follower) {
 }
 
 bool Engine::covered() const {
-    return std::any_of(covers_.begin(), covers_.end(), [](const Handle<Cover>& handle) {
+    for (const Handle<Cover>& handle : covers_) {
         const Cover* cover = handle.get();
-        return cover != nullptr && cover->object().activeInHierarchy() && cover->covering();
-    });
+        if (cover != nullptr && cover->object().activeInHierarchy() && cover->covering()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 PressResult Engine::press(Object* object, bool covered) {
@@ -286,10 +289,15 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
         if (clock_.preciseNow() >= nextAlarm_) {
             ringAlarms();
         }
-        runActive<Step::Update>();
+        // Most frames have no late step awake: the pass is not even begun.
+        if (!updaters_.empty()) {
+            runActive<Step::Update>();
+        }
         sequences_.resumeDue();
         mainThread().drain();
-        runActive<Step::LateUpdate>();
+        if (!lateUpdaters_.empty()) {
+            runActive<Step::LateUpdate>();
+        }
     }
     if (pendingLoad_) {
         const int index = *pendingLoad_;
