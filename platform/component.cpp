@@ -10,6 +10,9 @@ void Component::sleep() {
     alarm_ = -1;
     if (!std::exchange(asleep_, true) && engine_ != nullptr) {
         engine_->leaveSteps(*this);
+        if (cover_) {
+            engine_->countCovers();
+        }
     }
 }
 
@@ -17,6 +20,9 @@ void Component::wake() {
     alarm_ = -1;
     if (std::exchange(asleep_, false) && engine_ != nullptr) {
         engine_->joinSteps(*this);
+        if (cover_) {
+            engine_->countCovers();
+        }
     }
 }
 

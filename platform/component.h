@@ -62,6 +62,8 @@ class Component {
     // Whether the engine has taken it into its steps yet: one attached while
     // a step runs joins from the next step on.
     bool enlisted_ = false;
+    // A Cover, which the engine counts while it is awake.
+    bool cover_ = false;
     // Attach order across the engine, which orders an object's components.
     std::uint64_t serial_ = 0;
     // The clock time sleepUntil() asked for; an alarm for any other time is

@@ -112,7 +112,7 @@ void Engine::leaveSteps(const Component& component) {
     }
 }
 
-void Engine::place(std::vector<Stepper>& list, Stepper stepper) {
+void Engine::place(StepList& list, Stepper stepper) {
     const auto later = [&stepper](const Stepper& other) {
         const std::uint64_t object = other.object->serial_;
         return object > stepper.object->serial_ ||
@@ -120,26 +120,30 @@ void Engine::place(std::vector<Stepper>& list, Stepper stepper) {
                 other.component->serial_ > stepper.component->serial_);
     };
     // After every stepper that comes before it: mostly near the end.
-    auto at = list.end();
-    while (at != list.begin() && later(*std::prev(at))) {
+    std::vector<Stepper>& steppers = list.steppers;
+    auto at = steppers.end();
+    while (at != steppers.begin() && later(*std::prev(at))) {
         --at;
     }
-    const auto index = static_cast<std::size_t>(at - list.begin());
-    list.insert(at, stepper);
+    const auto index = static_cast<std::size_t>(at - steppers.begin());
+    steppers.insert(at, stepper);
+    list.idleIn = 0;
     if (&list == stepping_ && index < next_) {
         ++next_;
     }
 }
 
-void Engine::unplace(std::vector<Stepper>& list, const Component& component) {
-    const auto at = std::find_if(list.begin(), list.end(), [&component](const Stepper& stepper) {
-        return stepper.component == &component;
-    });
-    if (at == list.end()) {
+void Engine::unplace(StepList& list, const Component& component) {
+    std::vector<Stepper>& steppers = list.steppers;
+    const auto at = std::find_if(
+        steppers.begin(), steppers.end(),
+        [&component](const Stepper& stepper) { return stepper.component == &component; });
+    if (at == steppers.end()) {
         return;
     }
-    const auto index = static_cast<std::size_t>(at - list.begin());
-    list.erase(at);
+    const auto index = static_cast<std::size_t>(at - steppers.begin());
+    steppers.erase(at);
+    list.idleIn = 0;
     if (&list == stepping_ && index < next_) {
         --next_;
     }
@@ -215,7 +219,18 @@ const std::vector<const Object*>& Engine::objects() const {
 
 void Engine::addCover(Cover& cover) {
     std::erase_if(covers_, [](const Handle<Cover>& c) { return !c; });
+    cover.cover_ = true;
     covers_.emplace_back(&cover);
+    countCovers();
+}
+
+void Engine::countCovers() {
+    // Counted, not pruned: runCovers() may be going through the list.
+    awakeCovers_ = static_cast<std::size_t>(
+        std::count_if(covers_.begin(), covers_.end(), [](const Handle<Cover>& handle) {
+            const Cover* cover = handle.get();
+            return cover != nullptr && !cover->asleep();
+        }));
 }
 
 void Engine::wakeOnBackKey(Component& follower) {
@@ -223,10 +238,11 @@ void Engine::wakeOnBackKey(Component& follower) {
     backKeyFollowers_.emplace_back(&follower);
 }
 
-bool Engine::covered() const {
+bool Engine::anyCovering() const {
     for (const Handle<Cover>& handle : covers_) {
         const Cover* cover = handle.get();
-        if (cover != nullptr && cover->object().activeInHierarchy() && cover->covering()) {
+        if (cover != nullptr && !cover->asleep() && cover->object().activeInHierarchy() &&
+            cover->covering()) {
             return true;
         }
     }
@@ -289,13 +305,14 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
         if (clock_.preciseNow() >= nextAlarm_) {
             ringAlarms();
         }
-        // Most frames have no late step awake: the pass is not even begun.
-        if (!updaters_.empty()) {
+        // Most frames have no late step awake on an active object: the
+        // pass is not even begun.
+        if (worthAPass(updaters_)) {
             runActive<Step::Update>();
         }
         sequences_.resumeDue();
         mainThread().drain();
-        if (!lateUpdaters_.empty()) {
+        if (worthAPass(lateUpdaters_)) {
             runActive<Step::LateUpdate>();
         }
     }
@@ -313,15 +330,17 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
 
 template <Engine::Step step>
 void Engine::runActive() {
-    std::vector<Stepper>& list = step == Step::Update ? updaters_ : lateUpdaters_;
+    StepList& list = step == Step::Update ? updaters_ : lateUpdaters_;
+    const std::vector<Stepper>& steppers = list.steppers;
     stepping_ = &list;
     // Whether an object takes the step is decided once, at its first
     // component; a component's step may hide or destroy the object.
     const Object* current = nullptr;
     bool active = false;
-    for (next_ = 0; next_ < list.size();) {
+    bool stepped = false;
+    for (next_ = 0; next_ < steppers.size();) {
         // A copy: the step may put itself to sleep, or wake another.
-        const Stepper stepper = list[next_++];
+        const Stepper stepper = steppers[next_++];
         if (stepper.object != current) {
             current = stepper.object;
             active = current->activeInHierarchy();
@@ -329,6 +348,7 @@ void Engine::runActive() {
         if (!active || current->destroyed()) {
             continue;
         }
+        stepped = true;
         if constexpr (step == Step::Update) {
             stepper.component->update();
         } else {
@@ -336,6 +356,10 @@ void Engine::runActive() {
         }
     }
     stepping_ = nullptr;
+    // With no step run nothing can have changed meanwhile.
+    if (!stepped) {
+        list.idleIn = hierarchyGeneration_;
+    }
     if (!enlisted_.empty()) {
         mergeEnlisted();
     }
@@ -396,8 +420,8 @@ void Engine::releaseDestroyed() {
         return;
     }
     const auto gone = [](const Stepper& stepper) { return stepper.object->destroyed(); };
-    std::erase_if(updaters_, gone);
-    std::erase_if(lateUpdaters_, gone);
+    std::erase_if(updaters_.steppers, gone);
+    std::erase_if(lateUpdaters_.steppers, gone);
     // Children are released with their parents' pass too; unlink them first
     // so that no parent keeps a dangling child pointer.
     for (auto& object : objects_) {
@@ -407,6 +431,7 @@ void Engine::releaseDestroyed() {
         std::erase_if(object->children_, [](const Object* child) { return child->destroyed(); });
     }
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed(); });
+    countCovers();
 }
 
 }  // namespace velora::platform

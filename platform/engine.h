@@ -136,8 +136,9 @@ class Engine {
     // While a cover covers the screen, steps 3 to 5 and 7 leave the game
     // alone: the clock stands still, and only the cover's components update.
     std::vector<PressResult> runFrame(double dt, const FrameInput& input);
-    // Whether a cover suspends the game now.
-    bool covered() const;
+    // Whether a cover suspends the game now. Only covers awake are asked,
+    // and most frames have none.
+    bool covered() const { return awakeCovers_ > 0 && anyCovering(); }
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
 
     // --- per-frame state and services ---
@@ -164,12 +165,23 @@ class Engine {
     friend class Component;
     friend class Object;
     void addCover(Cover& cover);
+    // Counts again the covers awake, as one sleeps, wakes, comes or goes.
+    void countCovers();
+    bool anyCovering() const;
     PressResult press(Object* object, bool covered);
     enum class Step { Update, LateUpdate };
     // A component with a frame step, and the object it is on.
     struct Stepper {
         Object* object;
         Component* component;
+    };
+    // The awake components with one of the steps, in stepping order.
+    struct StepList {
+        std::vector<Stepper> steppers;
+        // The count of activity changes (hierarchyGeneration_) in which a
+        // pass found no object of the list active, until the list changes:
+        // while no object's activity changes either, a pass would find none.
+        std::uint64_t idleIn = 0;
     };
     // Runs the step of every awake component of an active object that has
     // one, in the order of creation of the objects and then of the
@@ -185,8 +197,11 @@ class Engine {
     // A component's steps, taken in as it wakes and out as it sleeps.
     void joinSteps(Component& component);
     void leaveSteps(const Component& component);
-    void place(std::vector<Stepper>& list, Stepper stepper);
-    void unplace(std::vector<Stepper>& list, const Component& component);
+    void place(StepList& list, Stepper stepper);
+    void unplace(StepList& list, const Component& component);
+    bool worthAPass(const StepList& list) const {
+        return !list.steppers.empty() && list.idleIn != hierarchyGeneration_;
+    }
     void setAlarm(Component& component, double clockTime);
     // Wakes the components whose alarm the clock has reached.
     void ringAlarms();
@@ -209,12 +224,11 @@ class Engine {
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t nextSerial_ = 0;
     std::uint64_t nextComponentSerial_ = 0;
-    // The awake components with each step.
-    std::vector<Stepper> updaters_;
-    std::vector<Stepper> lateUpdaters_;
+    StepList updaters_;
+    StepList lateUpdaters_;
     // The list whose steps run now, and the index of the next to run: a
     // component that sleeps or wakes meanwhile moves those after it.
-    std::vector<Stepper>* stepping_ = nullptr;
+    StepList* stepping_ = nullptr;
     std::size_t next_ = 0;
     // Attached while a step runs, to be taken in once it is over.
     std::vector<Component*> enlisted_;
@@ -234,6 +248,7 @@ class Engine {
     mutable std::vector<const Object*> overlayOrder_;
     mutable bool orderStale_ = true;
     std::vector<Handle<Cover>> covers_;
+    std::size_t awakeCovers_ = 0;
     std::vector<Handle<Component>> backKeyFollowers_;
     std::optional<int> pendingLoad_;
     int currentScreen_ = -1;

@@ -31,12 +31,19 @@ std::string interstitialStatus(const AdOverlay& shown) {
 
 }  // namespace
 
-AdOverlayPanel::AdOverlayPanel(platform::ads::AdDisplay& display) : display_(display) {
-    display_.watchShowing([this] { wake(); });
-}
+AdOverlayPanel::AdOverlayPanel(platform::ads::AdDisplay& display) : display_(display) {}
 
 AdOverlayPanel::~AdOverlayPanel() {
-    display_.watchShowing(nullptr);
+    if (watching_) {
+        display_.watchShowing(nullptr);
+    }
+}
+
+void AdOverlayPanel::start() {
+    // Not before: a copy the menu builds again is destroyed before it
+    // starts, and the panel that stays keeps the display's word.
+    display_.watchShowing([this] { wake(); });
+    watching_ = true;
 }
 
 bool AdOverlayPanel::covering() const {

@@ -51,6 +51,7 @@ class AdOverlayPanel final : public platform::Cover {
     platform::Button* close = nullptr;
 
     bool covering() const override;
+    void start() override;
     void update() override;
     void lateUpdate() override;
 
@@ -65,6 +66,7 @@ class AdOverlayPanel final : public platform::Cover {
     // The longest time left seen in this show: the length of the countdown.
     double countdownLength_ = 0;
     platform::ads::AdShowing lastShowing_ = platform::ads::AdShowing::Nothing;
+    bool watching_ = false;
 };
 
 }  // namespace velora::shell
