@@ -41,8 +41,9 @@ class Component {
     void wake();
     bool asleep() const { return asleep_; }
     // Sleeps until the game clock reaches `clockTime`, or something wakes it
-    // sooner. The clock moves only while the game runs, so a wait for the
-    // clock stands still beneath a cover as the game does.
+    // sooner; for a component on an object. The clock moves only while the
+    // game runs, so a wait for the clock stands still beneath a cover as the
+    // game does.
     void sleepUntil(double clockTime);
 
     // Expires the moment the component's object is destroyed. A sequence that

@@ -305,8 +305,8 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
         if (clock_.preciseNow() >= nextAlarm_) {
             ringAlarms();
         }
-        // Most frames have no late step awake on an active object: the
-        // pass is not even begun.
+        // A pass with nothing awake on an active object is not even begun:
+        // most frames' late pass.
         if (worthAPass(updaters_)) {
             runActive<Step::Update>();
         }

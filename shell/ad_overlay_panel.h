@@ -31,8 +31,6 @@ namespace velora::shell {
 class AdOverlayPanel final : public platform::Cover {
   public:
     explicit AdOverlayPanel(platform::ads::AdDisplay& display);
-    AdOverlayPanel(const AdOverlayPanel&) = delete;
-    AdOverlayPanel& operator=(const AdOverlayPanel&) = delete;
     ~AdOverlayPanel() override;
 
     // Set by the screen data; all of them lie inside `panel`.
