@@ -76,11 +76,15 @@ void oyun::siradaki() {
     basladi = true;
     surebitticond = true;
     setAnswerButtons(true);
+    // The clock runs again from the next frame's step.
+    wake();
 }
 
 void oyun::update() {
     if (!basladi) {
         timer = kTurnSeconds;
+        // Nothing moves until the next question opens.
+        sleep();
         return;
     }
     const float t = engine().clock().now() - starttime;

@@ -14,7 +14,10 @@ namespace velora::platform {
 // and takes its own close control.
 //
 // An object carrying one is known to the engine from the moment the
-// component is added; it counts while its object is active.
+// component is added; it counts while its object is active. A cover that
+// sleeps (see Component::sleep) covers nothing: one sleeps only while it
+// does not cover, and wakes as it starts to, so the engine asks none of the
+// sleepers.
 class Cover : public Component {
   public:
     // Whether it covers the screen now. Asked before a frame's presses and

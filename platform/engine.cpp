@@ -60,31 +60,115 @@ Object& Engine::create(std::string name, Object* parent) {
     return *objects_.back();
 }
 
-void Engine::enlist(Object& object, Component& component, bool updates, bool updatesLate) {
-    for (const Step step : {Step::Update, Step::LateUpdate}) {
-        if (!(step == Step::Update ? updates : updatesLate)) {
-            continue;
-        }
-        const Stepper stepper{&object, &component};
-        if (stepping_) {
-            enlisted_.emplace_back(stepper, step);
-            continue;
-        }
-        auto& list = step == Step::Update ? updaters_ : lateUpdaters_;
-        // After every stepper of an object made no later: almost always the end.
-        auto at = list.end();
-        while (at != list.begin() && std::prev(at)->object->serial_ > object.serial_) {
-            --at;
-        }
-        list.insert(at, stepper);
+void Engine::enlist(Component& component, bool updates, bool updatesLate) {
+    component.updates_ = updates;
+    component.updatesLate_ = updatesLate;
+    component.serial_ = nextComponentSerial_++;
+    if (!updates && !updatesLate) {
+        return;
+    }
+    if (stepping_ != nullptr) {
+        enlisted_.push_back(&component);
+        return;
+    }
+    takeIn(component);
+}
+
+void Engine::takeIn(Component& component) {
+    component.enlisted_ = true;
+    if (!component.asleep()) {
+        joinSteps(component);
     }
 }
 
 void Engine::mergeEnlisted() {
-    auto pending = std::exchange(enlisted_, {});
-    for (const auto& [stepper, step] : pending) {
-        enlist(*stepper.object, *stepper.component, step == Step::Update, step == Step::LateUpdate);
+    for (Component* component : std::exchange(enlisted_, {})) {
+        takeIn(*component);
     }
+}
+
+void Engine::joinSteps(Component& component) {
+    if (!component.enlisted_) {
+        return;
+    }
+    const Stepper stepper{component.object_, &component};
+    if (component.updates_) {
+        place(updaters_, stepper);
+    }
+    if (component.updatesLate_) {
+        place(lateUpdaters_, stepper);
+    }
+}
+
+void Engine::leaveSteps(const Component& component) {
+    if (!component.enlisted_) {
+        return;
+    }
+    if (component.updates_) {
+        unplace(updaters_, component);
+    }
+    if (component.updatesLate_) {
+        unplace(lateUpdaters_, component);
+    }
+}
+
+void Engine::place(StepList& list, Stepper stepper) {
+    const auto later = [&stepper](const Stepper& other) {
+        const std::uint64_t object = other.object->serial_;
+        return object > stepper.object->serial_ ||
+               (object == stepper.object->serial_ &&
+                other.component->serial_ > stepper.component->serial_);
+    };
+    // After every stepper that comes before it: mostly near the end.
+    std::vector<Stepper>& steppers = list.steppers;
+    auto at = steppers.end();
+    while (at != steppers.begin() && later(*std::prev(at))) {
+        --at;
+    }
+    const auto index = static_cast<std::size_t>(at - steppers.begin());
+    steppers.insert(at, stepper);
+    list.idleIn = 0;
+    if (&list == stepping_ && index < next_) {
+        ++next_;
+    }
+}
+
+void Engine::unplace(StepList& list, const Component& component) {
+    std::vector<Stepper>& steppers = list.steppers;
+    const auto at = std::find_if(
+        steppers.begin(), steppers.end(),
+        [&component](const Stepper& stepper) { return stepper.component == &component; });
+    if (at == steppers.end()) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(at - steppers.begin());
+    steppers.erase(at);
+    list.idleIn = 0;
+    if (&list == stepping_ && index < next_) {
+        --next_;
+    }
+}
+
+void Engine::setAlarm(Component& component, double clockTime) {
+    alarms_.push_back({clockTime, &component});
+    const auto later = [](const Alarm& a, const Alarm& b) { return a.due > b.due; };
+    std::push_heap(alarms_.begin(), alarms_.end(), later);
+    nextAlarm_ = alarms_.front().due;
+}
+
+void Engine::ringAlarms() {
+    const auto later = [](const Alarm& a, const Alarm& b) { return a.due > b.due; };
+    const double now = clock_.preciseNow();
+    while (!alarms_.empty() && alarms_.front().due <= now) {
+        std::pop_heap(alarms_.begin(), alarms_.end(), later);
+        const Alarm alarm = std::move(alarms_.back());
+        alarms_.pop_back();
+        Component* component = alarm.component.get();
+        if (component != nullptr && component->asleep() && component->alarm_ == alarm.due) {
+            component->wake();
+        }
+    }
+    nextAlarm_ = alarms_.empty() ? std::numeric_limits<double>::infinity() : alarms_.front().due;
 }
 
 void Engine::destroy(Object& object) {
@@ -135,14 +219,34 @@ const std::vector<const Object*>& Engine::objects() const {
 
 void Engine::addCover(Cover& cover) {
     std::erase_if(covers_, [](const Handle<Cover>& c) { return !c; });
+    cover.cover_ = true;
     covers_.emplace_back(&cover);
+    countCovers();
 }
 
-bool Engine::covered() const {
-    return std::any_of(covers_.begin(), covers_.end(), [](const Handle<Cover>& handle) {
+void Engine::countCovers() {
+    // Counted, not pruned: runCovers() may be going through the list.
+    awakeCovers_ = static_cast<std::size_t>(
+        std::count_if(covers_.begin(), covers_.end(), [](const Handle<Cover>& handle) {
+            const Cover* cover = handle.get();
+            return cover != nullptr && !cover->asleep();
+        }));
+}
+
+void Engine::wakeOnBackKey(Component& follower) {
+    std::erase_if(backKeyFollowers_, [](const Handle<Component>& h) { return !h; });
+    backKeyFollowers_.emplace_back(&follower);
+}
+
+bool Engine::anyCovering() const {
+    for (const Handle<Cover>& handle : covers_) {
         const Cover* cover = handle.get();
-        return cover != nullptr && cover->object().activeInHierarchy() && cover->covering();
-    });
+        if (cover != nullptr && !cover->asleep() && cover->object().activeInHierarchy() &&
+            cover->covering()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 PressResult Engine::press(Object* object, bool covered) {
@@ -184,6 +288,13 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
         }
     }
     backKeyDown_ = input.backKeyDown;
+    if (backKeyDown_) {
+        for (const Handle<Component>& follower : backKeyFollowers_) {
+            if (Component* component = follower.get()) {
+                component->wake();
+            }
+        }
+    }
 
     if (covered()) {
         runCovers<Step::Update>();
@@ -191,10 +302,19 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
         runCovers<Step::LateUpdate>();
     } else {
         clock_.advance(dt);
-        runActive<Step::Update>();
+        if (clock_.preciseNow() >= nextAlarm_) {
+            ringAlarms();
+        }
+        // A pass with nothing awake on an active object is not even begun:
+        // most frames' late pass.
+        if (worthAPass(updaters_)) {
+            runActive<Step::Update>();
+        }
         sequences_.resumeDue();
         mainThread().drain();
-        runActive<Step::LateUpdate>();
+        if (worthAPass(lateUpdaters_)) {
+            runActive<Step::LateUpdate>();
+        }
     }
     if (pendingLoad_) {
         const int index = *pendingLoad_;
@@ -210,16 +330,17 @@ std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
 
 template <Engine::Step step>
 void Engine::runActive() {
-    const std::vector<Stepper>& list = step == Step::Update ? updaters_ : lateUpdaters_;
-    stepping_ = true;
+    StepList& list = step == Step::Update ? updaters_ : lateUpdaters_;
+    const std::vector<Stepper>& steppers = list.steppers;
+    stepping_ = &list;
     // Whether an object takes the step is decided once, at its first
     // component; a component's step may hide or destroy the object.
     const Object* current = nullptr;
     bool active = false;
-    for (const Stepper& stepper : list) {
-        if (stepper.component->asleep()) {
-            continue;
-        }
+    bool stepped = false;
+    for (next_ = 0; next_ < steppers.size();) {
+        // A copy: the step may put itself to sleep, or wake another.
+        const Stepper stepper = steppers[next_++];
         if (stepper.object != current) {
             current = stepper.object;
             active = current->activeInHierarchy();
@@ -227,13 +348,18 @@ void Engine::runActive() {
         if (!active || current->destroyed()) {
             continue;
         }
+        stepped = true;
         if constexpr (step == Step::Update) {
             stepper.component->update();
         } else {
             stepper.component->lateUpdate();
         }
     }
-    stepping_ = false;
+    stepping_ = nullptr;
+    // With no step run nothing can have changed meanwhile.
+    if (!stepped) {
+        list.idleIn = hierarchyGeneration_;
+    }
     if (!enlisted_.empty()) {
         mergeEnlisted();
     }
@@ -294,8 +420,8 @@ void Engine::releaseDestroyed() {
         return;
     }
     const auto gone = [](const Stepper& stepper) { return stepper.object->destroyed(); };
-    std::erase_if(updaters_, gone);
-    std::erase_if(lateUpdaters_, gone);
+    std::erase_if(updaters_.steppers, gone);
+    std::erase_if(lateUpdaters_.steppers, gone);
     // Children are released with their parents' pass too; unlink them first
     // so that no parent keeps a dangling child pointer.
     for (auto& object : objects_) {
@@ -305,6 +431,7 @@ void Engine::releaseDestroyed() {
         std::erase_if(object->children_, [](const Object* child) { return child->destroyed(); });
     }
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed(); });
+    countCovers();
 }
 
 }  // namespace velora::platform

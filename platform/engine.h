@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -124,7 +125,8 @@ class Engine {
     // One frame, always in this order:
     //   1. text edits and scrolling from the front end are applied;
     //   2. control presses are handled, and the back-key state is set;
-    //   3. the game clock advances by dt;
+    //   3. the game clock advances by dt, and components asleep until a time
+    //      it has now reached wake;
     //   4. update() of every component of an active object, but those asleep;
     //   5. sequences whose wait is over (time, or a completed request) resume;
     //   6. work posted from other threads runs;
@@ -134,8 +136,9 @@ class Engine {
     // While a cover covers the screen, steps 3 to 5 and 7 leave the game
     // alone: the clock stands still, and only the cover's components update.
     std::vector<PressResult> runFrame(double dt, const FrameInput& input);
-    // Whether a cover suspends the game now.
-    bool covered() const;
+    // Whether a cover suspends the game now. Only covers awake are asked,
+    // and most frames have none.
+    bool covered() const { return awakeCovers_ > 0 && anyCovering(); }
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
 
     // --- per-frame state and services ---
@@ -146,6 +149,9 @@ class Engine {
     // control: objects update in creation order and the persistent roots are
     // made first, so it does so before any screen's controller looks.
     bool takeBackKey() { return std::exchange(backKeyDown_, false); }
+    // Wakes the follower (see Component::sleep) in every frame in which the
+    // back key goes down, before any update, for as long as it lives.
+    void wakeOnBackKey(Component& follower);
     SequenceRunner& sequences() { return sequences_; }
     MainThreadQueue& mainThread() const { return *services_.mainThread; }
     Log& log() const { return *services_.log; }
@@ -156,8 +162,12 @@ class Engine {
     AudioOut& audio() const { return *services_.audio; }
 
   private:
+    friend class Component;
     friend class Object;
     void addCover(Cover& cover);
+    // Counts again the covers awake, as one sleeps, wakes, comes or goes.
+    void countCovers();
+    bool anyCovering() const;
     PressResult press(Object* object, bool covered);
     enum class Step { Update, LateUpdate };
     // A component with a frame step, and the object it is on.
@@ -165,21 +175,42 @@ class Engine {
         Object* object;
         Component* component;
     };
-    // Runs the step of every component of an active object that has one, in
-    // the order of creation of the objects and then of the components; a
-    // component added while a step runs takes part from the next step on.
+    // The awake components with one of the steps, in stepping order.
+    struct StepList {
+        std::vector<Stepper> steppers;
+        // The count of activity changes (hierarchyGeneration_) in which a
+        // pass found no object of the list active, until the list changes:
+        // while no object's activity changes either, a pass would find none.
+        std::uint64_t idleIn = 0;
+    };
+    // Runs the step of every awake component of an active object that has
+    // one, in the order of creation of the objects and then of the
+    // components; a component added while a step runs takes part from the
+    // next step on, one woken takes it in this step if it comes later.
     template <Step step>
     void runActive();
     // The same for the covers alone, while they suspend the game.
     template <Step step>
     void runCovers();
-    // Called as a component is attached and as an object is marked destroyed.
-    void enlist(Object& object, Component& component, bool updates, bool updatesLate);
+    // Called as a component is attached to its object.
+    void enlist(Component& component, bool updates, bool updatesLate);
+    // A component's steps, taken in as it wakes and out as it sleeps.
+    void joinSteps(Component& component);
+    void leaveSteps(const Component& component);
+    void place(StepList& list, Stepper stepper);
+    void unplace(StepList& list, const Component& component);
+    bool worthAPass(const StepList& list) const {
+        return !list.steppers.empty() && list.idleIn != hierarchyGeneration_;
+    }
+    void setAlarm(Component& component, double clockTime);
+    // Wakes the components whose alarm the clock has reached.
+    void ringAlarms();
     void noteDestroyed() {
         destroyedPending_ = true;
         orderStale_ = true;
     }
     void noteLayerChanged() { orderStale_ = true; }
+    void takeIn(Component& component);
     void mergeEnlisted();
     void applyLoad(int index);
     // Frees the objects marked destroyed; nothing to do in most frames.
@@ -192,11 +223,23 @@ class Engine {
     std::map<int, ScreenBuilder> screens_;
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t nextSerial_ = 0;
-    std::vector<Stepper> updaters_;
-    std::vector<Stepper> lateUpdaters_;
-    // Enlisted while a step runs, so the step's list stays as it began.
-    bool stepping_ = false;
-    std::vector<std::pair<Stepper, Step>> enlisted_;
+    std::uint64_t nextComponentSerial_ = 0;
+    StepList updaters_;
+    StepList lateUpdaters_;
+    // The list whose steps run now, and the index of the next to run: a
+    // component that sleeps or wakes meanwhile moves those after it.
+    StepList* stepping_ = nullptr;
+    std::size_t next_ = 0;
+    // Attached while a step runs, to be taken in once it is over.
+    std::vector<Component*> enlisted_;
+    struct Alarm {
+        double due;
+        Handle<Component> component;
+    };
+    // A heap, earliest first; an alarm its component no longer waits for
+    // does nothing when it rings.
+    std::vector<Alarm> alarms_;
+    double nextAlarm_ = std::numeric_limits<double>::infinity();
     bool destroyedPending_ = false;
     // Moves on whenever an object's activeInHierarchy() may have changed;
     // every object reads and moves it.
@@ -205,6 +248,8 @@ class Engine {
     mutable std::vector<const Object*> overlayOrder_;
     mutable bool orderStale_ = true;
     std::vector<Handle<Cover>> covers_;
+    std::size_t awakeCovers_ = 0;
+    std::vector<Handle<Component>> backKeyFollowers_;
     std::optional<int> pendingLoad_;
     int currentScreen_ = -1;
     bool backKeyDown_ = false;

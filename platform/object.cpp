@@ -55,7 +55,7 @@ void Object::attach(std::unique_ptr<Component> component, Steps steps) {
         engine_.addCover(static_cast<Cover&>(*component));
     }
     components_.push_back(std::move(component));
-    engine_.enlist(*this, *components_.back(), steps.update, steps.lateUpdate);
+    engine_.enlist(*components_.back(), steps.update, steps.lateUpdate);
 }
 
 void Object::run(Sequence sequence, std::vector<std::weak_ptr<const void>> watched) {

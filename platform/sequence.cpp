@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/game_clock.h"
-
 namespace velora::platform {
 
 bool SequenceSlot::due() const {
@@ -88,10 +86,7 @@ void SequenceRunner::note(const SequenceSlot& slot) {
     watching_ = watching_ || !slot.watched.empty();
 }
 
-void SequenceRunner::resumeDue() {
-    if (!polled_ && !watching_ && clock_.preciseNow() < earliest_) {
-        return;
-    }
+void SequenceRunner::resumeWaiting() {
     // Sequences started during this pass run their first step inside start()
     // and are looked at again next frame.
     const std::size_t count = slots_.size();

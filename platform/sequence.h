@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/game_clock.h"
+
 namespace velora::platform {
 
-class GameClock;
 struct SequenceSlot;
 
 // A timed sequence: a coroutine that runs in steps on the main loop. Between
@@ -96,10 +97,16 @@ class SequenceRunner {
     std::shared_ptr<SequenceSlot> start(Sequence sequence,
                                         std::vector<std::weak_ptr<const void>> watched);
     // Resumes every sequence that was waiting when the call began and is due.
-    void resumeDue();
+    // Asked every frame, and most frames have nothing due.
+    void resumeDue() {
+        if (polled_ || watching_ || clock_.preciseNow() >= earliest_) {
+            resumeWaiting();
+        }
+    }
     std::size_t running() const;
 
   private:
+    void resumeWaiting();
     void step(SequenceSlot& slot);
     // Takes a suspended sequence's wait into what the next pass must look at.
     void note(const SequenceSlot& slot);

@@ -33,6 +33,19 @@ std::string interstitialStatus(const AdOverlay& shown) {
 
 AdOverlayPanel::AdOverlayPanel(platform::ads::AdDisplay& display) : display_(display) {}
 
+AdOverlayPanel::~AdOverlayPanel() {
+    if (watching_) {
+        display_.watchShowing(nullptr);
+    }
+}
+
+void AdOverlayPanel::start() {
+    // Not before: a copy the menu builds again is destroyed before it
+    // starts, and the panel that stays keeps the display's word.
+    display_.watchShowing([this] { wake(); });
+    watching_ = true;
+}
+
 bool AdOverlayPanel::covering() const {
     return display_.showing() != AdShowing::Nothing;
 }
@@ -47,6 +60,7 @@ void AdOverlayPanel::lateUpdate() {
     if (lastShowing_ == AdShowing::Nothing && display_.showing() == AdShowing::Nothing) {
         // What show() does with nothing showing before or now.
         panel->setActive(false);
+        sleep();
         return;
     }
     show(display_.overlay());

@@ -25,10 +25,13 @@ namespace velora::shell {
 //
 // Sits on an object that stays active, the advertising manager's, with the
 // panel below it, so that it lives and goes with the manager. The display
-// must outlive it.
+// must outlive it, and the game shows and closes advertisements on its main
+// loop: while nothing shows, the panel sleeps until the display says
+// something does.
 class AdOverlayPanel final : public platform::Cover {
   public:
     explicit AdOverlayPanel(platform::ads::AdDisplay& display);
+    ~AdOverlayPanel() override;
 
     // Set by the screen data; all of them lie inside `panel`.
     platform::Panel* panel = nullptr;
@@ -46,6 +49,7 @@ class AdOverlayPanel final : public platform::Cover {
     platform::Button* close = nullptr;
 
     bool covering() const override;
+    void start() override;
     void update() override;
     void lateUpdate() override;
 
@@ -60,6 +64,7 @@ class AdOverlayPanel final : public platform::Cover {
     // The longest time left seen in this show: the length of the countdown.
     double countdownLength_ = 0;
     platform::ads::AdShowing lastShowing_ = platform::ads::AdShowing::Nothing;
+    bool watching_ = false;
 };
 
 }  // namespace velora::shell

@@ -5,10 +5,15 @@
 
 namespace velora::shell {
 
+void geri::awake() {
+    engine().wakeOnBackKey(*this);
+}
+
 void geri::update() {
     if (engine().backKeyDown()) {
         engine().requestLoad(scene::kMenuScreen);
     }
+    sleep();
 }
 
 }  // namespace velora::shell

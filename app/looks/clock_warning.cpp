@@ -4,6 +4,7 @@
 
 #include "app/looks/motion.h"
 #include "game/oyun.h"
+#include "platform/engine.h"
 #include "platform/widgets.h"
 
 namespace velora::app::looks {
@@ -13,23 +14,34 @@ namespace {
 constexpr float kWarningFrom = 12;
 // Steps of the pulse per second: a text is drawn afresh for each.
 constexpr float kPulseSteps = 12;
+// How much sooner than the clock says it wakes to look again: the game's
+// clock is single precision, its own double.
+constexpr double kWakeEarly = 0.05;
 
 }  // namespace
 
-ClockWarning::ClockWarning(const game::oyun& game, platform::TextLabel& seconds,
-                           platform::FillImage& bar, platform::Color warning)
+ClockWarning::ClockWarning(const game::oyun& game, const platform::TextLabel& question,
+                           platform::TextLabel& seconds, platform::FillImage& bar,
+                           platform::Color warning)
     : game_(game),
       seconds_(seconds),
       bar_(bar),
       warning_(warning),
       secondsColour_(seconds.color()),
-      barColour_(bar.color()) {}
+      barColour_(bar.color()) {
+    // The frame a question opens in is looked at, as every frame was.
+    question.wakeOnChange(*this);
+}
 
 void ClockWarning::lateUpdate() {
     const float timer = game_.clockSeconds();
     if (!game_.started() || timer < kWarningFrom) {
         seconds_.setColor(secondsColour_);
         bar_.setColor(barColour_);
+        // The clock runs on from here: a question open now gets there in what
+        // is left of its first seconds, one yet to open no sooner than that.
+        const float into = game_.started() ? timer : 0;
+        sleepUntil(engine().clock().preciseNow() + (kWarningFrom - into) - kWakeEarly);
         return;
     }
     const float intoSecond = timer - std::floor(timer);

@@ -19,11 +19,12 @@ namespace velora::app::looks {
 // the bar takes the warning colour and the seconds pulse from it towards
 // their own colour once a second, with each tick. It reads the controller's
 // clock and changes only colours, none of the texts or fills the controller
-// writes.
+// writes. Until the warning may begin it sleeps: until the clock gets there,
+// or until a new question shows in `question`.
 class ClockWarning final : public platform::Component {
   public:
-    ClockWarning(const game::oyun& game, platform::TextLabel& seconds, platform::FillImage& bar,
-                 platform::Color warning);
+    ClockWarning(const game::oyun& game, const platform::TextLabel& question,
+                 platform::TextLabel& seconds, platform::FillImage& bar, platform::Color warning);
 
     void lateUpdate() override;
 

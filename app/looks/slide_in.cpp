@@ -7,10 +7,10 @@
 namespace velora::app::looks {
 namespace {
 
-void collect(platform::Object& object, std::size_t group, auto& placed) {
-    placed.push_back({&object, object.rect, group});
+void collect(platform::Object& object, auto& placed) {
+    placed.push_back({&object, object.rect});
     for (platform::Object* child : object.children()) {
-        collect(*child, group, placed);
+        collect(*child, placed);
     }
 }
 
@@ -20,10 +20,12 @@ SlideIn::SlideIn(const platform::TextLabel& trigger,
                  const std::vector<std::vector<platform::Object*>>& groups, Timing timing)
     : trigger_(trigger), timing_(timing) {
     trigger.wakeOnChange(*this);
-    for (std::size_t group = 0; group < groups.size(); ++group) {
-        for (platform::Object* object : groups[group]) {
-            collect(*object, group, placed_);
+    for (const auto& group : groups) {
+        const std::size_t first = placed_.size();
+        for (platform::Object* object : group) {
+            collect(*object, placed_);
         }
+        groups_.push_back({first, placed_.size()});
     }
 }
 
@@ -40,6 +42,9 @@ void SlideIn::lateUpdate() {
             shownText_ = trigger_.text();
             startedAt_ = now;
             placedAt_ = -1;
+            for (Group& group : groups_) {
+                group.placedAlong = -1;
+            }
         }
     }
     if (startedAt_ < 0) {
@@ -54,17 +59,22 @@ void SlideIn::lateUpdate() {
     }
     placedAt_ = now;
     bool moving = false;
-    // A group's objects are next to each other and move as one.
-    std::size_t group = placed_.empty() ? 0 : placed_.front().group + 1;
-    float along = 0;
-    for (const Placed& placed : placed_) {
-        if (placed.group != group) {
-            group = placed.group;
-            const double delay = timing_.stagger * static_cast<double>(group);
-            along = easeOut(progress(now - startedAt_ - delay, timing_.seconds));
-            moving = moving || along < 1;
+    for (std::size_t index = 0; index < groups_.size(); ++index) {
+        Group& group = groups_[index];
+        if (group.first == group.last) {
+            continue;
         }
-        placed.object->rect.x = placed.rect.x + timing_.distance * (1 - along);
+        const double delay = timing_.stagger * static_cast<double>(index);
+        const float along = easeOut(progress(now - startedAt_ - delay, timing_.seconds));
+        moving = moving || along < 1;
+        // A group yet to start, or one that has arrived, stays where it is.
+        if (along == group.placedAlong) {
+            continue;
+        }
+        group.placedAlong = along;
+        for (std::size_t i = group.first; i < group.last; ++i) {
+            placed_[i].object->rect.x = placed_[i].rect.x + timing_.distance * (1 - along);
+        }
     }
     if (!moving) {
         startedAt_ = -1;

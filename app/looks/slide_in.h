@@ -38,11 +38,18 @@ class SlideIn final : public platform::Component {
     struct Placed {
         platform::Object* object;
         platform::Rect rect;
-        std::size_t group;
+    };
+    // A group's objects lie side by side in placed_, from first to last.
+    struct Group {
+        std::size_t first;
+        std::size_t last;
+        // How far along the last frame placed them; below 0 before the first.
+        float placedAlong = -1;
     };
 
     const platform::TextLabel& trigger_;
     std::vector<Placed> placed_;
+    std::vector<Group> groups_;
     Timing timing_;
     std::string shownText_;
     // The trigger's revision when its text was last compared.

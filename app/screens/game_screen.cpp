@@ -177,7 +177,7 @@ void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
                            platform::kBlack, {.size = 30, .bold = true});
 
     buildAnswers(engine, canvas, game);
-    canvas.add<looks::ClockWarning>(game, *game.timerText, *game.pbar, theme::kWarning);
+    canvas.add<looks::ClockWarning>(game, *game.soru, *game.timerText, *game.pbar, theme::kWarning);
     // The score counts up in a label of its own; puanText keeps what the
     // game writes.
     platform::TextLabel& shownScore =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace velora::platform::ads {
@@ -39,6 +40,10 @@ class AdDisplay {
     // Whether a rewarded video is loaded, so the control that asks for one
     // can look ready or not.
     virtual bool videoReady() const = 0;
+    // Calls `watcher` each time an advertisement starts or stops showing,
+    // on the thread that showed or closed it, after the change; one watcher
+    // at a time, and null for none. What shows needs no asking meanwhile.
+    virtual void watchShowing(std::function<void()> watcher) = 0;
 };
 
 }  // namespace velora::platform::ads

@@ -134,6 +134,7 @@ bool LocalAdNetwork::show(int kind) {
         });
     }
     settle(lock);
+    tellShowingChanged(lock);
     return true;
 }
 
@@ -169,6 +170,9 @@ bool LocalAdNetwork::pressClose() {
     std::unique_lock lock(mutex_);
     const bool closed = closeShowing(Closing::IfOffered);
     settle(lock);
+    if (closed) {
+        tellShowingChanged(lock);
+    }
     return closed;
 }
 
@@ -185,6 +189,19 @@ bool LocalAdNetwork::pressOverlay() {
 bool LocalAdNetwork::videoReady() const {
     std::lock_guard lock(mutex_);
     return rewarded_.state == LoadState::Ready;
+}
+
+void LocalAdNetwork::watchShowing(std::function<void()> watcher) {
+    std::lock_guard lock(mutex_);
+    showingWatcher_ = std::move(watcher);
+}
+
+void LocalAdNetwork::tellShowingChanged(std::unique_lock<std::mutex>& lock) {
+    const std::function<void()> watcher = showingWatcher_;
+    lock.unlock();
+    if (watcher) {
+        watcher();
+    }
 }
 
 // --- steering ---
@@ -224,6 +241,9 @@ bool LocalAdNetwork::finish() {
     endVideo();
     const bool closed = closeShowing(Closing::Always);
     settle(lock);
+    if (closed) {
+        tellShowingChanged(lock);
+    }
     return closed;
 }
 
@@ -231,6 +251,9 @@ bool LocalAdNetwork::closeEarly() {
     std::unique_lock lock(mutex_);
     const bool closed = closeShowing(Closing::Always);
     settle(lock);
+    if (closed) {
+        tellShowingChanged(lock);
+    }
     return closed;
 }
 

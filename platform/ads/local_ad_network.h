@@ -105,6 +105,7 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     bool pressClose() override;
     bool pressOverlay() override;
     bool videoReady() const override;
+    void watchShowing(std::function<void()> watcher) override;
 
     // --- steering, for scenario scripts and tests ---
     // Every load that completes from now on fills (true) or fails (false).
@@ -177,6 +178,8 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     // Waits until the network's thread has raised what is due now; without
     // a thread, raises it.
     void settle(std::unique_lock<std::mutex>& lock);
+    // Tells the watcher that what shows changed, with the lock released.
+    void tellShowingChanged(std::unique_lock<std::mutex>& lock);
     // The same from outside the lock; kept out of line, so that advance()
     // stays a few instructions in the frames where nothing falls due.
     [[gnu::noinline]] void settleNow();
@@ -218,6 +221,7 @@ class LocalAdNetwork final : public AdSdk, public AdDisplay {
     // Written with mutex_ held; read without it where nothing shows, as in
     // most frames, to answer overlay() at once.
     std::atomic<AdShowing> showing_ = AdShowing::Nothing;
+    std::function<void()> showingWatcher_;
     std::uint64_t showId_ = 0;
     double shownAt_ = 0;
     bool rewardEarned_ = false;

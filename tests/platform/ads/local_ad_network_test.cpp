@@ -430,6 +430,36 @@ TEST(LocalAdNetwork, ARemovedListenerHearsNothingAndAnotherListenerStays) {
     EXPECT_EQ(n.recorder.take(), Events{"interstitial shown"});
 }
 
+// The watcher hears of every start and end of a show, and of nothing else,
+// with the network's state already changed and its lock free to take.
+TEST(LocalAdNetwork, TellsItsWatcherEachTimeAnAdvertisementStartsOrStopsShowing) {
+    Network n;
+    n.loadBoth();
+    std::vector<AdShowing> told;
+    n.ads.watchShowing([&] { told.push_back(n.ads.overlay().showing); });
+
+    ASSERT_TRUE(n.ads.show(kInterstitial));
+    n.ads.pressOverlay();
+    EXPECT_FALSE(n.ads.pressClose()) << "its close control is not offered yet";
+    n.ads.advance(3);
+    EXPECT_TRUE(n.ads.pressClose());
+    EXPECT_FALSE(n.ads.show(kInterstitial)) << "the next one is still loading";
+    ASSERT_TRUE(n.ads.show(kRewardedVideo));
+    EXPECT_TRUE(n.ads.playToEnd());
+    EXPECT_TRUE(n.ads.finish());
+    n.ads.advance(2);
+    ASSERT_TRUE(n.ads.show(kInterstitial));
+    EXPECT_TRUE(n.ads.closeEarly());
+    EXPECT_EQ(told, (std::vector<AdShowing>{AdShowing::Interstitial, AdShowing::Nothing,
+                                            AdShowing::RewardedVideo, AdShowing::Nothing,
+                                            AdShowing::Interstitial, AdShowing::Nothing}));
+
+    n.ads.watchShowing(nullptr);
+    n.ads.advance(2);
+    ASSERT_TRUE(n.ads.show(kInterstitial));
+    EXPECT_EQ(told.size(), 6u) << "a watcher let go hears nothing";
+}
+
 // A listener may call the network from inside an event, on its thread.
 TEST(LocalAdNetwork, AListenerCanShowFromInsideAnEvent) {
     struct ShowsWhenLoaded final : RewardedVideoListener {
