@@ -6,33 +6,6 @@
 
 namespace velora::platform {
 
-// A shared library opened by name when first needed rather than linked, so
-// that starting the game does not load it; kept open for good, as what it
-// hands out may live to the end. Null, with the loader's reason, when it is
-// not installed.
-inline void* openLibrary(const char* library, std::string& error) {
-    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = dlerror();
-        error = why != nullptr ? why : std::string("cannot load ") + library;
-    }
-    return handle;
-}
-
-// Sets `function` to the library's symbol `name`; false, with a reason
-// naming both, when the library has none.
-template <typename Function>
-bool findSymbol(void* handle, const char* library, const char* name, Function& function,
-                std::string& error) {
-    void* symbol = dlsym(handle, name);
-    if (symbol == nullptr) {
-        error = std::string(library) + " has no " + name;
-        return false;
-    }
-    function = reinterpret_cast<Function>(symbol);
-    return true;
-}
-
 // A library's functions gathered once: `ready` when every one was found and
 // the library started, else `error` says why not.
 template <typename Functions>
@@ -57,9 +30,17 @@ class SymbolFinder {
     SymbolFinder(void* handle, const char* library, std::string& error)
         : handle_(handle), library_(library), error_(error) {}
 
+    // Sets `function` to the library's symbol `name`; false, with a reason
+    // naming both, when the library has none.
     template <typename Function>
     bool operator()(const char* name, Function& function) {
-        return findSymbol(handle_, library_, name, function, error_);
+        void* symbol = dlsym(handle_, name);
+        if (symbol == nullptr) {
+            error_ = std::string(library_) + " has no " + name;
+            return false;
+        }
+        function = reinterpret_cast<Function>(symbol);
+        return true;
     }
 
   private:
@@ -67,5 +48,24 @@ class SymbolFinder {
     const char* library_;
     std::string& error_;
 };
+
+// A shared library opened by name when first needed rather than linked, so
+// that starting the game does not load it, and kept open for good, as what
+// it hands out may live to the end. `bind(find, functions)` fills in the
+// functions through the finder and says whether all were found; the result
+// is not ready, with the loader's reason, when the library is not installed.
+template <typename Functions, typename Bind>
+LoadedLibrary<Functions> loadLibrary(const char* library, Bind bind) {
+    LoadedLibrary<Functions> loaded;
+    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = dlerror();
+        loaded.error = why != nullptr ? why : std::string("cannot load ") + library;
+        return loaded;
+    }
+    SymbolFinder find(handle, library, loaded.error);
+    loaded.ready = bind(find, loaded.functions);
+    return loaded;
+}
 
 }  // namespace velora::platform

@@ -22,26 +22,20 @@ struct FontconfigLibrary {
 
 constexpr const char* kLibrary = "libfontconfig.so.1";
 
-using Loaded = LoadedLibrary<FontconfigLibrary>;
-
-Loaded load() {
-    Loaded loaded;
-    // Kept open for good: the paths it hands out are copied, but its
-    // configuration stays loaded once started.
-    void* handle = openLibrary(kLibrary, loaded.error);
-    if (handle == nullptr) {
-        return loaded;
-    }
-    FontconfigLibrary& l = loaded.functions;
-    SymbolFinder find(handle, kLibrary, loaded.error);
-    loaded.ready = find("FcInit", l.init) && find("FcNameParse", l.nameParse) &&
+// Kept open for good: the paths it hands out are copied, but its
+// configuration stays loaded once started.
+LoadedLibrary<FontconfigLibrary> load() {
+    LoadedLibrary<FontconfigLibrary> loaded =
+        loadLibrary<FontconfigLibrary>(kLibrary, [](SymbolFinder& find, FontconfigLibrary& l) {
+            return find("FcInit", l.init) && find("FcNameParse", l.nameParse) &&
                    find("FcPatternAddString", l.patternAddString) &&
                    find("FcConfigSubstitute", l.configSubstitute) &&
                    find("FcDefaultSubstitute", l.defaultSubstitute) &&
                    find("FcFontMatch", l.fontMatch) &&
                    find("FcPatternGetString", l.patternGetString) &&
                    find("FcPatternDestroy", l.patternDestroy);
-    if (loaded.ready && l.init() == FcFalse) {
+        });
+    if (loaded.ready && loaded.functions.init() == FcFalse) {
         loaded.ready = false;
         loaded.error = "fontconfig could not start";
     }
@@ -73,7 +67,7 @@ std::string matchFont(const FontconfigLibrary& fc, const char* pattern) {
 
 // The library, or null with the reason when it cannot be loaded or started.
 const FontconfigLibrary* fontconfigLibrary(std::string& error) {
-    static const Loaded loaded = load();
+    static const LoadedLibrary<FontconfigLibrary> loaded = load();
     return loaded.get(error);
 }
 

@@ -13,8 +13,7 @@ using WidePixelBytes = std::uint16_t __attribute__((vector_size(32)));
 constexpr int kPixelsAtATime = 4;
 
 // x / 255 for any x up to 255 * 255, without a division.
-template <typename Value>
-Value div255(Value x) {
+std::uint32_t div255(std::uint32_t x) {
     return (x + 1 + (x >> 8)) >> 8;
 }
 
