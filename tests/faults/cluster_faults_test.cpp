@@ -12,13 +12,17 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,17 +49,29 @@ constexpr int kInstances = 3;
 const std::string kHost = "127.0.0.1";
 
 // A port nothing listens on now; the instances keep theirs across a restart,
-// so the balancer's list of them stays right.
+// so the balancer's list of them stays right. Taken below the range the
+// system hands out for connections and for port 0: a port found free there
+// may be some other test's the moment it is let go, before a child binds it.
 int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    int firstEphemeral = 32768;
+    range >> firstEphemeral;
+    const int lowest = 10000;
+    std::random_device seed;
+    std::mt19937 pick(seed());
+    std::uniform_int_distribution<int> port(lowest, std::max(lowest + 1, firstEphemeral) - 1);
+    while (true) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port(pick)));
+        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (bound) {
+            return ntohs(address.sin_port);
+        }
+    }
 }
 
 // HAProxy's view of an instance: "UP", "DOWN", ... from "show stat".
