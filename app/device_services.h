@@ -7,9 +7,9 @@
 namespace velora::app {
 
 // The parts of a host that reach the device: on the desktop its files,
-// libcurl, its link handler and no vibration (desktop_services.cpp); in the
+// libcurl, its link handler and no vibration (desktop/desktop_services.cpp); in the
 // browser its storage, fetch, new tabs and the vibration call
-// (browser_services.cpp). A build compiles one of the two files; a kind of
+// (browser/browser_services.cpp). A build compiles one of the two files; a kind of
 // the other build is refused with a log line and gets the stand-in that
 // runs anywhere (a memory store, an offline client, logged links, no
 // vibration).

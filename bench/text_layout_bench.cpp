@@ -7,14 +7,14 @@
 
 #include "bench/instruction_count.h"
 #include "game/question_bank.h"
+#include "platform/present/text_layout.h"
 #include "platform/sdl/font_library.h"
-#include "platform/sdl/text_layout.h"
 
 namespace {
 
-using velora::platform::sdl::FitOptions;
+using velora::platform::present::FitOptions;
+using velora::platform::present::TextMeasure;
 using velora::platform::sdl::FontLibrary;
-using velora::platform::sdl::TextMeasure;
 
 // The game's font, counting what layout asks it to measure.
 class CountingMeasure final : public TextMeasure {
@@ -75,7 +75,7 @@ void fitEachTime(benchmark::State& state, const std::string& figure, std::string
     }
     CountingMeasure measure(*fonts);
     velora::bench::countedLoop(state, figure, [&] {
-        benchmark::DoNotOptimize(velora::platform::sdl::fitText(
+        benchmark::DoNotOptimize(velora::platform::present::fitText(
             text, box.width, box.height, box.pixelSize, box.options, measure));
     });
     const double laidOut =

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "quiz-server/access_log_line.h"
-#include "quiz-server/basic_auth.h"
+#include "quiz-server/http/basic_auth.h"
+#include "quiz-server/log/access_log_line.h"
 
 namespace {
 

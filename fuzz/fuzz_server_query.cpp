@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "protocol/query_escape.h"
-#include "quiz-server/query_text.h"
+#include "quiz-server/http/query_text.h"
 #include "text/utf8.h"
 
 namespace {

@@ -8,16 +8,16 @@
 #include <fstream>
 #include <memory>
 
-#include "quiz-server/access_log.h"
-#include "quiz-server/data_dir.h"
-#include "quiz-server/init_command.h"
-#include "quiz-server/maintainer_commands.h"
-#include "quiz-server/migrate_command.h"
+#include "quiz-server/commands/init_command.h"
+#include "quiz-server/commands/migrate_command.h"
+#include "quiz-server/commands/password_command.h"
+#include "quiz-server/log/access_log.h"
 #include "quiz-server/options.h"
-#include "quiz-server/password_command.h"
 #include "quiz-server/quiz_server.h"
 #include "quiz-server/serve_signals.h"
-#include "quiz-server/storage_location.h"
+#include "quiz-server/storage/data_dir.h"
+#include "quiz-server/storage/maintainer_reports.h"
+#include "quiz-server/storage/storage_location.h"
 
 namespace qs = velora::quiz_server;
 

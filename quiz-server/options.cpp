@@ -7,9 +7,9 @@
 #include <span>
 #include <thread>
 
-#include "quiz-server/client_address.h"
 #include "quiz-server/config_file.h"
-#include "quiz-server/text_checks.h"
+#include "quiz-server/http/client_address.h"
+#include "quiz-server/routes/text_checks.h"
 #include "text/file_text.h"
 
 namespace velora::quiz_server {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "protocol/endpoints.h"
-#include "quiz-server/access_log.h"
+#include "quiz-server/log/access_log.h"
 #include "quiz-server/quiz_server.h"
-#include "quiz-server/storage_location.h"
-#include "quiz-server/web_site.h"
+#include "quiz-server/site/web_site.h"
+#include "quiz-server/storage/storage_location.h"
 
 namespace velora::quiz_server {
 

@@ -8,12 +8,12 @@
 #include <variant>
 
 #include "protocol/endpoints.h"
-#include "quiz-server/moderation_routes.h"
-#include "quiz-server/reply.h"
-#include "quiz-server/request_methods.h"
-#include "quiz-server/score_routes.h"
-#include "quiz-server/suggestion_routes.h"
-#include "quiz-server/text_checks.h"
+#include "quiz-server/http/reply.h"
+#include "quiz-server/routes/moderation_routes.h"
+#include "quiz-server/routes/request_methods.h"
+#include "quiz-server/routes/score_routes.h"
+#include "quiz-server/routes/suggestion_routes.h"
+#include "quiz-server/routes/text_checks.h"
 
 namespace velora::quiz_server {
 namespace {

@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "quiz-server/access_log.h"
-#include "quiz-server/http_engine.h"
-#include "quiz-server/route_context.h"
-#include "quiz-server/server_limits.h"
-#include "quiz-server/site_routes.h"
-#include "quiz-server/static_files.h"
-#include "quiz-server/storage.h"
+#include "quiz-server/http/http_engine.h"
+#include "quiz-server/http/server_limits.h"
+#include "quiz-server/log/access_log.h"
+#include "quiz-server/routes/route_context.h"
+#include "quiz-server/routes/site_routes.h"
+#include "quiz-server/site/static_files.h"
+#include "quiz-server/storage/storage.h"
 
 namespace velora::quiz_server {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/sdl/text_layout.h"
+#include "platform/present/text_layout.h"
 
 namespace velora::platform::sdl {
 
@@ -19,6 +19,6 @@ struct CaretSpot {
 // out alone, so a caret inside a word that the whole text moves to the next
 // line stays at the end of the line before.
 CaretSpot wrappedCaret(std::string_view text, std::size_t caret, int boxWidth, int pixelSize,
-                       bool bold, TextMeasure& measure);
+                       bool bold, present::TextMeasure& measure);
 
 }  // namespace velora::platform::sdl

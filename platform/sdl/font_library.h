@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/present/text_layout.h"
 #include "platform/sdl/mapped_file.h"
-#include "platform/sdl/text_layout.h"
 
 namespace velora::platform::sdl {
 
@@ -20,7 +20,7 @@ namespace velora::platform::sdl {
 // package installs them or else found through fontconfig, and opened with
 // SDL_ttf at whatever pixel sizes are asked for.
 // Needs TTF_Init; the fonts close with the library.
-class FontLibrary final : public TextMeasure {
+class FontLibrary final : public present::TextMeasure {
   public:
     // The letters of Turkish that a font must have for the game to be read.
     static constexpr const char* kTurkishLetters = "çğıöşüÇĞİÖŞÜ";

@@ -68,7 +68,7 @@ void InputRouter::handle(const SDL_Event& event, const Engine& engine) {
             break;
         case SDL_MOUSEWHEEL:
             scroll(engine, -static_cast<float>(event.wheel.y) * kWheelStep,
-                   ScrollTarget::UnderPointer);
+                   present::ScrollTarget::UnderPointer);
             break;
         case SDL_FINGERDOWN:
             // One finger at a time, as a phone's buttons take one touch.
@@ -82,7 +82,7 @@ void InputRouter::handle(const SDL_Event& event, const Engine& engine) {
             break;
         case SDL_FINGERMOTION:
             // A finger dragged over a list moves it along.
-            scroll(engine, -event.tfinger.dy * kCanvasHeight, ScrollTarget::UnderPointer);
+            scroll(engine, -event.tfinger.dy * kCanvasHeight, present::ScrollTarget::UnderPointer);
             if (fingerDown_ && event.tfinger.fingerId == finger_) {
                 x_ = event.tfinger.x * kCanvasWidth;
                 y_ = event.tfinger.y * kCanvasHeight;
@@ -107,7 +107,7 @@ void InputRouter::handle(const SDL_Event& event, const Engine& engine) {
         case SDL_TEXTINPUT:
             if (const TextInput* field = typingField(engine)) {
                 syncWithField(*field);
-                edit(typeInto(editing_, event.text.text, field->maxLength()));
+                edit(present::typeInto(editing_, event.text.text, field->maxLength()));
             }
             break;
         default:
@@ -142,16 +142,16 @@ FocusState InputRouter::focus() const {
 void InputRouter::pointerDown(const Engine& engine, float x, float y) {
     x_ = x;
     y_ = y;
-    const Hit hit = hitTest(engine, x, y);
+    const present::Hit hit = present::hitTest(engine, x, y);
     heldKind_ = hit.kind;
     held_.reset();
     focusedButton_.reset();
-    if (hit.kind == HitKind::Button) {
+    if (hit.kind == present::HitKind::Button) {
         held_ = hit.object->get<Button>();
-    } else if (hit.kind == HitKind::Field) {
+    } else if (hit.kind == present::HitKind::Field) {
         held_ = hit.object->get<TextInput>();
     }
-    if (hit.kind != HitKind::Field) {
+    if (hit.kind != present::HitKind::Field) {
         blur();
     }
 }
@@ -159,15 +159,15 @@ void InputRouter::pointerDown(const Engine& engine, float x, float y) {
 void InputRouter::pointerUp(const Engine& engine, float x, float y) {
     x_ = x;
     y_ = y;
-    const Hit released = hitTest(engine, x, y);
+    const present::Hit released = present::hitTest(engine, x, y);
     Widget* held = held_.get();
     const bool same = held != nullptr && released.object == &held->object();
-    if (same && heldKind_ == HitKind::Button) {
+    if (same && heldKind_ == present::HitKind::Button) {
         pending_.presses.push_back(&held->object());
-    } else if (same && heldKind_ == HitKind::Field) {
+    } else if (same && heldKind_ == present::HitKind::Field) {
         focusOn(held->object().get<TextInput>());
     }
-    heldKind_ = HitKind::Nothing;
+    heldKind_ = present::HitKind::Nothing;
     held_.reset();
 }
 
@@ -181,7 +181,8 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& key, const Engine& engine) {
         return;
     }
     if (code == SDLK_PAGEDOWN || code == SDLK_PAGEUP) {
-        scroll(engine, code == SDLK_PAGEDOWN ? kPageStep : -kPageStep, ScrollTarget::FirstOnScreen);
+        scroll(engine, code == SDLK_PAGEDOWN ? kPageStep : -kPageStep,
+               present::ScrollTarget::FirstOnScreen);
         return;
     }
     if (code == SDLK_TAB) {
@@ -206,18 +207,21 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& key, const Engine& engine) {
         syncWithField(*field);
         if (pastes(key.keysym)) {
             if (char* clipboard = SDL_GetClipboardText()) {
-                edit(typeInto(editing_, clipboard, field->maxLength()));
+                edit(present::typeInto(editing_, clipboard, field->maxLength()));
                 SDL_free(clipboard);
             }
             return;
         }
-        const std::pair<SDL_Keycode, FieldKey> editing[] = {
-            {SDLK_BACKSPACE, FieldKey::Backspace}, {SDLK_DELETE, FieldKey::Delete},
-            {SDLK_LEFT, FieldKey::Left},           {SDLK_RIGHT, FieldKey::Right},
-            {SDLK_HOME, FieldKey::Home},           {SDLK_END, FieldKey::End}};
+        const std::pair<SDL_Keycode, present::FieldKey> editing[] = {
+            {SDLK_BACKSPACE, present::FieldKey::Backspace},
+            {SDLK_DELETE, present::FieldKey::Delete},
+            {SDLK_LEFT, present::FieldKey::Left},
+            {SDLK_RIGHT, present::FieldKey::Right},
+            {SDLK_HOME, present::FieldKey::Home},
+            {SDLK_END, present::FieldKey::End}};
         for (const auto& [sym, fieldKey] : editing) {
             if (code == sym) {
-                edit(pressKey(editing_, fieldKey));
+                edit(present::pressKey(editing_, fieldKey));
                 return;
             }
         }
@@ -228,7 +232,7 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& key, const Engine& engine) {
     if (key.repeat != 0) {
         return;
     }
-    const bool overlay = overlayShows(engine);
+    const bool overlay = present::overlayShows(engine);
     for (const auto& [bound, names] : bindings_) {
         if (bound != code) {
             continue;
@@ -236,7 +240,7 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& key, const Engine& engine) {
         for (const std::string& name : names) {
             Button* button = engine.findActive<Button>(name);
             if (button != nullptr && button->interactable() &&
-                reachable(button->object(), overlay)) {
+                present::reachable(button->object(), overlay)) {
                 pending_.presses.push_back(&button->object());
                 return;
             }
@@ -244,14 +248,15 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& key, const Engine& engine) {
     }
 }
 
-void InputRouter::scroll(const Engine& engine, float dy, ScrollTarget target) {
-    if (const Object* viewObject = scrollTarget(engine, x_, y_, target)) {
-        queueScroll(pending_, *viewObject, scene_.contentHeight(viewObject->get<ScrollView>()), dy);
+void InputRouter::scroll(const Engine& engine, float dy, present::ScrollTarget target) {
+    if (const Object* viewObject = present::scrollTarget(engine, x_, y_, target)) {
+        present::queueScroll(pending_, *viewObject,
+                             scene_.contentHeight(viewObject->get<ScrollView>()), dy);
     }
 }
 
 void InputRouter::focusNext(const Engine& engine, int direction) {
-    const bool overlay = overlayShows(engine);
+    const bool overlay = present::overlayShows(engine);
     // Each control is a field that takes typing or a button that takes a
     // press; the focused button counts even if it no longer does, so the
     // focus moves on from where it was.
@@ -263,7 +268,7 @@ void InputRouter::focusNext(const Engine& engine, int direction) {
     }
     std::vector<const Object*> controls;
     for (const Object* object : engine.objects()) {
-        if (!object->activeInHierarchy() || !reachable(*object, overlay)) {
+        if (!object->activeInHierarchy() || !present::reachable(*object, overlay)) {
             continue;
         }
         const auto* field = object->get<TextInput>();
@@ -295,7 +300,7 @@ Button* InputRouter::liveButton(const Engine& engine) const {
     Button* button = focusedButton_.get();
     const bool live = button != nullptr && button->interactable() &&
                       button->object().activeInHierarchy() &&
-                      reachable(button->object(), overlayShows(engine));
+                      present::reachable(button->object(), present::overlayShows(engine));
     return live ? button : nullptr;
 }
 
@@ -344,7 +349,9 @@ TextInput* InputRouter::liveField() {
 
 TextInput* InputRouter::typingField(const Engine& engine) {
     TextInput* field = liveField();
-    return field != nullptr && reachable(field->object(), overlayShows(engine)) ? field : nullptr;
+    return field != nullptr && present::reachable(field->object(), present::overlayShows(engine))
+               ? field
+               : nullptr;
 }
 
 void InputRouter::syncWithField(const TextInput& field) {
@@ -366,7 +373,7 @@ std::string InputRouter::textOf(const TextInput& field) const {
     return field.text();
 }
 
-void InputRouter::edit(FieldText edited) {
+void InputRouter::edit(present::FieldText edited) {
     if (edited.text != editing_.text) {
         edited_ = true;
     }

@@ -7,8 +7,8 @@
 
 #include "platform/engine.h"
 #include "platform/handle.h"
-#include "platform/sdl/field_editing.h"
-#include "platform/sdl/hit_test.h"
+#include "platform/present/field_editing.h"
+#include "platform/present/hit_test.h"
 #include "platform/sdl/key_binding.h"
 #include "platform/sdl/scene_renderer.h"
 
@@ -52,7 +52,7 @@ class InputRouter {
     void pointerUp(const Engine& engine, float x, float y);
     void keyDown(const SDL_KeyboardEvent& key, const Engine& engine);
     // Moves a list by dy canvas pixels, within what its content allows.
-    void scroll(const Engine& engine, float dy, ScrollTarget target);
+    void scroll(const Engine& engine, float dy, present::ScrollTarget target);
     // Tab and Shift+Tab, the arrows: the next or previous control, in the
     // order the screen made them, round to the first again.
     void focusNext(const Engine& engine, int direction);
@@ -71,7 +71,7 @@ class InputRouter {
     void syncWithField(const TextInput& field);
     // The field's text once this frame's queued edits are applied.
     std::string textOf(const TextInput& field) const;
-    void edit(FieldText edited);
+    void edit(present::FieldText edited);
 
     std::vector<std::pair<SDL_Keycode, std::vector<std::string>>> bindings_;
     const SceneRenderer& scene_;
@@ -83,14 +83,14 @@ class InputRouter {
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
     // The button or field the press in progress began on.
-    HitKind heldKind_ = HitKind::Nothing;
+    present::HitKind heldKind_ = present::HitKind::Nothing;
     Handle<Widget> held_;
 
     Handle<TextInput> focused_;
     Handle<Button> focusedButton_;
     // SDL's text input runs while a field has the keyboard.
     bool textInputOn_ = false;
-    FieldText editing_;
+    present::FieldText editing_;
     bool edited_ = false;
 };
 

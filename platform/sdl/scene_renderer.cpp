@@ -7,8 +7,8 @@
 #include "platform/canvas.h"
 #include "platform/frame_signature.h"
 #include "platform/look.h"
+#include "platform/present/hit_test.h"
 #include "platform/sdl/field_caret.h"
-#include "platform/sdl/hit_test.h"
 
 namespace velora::platform::sdl {
 namespace {
@@ -73,8 +73,8 @@ void SceneRenderer::walk(const Engine& engine, const PointerState& pointer, cons
     const Object* hovered = nullptr;
     const Object* pressed = nullptr;
     if (pointer.over) {
-        const Hit hit = hitTest(engine, pointer.x, pointer.y);
-        if (hit.kind == HitKind::Button) {
+        const present::Hit hit = present::hitTest(engine, pointer.x, pointer.y);
+        if (hit.kind == present::HitKind::Button) {
             if (!pointer.down) {
                 hovered = hit.object;
             } else if (hit.object == pointer.held) {
@@ -107,7 +107,7 @@ std::uint64_t SceneRenderer::signature(const Engine& engine, const PointerState&
     sig.add(pointer.held);
     if (pointer.over) {
         // Only what the pointer is over shows; where over it does not.
-        const Hit hit = hitTest(engine, pointer.x, pointer.y);
+        const present::Hit hit = present::hitTest(engine, pointer.x, pointer.y);
         sig.add(hit.object);
     }
     sig.add(focus.field);
@@ -125,7 +125,7 @@ void SceneRenderer::drawScrolled(const Object& object, const Object& viewObject,
     if (const auto* label = object.get<TextLabel>(); label != nullptr && !label->text().empty()) {
         const RenderedText& rendered =
             render(*label, {label->text(), object.rect, label->style(), label->color()},
-                   kSmallestPixelSize);
+                   present::kSmallestPixelSize);
         bottom = std::max(bottom, object.rect.y + static_cast<float>(rendered.height) / scale_);
     }
     extents_.reach(view, bottom - clip.y);
@@ -218,10 +218,10 @@ void SceneRenderer::drawField(const TextInput& field, const Rect& rect, const Fo
     const TextRun run{empty ? field.placeholder() : field.text(), box, field.style(),
                       empty ? theme_.placeholderInk : theme_.fieldInk};
     const int pixelSize = static_cast<int>(std::lround(run.style.size * scale_));
-    const RenderedText& rendered =
-        render(field, run,
-               wraps && field.readOnly() ? kSmallestPixelSize
-                                         : std::max(kSmallestPixelSize, pixelSize * 3 / 4));
+    const RenderedText& rendered = render(
+        field, run,
+        wraps && field.readOnly() ? present::kSmallestPixelSize
+                                  : std::max(present::kSmallestPixelSize, pixelSize * 3 / 4));
     SDL_FRect where = place(rendered, box, run.style.align);
     const float lineHeight =
         static_cast<float>(fonts_.lineHeight(rendered.block.pixelSize, run.style.bold)) / scale_;
@@ -332,7 +332,7 @@ void SceneRenderer::paint(DrawStep step) {
 }
 
 void SceneRenderer::text(const Widget& widget, const TextRun& run) {
-    const RenderedText& rendered = render(widget, run, kSmallestPixelSize);
+    const RenderedText& rendered = render(widget, run, present::kSmallestPixelSize);
     if (rendered.texture == nullptr) {
         return;
     }
@@ -365,7 +365,8 @@ const RenderedText& SceneRenderer::render(const Widget& widget, const TextRun& r
                                           int smallestPixelSize) {
     TextSpec look;
     look.boxWidth = toPixels(run.box.w, scale_);
-    look.boxHeight = run.style.shrinkToFit ? toPixels(run.box.h, scale_) : kUnboundedHeight;
+    look.boxHeight =
+        run.style.shrinkToFit ? toPixels(run.box.h, scale_) : present::kUnboundedHeight;
     look.pixelSize = std::max(1, static_cast<int>(std::lround(run.style.size * scale_)));
     look.smallestPixelSize = run.style.shrinkToFit ? smallestPixelSize : look.pixelSize;
     look.wrap = run.style.wrap;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/log.h"
-#include "platform/sdl/audio_clips.h"
+#include "platform/present/audio_clips.h"
 #include "text/file_text.h"
 
 namespace velora::platform::sdl {
@@ -127,8 +127,8 @@ const std::vector<std::uint8_t>& SdlAudio::clip(SoundClip clip) {
     const std::size_t i = clipIndex(clip);
     if (!made_[i]) {
         made_[i] = true;
-        data_[i] = deviceSamples(synthesiseClip(clip, spec_.freq), spec_.freq, spec_.format,
-                                 spec_.channels);
+        data_[i] = deviceSamples(present::synthesiseClip(clip, spec_.freq), spec_.freq,
+                                 spec_.format, spec_.channels);
     }
     return data_[i];
 }

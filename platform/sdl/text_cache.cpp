@@ -77,13 +77,14 @@ RenderedText TextCache::build(std::string_view text, const TextSpec& look) {
     ++builds_;
     RenderedText rendered;
     rendered.build = builds_;
-    rendered.block = fitText(drawablePart(text), look.boxWidth, look.boxHeight, look.pixelSize,
-                             {.bold = look.bold,
-                              .wrap = look.wrap,
-                              .balance = look.align == Align::Center,
-                              .smallestPixelSize = look.smallestPixelSize},
-                             fonts_);
-    const TextBlock& block = rendered.block;
+    rendered.block =
+        present::fitText(present::drawablePart(text), look.boxWidth, look.boxHeight, look.pixelSize,
+                         {.bold = look.bold,
+                          .wrap = look.wrap,
+                          .balance = look.align == Align::Center,
+                          .smallestPixelSize = look.smallestPixelSize},
+                         fonts_);
+    const present::TextBlock& block = rendered.block;
     if (block.width <= 0 || block.height <= 0) {
         return rendered;
     }

@@ -9,8 +9,8 @@
 
 #include "platform/color.h"
 #include "platform/handle.h"
+#include "platform/present/text_layout.h"
 #include "platform/sdl/font_library.h"
-#include "platform/sdl/text_layout.h"
 #include "platform/widgets.h"
 
 namespace velora::platform::sdl {
@@ -20,7 +20,7 @@ struct TextSpec {
     int boxWidth = 0;
     int boxHeight = 0;
     int pixelSize = 0;
-    int smallestPixelSize = kSmallestPixelSize;
+    int smallestPixelSize = present::kSmallestPixelSize;
     bool wrap = true;
     bool bold = false;
     Align align = Align::Center;
@@ -39,7 +39,7 @@ struct RenderedText {
     int height = 0;
     // Pixels the outline adds on each side of the glyphs.
     int rim = 0;
-    TextBlock block;
+    present::TextBlock block;
     // Which build of the cache made it: textures are compared by it.
     std::uint64_t build = 0;
 };

@@ -7,7 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/frame_signature.h"
 #include "platform/look.h"
-#include "platform/sdl/hit_test.h"
+#include "platform/present/hit_test.h"
 #include "platform/web/browser_calls.h"
 
 namespace velora::platform::web {
@@ -16,7 +16,7 @@ namespace {
 using namespace look;
 
 // Sizes of text in the browser's fonts, in device pixels.
-class CanvasMeasure final : public sdl::TextMeasure {
+class CanvasMeasure final : public present::TextMeasure {
   public:
     int width(std::string_view utf8, int pixelSize, bool bold) override {
         return static_cast<int>(
@@ -39,8 +39,8 @@ void CanvasRenderer::draw(const Engine& engine, const CanvasLayout& layout,
     }
     const Object* pressed = nullptr;
     if (pointer.down && pointer.held != nullptr) {
-        const sdl::Hit hit = sdl::hitTest(engine, pointer.x, pointer.y);
-        if (hit.kind == sdl::HitKind::Button && hit.object == pointer.held) {
+        const present::Hit hit = present::hitTest(engine, pointer.x, pointer.y);
+        if (hit.kind == present::HitKind::Button && hit.object == pointer.held) {
             pressed = hit.object;
         }
     }
@@ -62,9 +62,9 @@ void CanvasRenderer::draw(const Engine& engine, const CanvasLayout& layout,
         float bottom = object->rect.y + object->rect.h;
         if (const auto* label = object->get<TextLabel>();
             label != nullptr && !label->text().empty()) {
-            const sdl::TextBlock& block =
+            const present::TextBlock& block =
                 fit(*label, {label->text(), object->rect, label->style(), label->color()},
-                    sdl::kSmallestPixelSize);
+                    present::kSmallestPixelSize);
             bottom =
                 std::max(bottom, object->rect.y + static_cast<float>(block.height) / layout_.scale);
         }
@@ -88,7 +88,7 @@ std::uint64_t CanvasRenderer::signature(const Engine& engine, const CanvasLayout
     sig.add(pointer.down);
     sig.add(pointer.held);
     if (pointer.down) {
-        sig.add(sdl::hitTest(engine, pointer.x, pointer.y).object);
+        sig.add(present::hitTest(engine, pointer.x, pointer.y).object);
     }
     sig.addScene(engine, layout.scale);
     return sig.value();
@@ -135,7 +135,7 @@ void CanvasRenderer::drawObject(const Object& object, const Object* pressed,
     if (const auto* label = object.get<TextLabel>();
         label != nullptr && label->drawn() && !label->text().empty()) {
         text(*label, {label->text(), labelBox(object, rect), label->style(), label->color()},
-             sdl::kSmallestPixelSize);
+             present::kSmallestPixelSize);
     }
 }
 
@@ -162,8 +162,8 @@ void CanvasRenderer::drawField(const TextInput& field, const Rect& rect, bool in
         vw_clip(clip.x, clip.y, clip.w, clip.h);
         const int pixelSize = static_cast<int>(std::lround(run.style.size * layout_.scale));
         text(field, run,
-             wraps && field.readOnly() ? sdl::kSmallestPixelSize
-                                       : std::max(sdl::kSmallestPixelSize, pixelSize * 3 / 4));
+             wraps && field.readOnly() ? present::kSmallestPixelSize
+                                       : std::max(present::kSmallestPixelSize, pixelSize * 3 / 4));
         vw_unclip();
     }
 }
@@ -179,11 +179,11 @@ void CanvasRenderer::paintGradient(const Rect& rect, Color top, Color bottom, fl
                 bottom.g, bottom.b, bottom.a);
 }
 
-const sdl::TextBlock& CanvasRenderer::fit(const Widget& widget, const TextRun& run,
-                                          int smallestPixelSize) {
+const present::TextBlock& CanvasRenderer::fit(const Widget& widget, const TextRun& run,
+                                              int smallestPixelSize) {
     const int boxWidth = toPixels(run.box.w, layout_.scale);
     const int boxHeight =
-        run.style.shrinkToFit ? toPixels(run.box.h, layout_.scale) : sdl::kUnboundedHeight;
+        run.style.shrinkToFit ? toPixels(run.box.h, layout_.scale) : present::kUnboundedHeight;
     const int pixelSize =
         std::max(1, static_cast<int>(std::lround(run.style.size * layout_.scale)));
     const int smallest = run.style.shrinkToFit ? smallestPixelSize : pixelSize;
@@ -200,19 +200,19 @@ const sdl::TextBlock& CanvasRenderer::fit(const Widget& widget, const TextRun& r
                  boxHeight,
                  pixelSize,
                  smallest,
-                 sdl::fitText(sdl::drawablePart(run.text), boxWidth, boxHeight, pixelSize,
-                              {.bold = run.style.bold,
-                               .wrap = run.style.wrap,
-                               .balance = run.style.align == Align::Center,
-                               .smallestPixelSize = smallest},
-                              measure),
+                 present::fitText(present::drawablePart(run.text), boxWidth, boxHeight, pixelSize,
+                                  {.bold = run.style.bold,
+                                   .wrap = run.style.wrap,
+                                   .balance = run.style.align == Align::Center,
+                                   .smallestPixelSize = smallest},
+                                  measure),
                  true};
     }
     return entry.block;
 }
 
 void CanvasRenderer::text(const Widget& widget, const TextRun& run, int smallestPixelSize) {
-    const sdl::TextBlock& block = fit(widget, run, smallestPixelSize);
+    const present::TextBlock& block = fit(widget, run, smallestPixelSize);
     if (block.lines.empty() || block.height <= 0) {
         return;
     }

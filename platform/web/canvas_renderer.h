@@ -7,8 +7,8 @@
 
 #include "platform/engine.h"
 #include "platform/handle.h"
+#include "platform/present/text_layout.h"
 #include "platform/scroll_extents.h"
-#include "platform/sdl/text_layout.h"
 #include "platform/theme.h"
 #include "platform/web/canvas_layout.h"
 #include "platform/widget_painter.h"
@@ -65,7 +65,7 @@ class CanvasRenderer final : public WidgetPainter {
         int boxHeight = 0;
         int pixelSize = 0;
         int smallest = 0;
-        sdl::TextBlock block;
+        present::TextBlock block;
         bool used = false;
     };
 
@@ -75,7 +75,7 @@ class CanvasRenderer final : public WidgetPainter {
     void paintFill(const Rect& rect, Color color, float radius) override;
     void paintGradient(const Rect& rect, Color top, Color bottom, float radius) override;
     void text(const Widget& widget, const TextRun& run, int smallestPixelSize);
-    const sdl::TextBlock& fit(const Widget& widget, const TextRun& run, int smallestPixelSize);
+    const present::TextBlock& fit(const Widget& widget, const TextRun& run, int smallestPixelSize);
 
     CanvasLayout layout_;
     std::unordered_map<const Widget*, Fitted> fitted_;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/look.h"
-#include "platform/sdl/field_editing.h"
-#include "platform/sdl/hit_test.h"
+#include "platform/present/field_editing.h"
+#include "platform/present/hit_test.h"
 #include "platform/web/browser_calls.h"
 
 namespace velora::platform::web {
@@ -46,7 +46,7 @@ void DomFields::sync(const Engine& engine, const CanvasLayout& layout) {
         // to draw, at the smaller size that fits all of someone else's text.
         const Rect& r = object->rect;
         const bool shown = !(field->readOnly() && field->style().wrap) &&
-                           sdl::hitTest(engine, r.x + r.w / 2, r.y + r.h / 2).object == object;
+                           present::hitTest(engine, r.x + r.w / 2, r.y + r.h / 2).object == object;
         if (shown) {
             shown_.insert(field);
         }
@@ -83,7 +83,7 @@ DomFields::Typed DomFields::typed(int id, const std::string& typed) {
         return {};
     }
     TextInput* field = entry->field.get();
-    std::string clean = sdl::typeInto({}, typed, field->maxLength()).text;
+    std::string clean = present::typeInto({}, typed, field->maxLength()).text;
     if (clean != typed) {
         vw_field_text(id, clean.c_str());
     }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "platform/sdl/audio_clips.h"
+#include "platform/present/audio_clips.h"
 #include "platform/web/browser_calls.h"
 #include "platform/widgets.h"
 
@@ -30,7 +30,7 @@ void WebAudio::makeClips() {
         return;
     }
     for (const SoundClip clip : kClips) {
-        const std::vector<float> samples = sdl::synthesiseClip(clip, rate);
+        const std::vector<float> samples = present::synthesiseClip(clip, rate);
         vw_audio_clip(static_cast<int>(clip), samples.data(), static_cast<int>(samples.size()));
     }
 }

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl/hit_test.h"
+#include "platform/present/hit_test.h"
 #include "platform/web/browser_calls.h"
 
 namespace velora::platform::web {
@@ -125,7 +125,7 @@ std::string WebFrontEnd::inspect(const std::string& name) const {
     }
     // Whether a press in its middle reaches it, rather than what covers it.
     const Rect& r = object->rect;
-    found["onTop"] = sdl::hitTest(engine_, r.x + r.w / 2, r.y + r.h / 2).object == object;
+    found["onTop"] = present::hitTest(engine_, r.x + r.w / 2, r.y + r.h / 2).object == object;
     return found.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

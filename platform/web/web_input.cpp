@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/sdl/hit_test.h"
+#include "platform/present/hit_test.h"
 #include "platform/widgets.h"
 
 namespace velora::platform::web {
@@ -25,8 +25,8 @@ void WebInput::pointer(const Engine& engine, PointerEvent event, float x, float 
             downY_ = y;
             dragged_ = false;
             held_.reset();
-            const sdl::Hit hit = sdl::hitTest(engine, x, y);
-            if (hit.kind == sdl::HitKind::Button) {
+            const present::Hit hit = present::hitTest(engine, x, y);
+            if (hit.kind == present::HitKind::Button) {
                 held_ = hit.object->get<Button>();
             }
             break;
@@ -45,7 +45,7 @@ void WebInput::pointer(const Engine& engine, PointerEvent event, float x, float 
         case PointerEvent::Up: {
             Button* held = held_.get();
             if (down_ && !dragged_ && held != nullptr &&
-                sdl::hitTest(engine, x, y).object == &held->object()) {
+                present::hitTest(engine, x, y).object == &held->object()) {
                 pending_.presses.push_back(&held->object());
             }
             down_ = false;
@@ -65,7 +65,7 @@ void WebInput::wheel(const Engine& engine, float dy) {
 }
 
 bool WebInput::key(const Engine& engine, const std::string& name) {
-    const bool overlay = sdl::overlayShows(engine);
+    const bool overlay = present::overlayShows(engine);
     for (const KeyBinding& binding : bindings_) {
         if (binding.key != name) {
             continue;
@@ -73,7 +73,7 @@ bool WebInput::key(const Engine& engine, const std::string& name) {
         for (const std::string& object : binding.objects) {
             Button* button = engine.findActive<Button>(object);
             if (button != nullptr && button->interactable() &&
-                sdl::reachable(button->object(), overlay)) {
+                present::reachable(button->object(), overlay)) {
                 pending_.presses.push_back(&button->object());
                 return true;
             }
@@ -93,9 +93,9 @@ PointerLook WebInput::look() const {
 
 void WebInput::scroll(const Engine& engine, float dy) {
     if (const Object* viewObject =
-            sdl::scrollTarget(engine, x_, y_, sdl::ScrollTarget::UnderPointer)) {
-        sdl::queueScroll(pending_, *viewObject,
-                         renderer_.contentHeight(viewObject->get<ScrollView>()), dy);
+            present::scrollTarget(engine, x_, y_, present::ScrollTarget::UnderPointer)) {
+        present::queueScroll(pending_, *viewObject,
+                             renderer_.contentHeight(viewObject->get<ScrollView>()), dy);
     }
 }
 

@@ -29,9 +29,9 @@
 
 #include "protocol/md5.h"
 #include "protocol/query_escape.h"
-#include "quiz-server/data_dir.h"
-#include "quiz-server/init_command.h"
-#include "quiz-server/storage_location.h"
+#include "quiz-server/commands/init_command.h"
+#include "quiz-server/storage/data_dir.h"
+#include "quiz-server/storage/storage_location.h"
 #include "tests/faults/scripted_game.h"
 #include "tests/support/required.h"
 #include "tests/support/server_process.h"

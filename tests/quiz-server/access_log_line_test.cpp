@@ -1,4 +1,4 @@
-#include "quiz-server/access_log_line.h"
+#include "quiz-server/log/access_log_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "quiz-server/group_commit.h"
+#include "quiz-server/storage/sqlite/group_commit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "quiz-server/html_text.h"
+#include "quiz-server/site/html_text.h"
 
 #include <gtest/gtest.h>
 

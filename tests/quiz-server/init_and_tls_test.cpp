@@ -11,10 +11,10 @@
 #include <memory>
 #include <thread>
 
-#include "quiz-server/data_dir.h"
-#include "quiz-server/init_command.h"
-#include "quiz-server/self_signed_cert.h"
-#include "quiz-server/sqlite_storage.h"
+#include "quiz-server/commands/init_command.h"
+#include "quiz-server/commands/self_signed_cert.h"
+#include "quiz-server/storage/data_dir.h"
+#include "quiz-server/storage/sqlite/sqlite_storage.h"
 #include "tests/quiz-server/raw_connection.h"
 #include "tests/quiz-server/test_server.h"
 

@@ -1,4 +1,4 @@
-#include "quiz-server/maintainer_commands.h"
+#include "quiz-server/storage/maintainer_reports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "quiz-server/maintainer_password.h"
+#include "quiz-server/routes/maintainer_password.h"
 
 #include <gtest/gtest.h>
 
-#include "quiz-server/basic_auth.h"
-#include "quiz-server/data_dir.h"
+#include "quiz-server/http/basic_auth.h"
+#include "quiz-server/storage/data_dir.h"
 #include "tests/support/temp_dir.h"
 
 namespace velora::quiz_server {

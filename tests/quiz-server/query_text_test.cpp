@@ -1,4 +1,4 @@
-#include "quiz-server/query_text.h"
+#include "quiz-server/http/query_text.h"
 
 #include <gtest/gtest.h>
 

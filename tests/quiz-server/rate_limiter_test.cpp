@@ -1,4 +1,4 @@
-#include "quiz-server/rate_limiter.h"
+#include "quiz-server/storage/rate_limiter.h"
 
 #include <gtest/gtest.h>
 

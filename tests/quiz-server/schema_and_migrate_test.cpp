@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "quiz-server/maintainer_commands.h"
-#include "quiz-server/migrate_command.h"
-#include "quiz-server/migrations.h"
-#include "quiz-server/pg_connection.h"
-#include "quiz-server/sqlite_db.h"
-#include "quiz-server/sqlite_storage.h"
+#include "quiz-server/commands/migrate_command.h"
+#include "quiz-server/storage/maintainer_reports.h"
+#include "quiz-server/storage/migrations.h"
+#include "quiz-server/storage/postgres/pg_connection.h"
+#include "quiz-server/storage/sqlite/sqlite_db.h"
+#include "quiz-server/storage/sqlite/sqlite_storage.h"
 #include "tests/quiz-server/test_server.h"
 
 namespace velora::quiz_server::testing {

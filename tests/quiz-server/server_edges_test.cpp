@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "quiz-server/sqlite_db.h"
+#include "quiz-server/storage/sqlite/sqlite_db.h"
 
 #include "tests/quiz-server/test_server.h"
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "quiz-server/data_dir.h"
-#include "quiz-server/init_command.h"
+#include "quiz-server/commands/init_command.h"
+#include "quiz-server/storage/data_dir.h"
 #include "tests/quiz-server/raw_connection.h"
 #include "tests/quiz-server/test_server.h"
 #include "tests/support/server_process.h"

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "quiz-server/data_dir.h"
-#include "quiz-server/maintainer_commands.h"
-#include "quiz-server/maintainer_gate.h"
-#include "quiz-server/maintainer_password.h"
+#include "quiz-server/routes/maintainer_gate.h"
+#include "quiz-server/routes/maintainer_password.h"
+#include "quiz-server/storage/data_dir.h"
+#include "quiz-server/storage/maintainer_reports.h"
 #include "tests/quiz-server/test_server.h"
 
 namespace velora::quiz_server::testing {

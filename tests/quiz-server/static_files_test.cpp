@@ -1,4 +1,4 @@
-#include "quiz-server/static_files.h"
+#include "quiz-server/site/static_files.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "quiz-server/web_site.h"
+#include "quiz-server/site/web_site.h"
 #include "tests/quiz-server/raw_connection.h"
 #include "tests/quiz-server/test_server.h"
 

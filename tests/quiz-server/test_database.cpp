@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "quiz-server/pg_connection.h"
+#include "quiz-server/storage/postgres/pg_connection.h"
 
 namespace velora::quiz_server::testing {
 namespace {

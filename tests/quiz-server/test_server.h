@@ -8,7 +8,7 @@
 
 #include <httplib.h>
 
-#include "quiz-server/access_log.h"
+#include "quiz-server/log/access_log.h"
 #include "quiz-server/quiz_server.h"
 #include "tests/quiz-server/test_database.h"
 #include "tests/support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "quiz-server/text_checks.h"
+#include "quiz-server/routes/text_checks.h"
 
 #include <gtest/gtest.h>
 

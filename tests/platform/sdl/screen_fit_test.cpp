@@ -6,10 +6,10 @@
 
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
+#include "platform/present/text_layout.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/front_end.h"
 #include "platform/sdl/text_cache.h"
-#include "platform/sdl/text_layout.h"
 #include "platform/widgets.h"
 #include "protocol/limits.h"
 #include "tests/platform/sdl/sdl_test_support.h"
@@ -85,8 +85,9 @@ TEST(ScreenFit, TheLongestSuggestionFitsTheReviewFieldsWhole) {
         // Well inside the field, whatever its padding.
         const auto width = static_cast<int>(object.rect.w) - 40;
         const auto height = static_cast<int>(object.rect.h) - 20;
-        const TextBlock block = fitText(repeated("Ğ", c.length), width, height,
-                                        static_cast<int>(style.size), {.wrap = true}, *fonts);
+        const present::TextBlock block =
+            present::fitText(repeated("Ğ", c.length), width, height, static_cast<int>(style.size),
+                             {.wrap = true}, *fonts);
         EXPECT_TRUE(block.fits) << c.field;
         EXPECT_GE(block.pixelSize, 11) << c.field << ": still readable";
     }

@@ -8,7 +8,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/sdl/audio_clips.h"
+#include "platform/present/audio_clips.h"
 #include "tests/platform/sdl/sdl_test_support.h"
 #include "tests/support/test_engine.h"
 
@@ -26,7 +26,7 @@ TEST(AudioClips, AreMadeInCodeToTheirLengths) {
                           {SoundClip::Tap, 0.05}};
     constexpr int kRate = 48000;
     for (const Case& c : cases) {
-        const std::vector<float> samples = synthesiseClip(c.clip, kRate);
+        const std::vector<float> samples = present::synthesiseClip(c.clip, kRate);
         EXPECT_EQ(samples.size(), static_cast<std::size_t>(c.seconds * kRate)) << clipName(c.clip);
         float peak = 0;
         for (float s : samples) {

@@ -1,4 +1,4 @@
-#include "platform/sdl/text_layout.h"
+#include "platform/present/text_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ using testing::GridMeasure;
 struct WrapCase {
     const char* name;
     std::string text;
-    WordSplit split;
+    present::WordSplit split;
     Lines lines;
 };
 
@@ -37,24 +37,30 @@ TEST(WrapText, BreaksAtSpacesAndLineBreaks) {
         g12 += "ğ";
     }
     const WrapCase cases[] = {
-        {"fills lines", "bir iki üç dört beş", WordSplit::Never, {"bir iki üç", "dört beş"}},
-        {"collapses spaces", "  çok   boşluk  var  ", WordSplit::Never, {"çok boşluk", "var"}},
-        {"keeps line breaks", "satır\nsonu", WordSplit::Never, {"satır", "sonu"}},
-        {"reads CR LF as one break", "a\r\nb", WordSplit::Never, {"a", "b"}},
-        {"empty text is one empty line", "", WordSplit::Never, {""}},
-        {"a break alone makes two lines", "\n", WordSplit::Never, {"", ""}},
+        {"fills lines",
+         "bir iki üç dört beş",
+         present::WordSplit::Never,
+         {"bir iki üç", "dört beş"}},
+        {"collapses spaces",
+         "  çok   boşluk  var  ",
+         present::WordSplit::Never,
+         {"çok boşluk", "var"}},
+        {"keeps line breaks", "satır\nsonu", present::WordSplit::Never, {"satır", "sonu"}},
+        {"reads CR LF as one break", "a\r\nb", present::WordSplit::Never, {"a", "b"}},
+        {"empty text is one empty line", "", present::WordSplit::Never, {""}},
+        {"a break alone makes two lines", "\n", present::WordSplit::Never, {"", ""}},
         {"a long word overflows its own line",
          "kısa uzunuzunuzunuzun",
-         WordSplit::Never,
+         present::WordSplit::Never,
          {"kısa", "uzunuzunuzunuzun"}},
         {"a long word splits between characters",
          "kısa " + g12,
-         WordSplit::WhenTooLong,
+         present::WordSplit::WhenTooLong,
          {"kısa", g12.substr(0, 20), g12.substr(20)}},
     };
     GridMeasure measure;
     for (const WrapCase& c : cases) {
-        EXPECT_EQ(wrapText(c.text, 100, 20, false, c.split, measure), c.lines) << c.name;
+        EXPECT_EQ(present::wrapText(c.text, 100, 20, false, c.split, measure), c.lines) << c.name;
     }
 }
 
@@ -63,7 +69,7 @@ struct FitCase {
     std::string text;
     int boxWidth;
     int boxHeight;
-    FitOptions options;
+    present::FitOptions options;
     int pixelSize;
     Lines lines;
     bool fits;
@@ -112,7 +118,8 @@ TEST(FitText, TakesTheLargestSizeThatFits) {
     };
     GridMeasure measure;
     for (const FitCase& c : cases) {
-        const TextBlock block = fitText(c.text, c.boxWidth, c.boxHeight, 20, c.options, measure);
+        const present::TextBlock block =
+            present::fitText(c.text, c.boxWidth, c.boxHeight, 20, c.options, measure);
         EXPECT_EQ(block.pixelSize, c.pixelSize) << c.name;
         EXPECT_EQ(block.lines, c.lines) << c.name;
         EXPECT_EQ(block.fits, c.fits) << c.name;
@@ -157,7 +164,7 @@ TEST_F(BankText, EveryQuestionAndOptionFitsItsBoxReadably) {
         int width;
         int height;
         int size;
-        FitOptions options;
+        present::FitOptions options;
         // Smallest size that still reads well on a phone, at scale 1.
         int readable;
     };
@@ -173,10 +180,10 @@ TEST_F(BankText, EveryQuestionAndOptionFitsItsBoxReadably) {
                     continue;
                 }
                 const Box& box = field == game::kQuestionText ? question : option;
-                const TextBlock block =
-                    fitText(row[field], static_cast<int>(box.width * scale),
-                            static_cast<int>(box.height * scale),
-                            static_cast<int>(box.size * scale), box.options, *fonts_);
+                const present::TextBlock block =
+                    present::fitText(row[field], static_cast<int>(box.width * scale),
+                                     static_cast<int>(box.height * scale),
+                                     static_cast<int>(box.size * scale), box.options, *fonts_);
                 EXPECT_TRUE(block.fits) << box.what << " at scale " << scale << ": " << row[field];
                 EXPECT_GE(block.pixelSize, static_cast<int>(box.readable * scale))
                     << box.what << " at scale " << scale << ": " << row[field];
@@ -242,10 +249,10 @@ TEST_F(BankText, AWordsEstimateStaysWithinItsSlackOfItsWidth) {
             }
         }
     }
-    for (const int size : {kSmallestPixelSize, 13, 22, 30}) {
+    for (const int size : {present::kSmallestPixelSize, 13, 22, 30}) {
         for (const bool bold : {false, true}) {
             for (const std::string& text : texts) {
-                const float slack = kEstimateSlack * static_cast<float>(size) *
+                const float slack = present::kEstimateSlack * static_cast<float>(size) *
                                     static_cast<float>(text::codePointCount(text) + 1);
                 EXPECT_LE(
                     std::abs(fonts_->estimate(text, size, bold) - fonts_->width(text, size, bold)),
@@ -267,7 +274,8 @@ TEST_F(BankText, EachLineTakesTheMostWordsThatFit) {
             bank[row][game::kQuestionText] + " " + bank[row][game::kFirstOption];
         for (const int width : {90, 170, 260, 440}) {
             for (const int size : {12, 22, 30}) {
-                const Lines lines = wrapText(text, width, size, true, WordSplit::Never, *fonts_);
+                const Lines lines =
+                    present::wrapText(text, width, size, true, present::WordSplit::Never, *fonts_);
                 for (std::size_t i = 0; i < lines.size(); ++i) {
                     const bool oneWord = lines[i].find(' ') == std::string::npos;
                     EXPECT_TRUE(oneWord || fonts_->width(lines[i], size, true) <= width)
@@ -307,13 +315,14 @@ TEST(DrawablePart, KeepsWhatAScreenCanShowOfAnyText) {
     };
     const Case cases[] = {
         {"a short text", "Bağlandı!", std::string_view("Bağlandı!").size()},
-        {"many lines stop before the line past the last", manyLines, 7 * kMostDrawnLines - 1},
-        {"one long line stops at the last character", longLine, kMostDrawnCharacters},
-        {"characters, not bytes, are counted", turkish, 2 * kMostDrawnCharacters},
+        {"many lines stop before the line past the last", manyLines,
+         7 * present::kMostDrawnLines - 1},
+        {"one long line stops at the last character", longLine, present::kMostDrawnCharacters},
+        {"characters, not bytes, are counted", turkish, 2 * present::kMostDrawnCharacters},
         {"the empty text", "", 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(drawablePart(c.text).size(), c.bytes) << c.what;
+        EXPECT_EQ(present::drawablePart(c.text).size(), c.bytes) << c.what;
     }
 }
 

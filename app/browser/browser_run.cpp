@@ -1,0 +1,56 @@
+#include "app/browser/browser_run.h"
+
+#include "app/ad_settings.h"
+#include "app/palette.h"
+#include "app/version.h"
+#include "platform/web/web_audio.h"
+#include "scene/names.h"
+
+namespace velora::app {
+
+StartupSettings browserSettings(const std::string& settingsText) {
+    StartupSettings settings;
+    for (const ConfigProblem& problem : applyConfigText(settingsText, settings.config)) {
+        settings.warnings.push_back("page settings:" + std::to_string(problem.line) + ": " +
+                                    problem.message + ", skipped");
+    }
+    addMissingKeyWarnings(settings);
+    return settings;
+}
+
+HostOptions browserHostOptions(const Config& config, std::uint64_t seed, BrowserRunKind kind) {
+    const bool scripted = kind == BrowserRunKind::Script;
+    HostOptions host;
+    host.logEcho = LogEcho::All;
+    host.store = StoreKind::Browser;
+    host.http = HttpKind::Browser;
+    host.ads = AdKind::LocalFrames;
+    host.localAds = adSettings(config, seed);
+    host.links = scripted ? LinkKind::Logged : LinkKind::Browser;
+    host.vibration = scripted ? VibrationKind::Recorded : VibrationKind::Browser;
+    host.seed = seed;
+    if (!scripted) {
+        host.audio = [](platform::Log& log) {
+            return std::make_unique<platform::web::WebAudio>(log);
+        };
+    }
+    host.screens = {
+        {config.serverUrl, config.secretKey}, nullptr, config.adAppKey, config.storeLink, kVersion};
+    return host;
+}
+
+platform::web::WebFrontEndOptions browserFrontEndOptions() {
+    platform::web::WebFrontEndOptions options;
+    options.theme = ui::theme::kFrontEnd;
+    const char* letters[] = {"a", "b", "c", "d"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string answer(scene::kAnswerButtons[i]);
+        options.keys.push_back({std::to_string(i + 1), {answer}});
+        options.keys.push_back({letters[i], {answer}});
+        options.keys.push_back({std::string(1, static_cast<char>('A' + i)), {answer}});
+    }
+    options.keys.push_back({"Enter", {std::string(scene::kSendButton)}});
+    return options;
+}
+
+}  // namespace velora::app

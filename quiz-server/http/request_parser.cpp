@@ -1,0 +1,63 @@
+#include "quiz-server/http/request_parser.h"
+
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/error.hpp>
+
+namespace velora::quiz_server {
+namespace http = boost::beast::http;
+
+// Every route is a GET; a body is never needed.
+constexpr std::uint64_t kMaxBodyBytes = 1024;
+
+RequestParser::RequestParser(const ServerLimits& limits)
+    : maxTargetBytes_(limits.maxTargetBytes), maxHeaderCount_(limits.maxHeaderCount) {
+    header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
+    body_limit(kMaxBodyBytes);
+}
+
+void RequestParser::on_request_impl(http::verb, string_view methodText, string_view target,
+                                    int version, error_code& ec) {
+    method_.assign(methodText.data(), methodText.size());
+    version_ = version;
+    if (target.size() > maxTargetBytes_) {
+        refusal_ = RequestRefusal::TargetTooLong;
+        ec = http::error::bad_target;
+        return;
+    }
+    target_.assign(target.data(), target.size());
+}
+
+void RequestParser::on_field_impl(http::field name, string_view nameText, string_view value,
+                                  error_code& ec) {
+    if (++headerCount_ > maxHeaderCount_) {
+        refusal_ = RequestRefusal::TooManyHeaders;
+        ec = http::error::header_limit;
+        return;
+    }
+    switch (name) {
+        case http::field::user_agent:
+            userAgent_.assign(value.data(), value.size());
+            break;
+        case http::field::referer:
+            referer_.assign(value.data(), value.size());
+            break;
+        case http::field::authorization:
+            authorization_.assign(value.data(), value.size());
+            break;
+        case http::field::accept_encoding:
+            acceptEncoding_.append(acceptEncoding_.empty() ? "" : ",")
+                .append(value.data(), value.size());
+            break;
+        case http::field::if_none_match:
+            ifNoneMatch_.append(ifNoneMatch_.empty() ? "" : ",").append(value.data(), value.size());
+            break;
+        default:
+            // Beast has no field code of its own for it.
+            if (boost::beast::iequals(nameText, "X-Forwarded-For")) {
+                forwardedFor_.assign(value.data(), value.size());
+            }
+            break;
+    }
+}
+
+}  // namespace velora::quiz_server

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <boost/beast/http/basic_parser.hpp>
+
+#include <cstddef>
+#include <string>
+
+#include "quiz-server/http/server_limits.h"
+
+namespace velora::quiz_server {
+
+// Why a request was not read to its end, as the client is told.
+enum class RequestRefusal { None, TargetTooLong, TooManyHeaders };
+
+// Reads one request and keeps only what the routes and the access log use:
+// the method, the target, five headers and the forwarding header a trusted
+// proxy adds. Other header values are looked at by the parser (Connection,
+// lengths) but not stored, and the body, which no route takes, is counted and
+// dropped.
+class RequestParser final : public boost::beast::http::basic_parser<true> {
+  public:
+    explicit RequestParser(const ServerLimits& limits);
+
+    const std::string& method() const { return method_; }
+    const std::string& target() const { return target_; }
+    // The last X-Forwarded-For line's value; empty without one.
+    const std::string& forwardedFor() const { return forwardedFor_; }
+    int version() const { return version_; }
+    const std::string& userAgent() const { return userAgent_; }
+    const std::string& referer() const { return referer_; }
+    // The maintainer's password rides in it: it goes to the routes and nowhere else.
+    const std::string& authorization() const { return authorization_; }
+    // A header sent more than once is taken whole, its values joined by commas.
+    const std::string& acceptEncoding() const { return acceptEncoding_; }
+    const std::string& ifNoneMatch() const { return ifNoneMatch_; }
+    RequestRefusal refusal() const { return refusal_; }
+
+  private:
+    using error_code = boost::beast::error_code;
+    using string_view = boost::beast::string_view;
+
+    void on_request_impl(boost::beast::http::verb method, string_view methodText,
+                         string_view target, int version, error_code& ec) override;
+    void on_response_impl(int, string_view, int, error_code&) override {}
+    void on_field_impl(boost::beast::http::field name, string_view nameText, string_view value,
+                       error_code& ec) override;
+    void on_header_impl(error_code&) override {}
+    void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override {}
+    std::size_t on_body_impl(string_view body, error_code&) override { return body.size(); }
+    void on_chunk_header_impl(std::uint64_t, string_view, error_code&) override {}
+    std::size_t on_chunk_body_impl(std::uint64_t, string_view body, error_code&) override {
+        return body.size();
+    }
+    void on_finish_impl(error_code&) override {}
+
+    const std::size_t maxTargetBytes_;
+    const std::size_t maxHeaderCount_;
+    std::size_t headerCount_ = 0;
+    std::string method_;
+    std::string target_;
+    std::string forwardedFor_;
+    std::string userAgent_;
+    std::string referer_;
+    std::string authorization_;
+    std::string acceptEncoding_;
+    std::string ifNoneMatch_;
+    int version_ = 11;
+    RequestRefusal refusal_ = RequestRefusal::None;
+};
+
+}  // namespace velora::quiz_server

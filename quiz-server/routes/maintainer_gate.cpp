@@ -1,0 +1,57 @@
+#include "quiz-server/routes/maintainer_gate.h"
+
+#include <boost/asio/ip/address.hpp>
+
+#include "quiz-server/http/basic_auth.h"
+#include "quiz-server/routes/maintainer_password.h"
+#include "quiz-server/site/web_pages.h"
+
+namespace velora::quiz_server {
+namespace {
+
+bool isLoopback(const std::string& address) {
+    boost::system::error_code ec;
+    const auto parsed = boost::asio::ip::make_address(address, ec);
+    return !ec && parsed.is_loopback();
+}
+
+void refuse(HttpReply& res, int status, std::string_view title, std::string_view message) {
+    res.status = status;
+    res.body = messagePage(title, message);
+    addPageHeaders(res);
+}
+
+}  // namespace
+
+MaintainerGate::MaintainerGate(std::optional<std::filesystem::path> passwordFile)
+    : passwordFile_(std::move(passwordFile)) {}
+
+bool MaintainerGate::admit(const HttpRequest& req, HttpReply& res) {
+    if (!req.secure && !isLoopback(req.remoteAddress)) {
+        refuse(res, 403, "HTTPS needed",
+               "The maintainer pages take their password over HTTPS only.");
+        return false;
+    }
+    const auto record = passwordFile_ ? readPasswordRecord(*passwordFile_) : std::nullopt;
+    if (!record) {
+        refuse(res, 403, "No maintainer password",
+               "No maintainer password is set: run quiz-server set-password on the server.");
+        return false;
+    }
+    const auto password = basicAuthPassword(req.authorization);
+    if (password) {
+        if (!checks_.allow(req.remoteAddress)) {
+            refuse(res, 429, "Too many attempts", "Wait a minute before trying again.");
+            return false;
+        }
+        if (passwordMatches(*record, *password)) {
+            return true;
+        }
+    }
+    refuse(res, 401, "Password needed", "The maintainer pages need the maintainer password.");
+    res.headers.emplace_back("WWW-Authenticate",
+                             "Basic realm=\"quiz-server maintainer\", charset=\"UTF-8\"");
+    return false;
+}
+
+}  // namespace velora::quiz_server

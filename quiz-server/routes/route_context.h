@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "quiz-server/http/http_message.h"
+#include "quiz-server/http/query_text.h"
+#include "quiz-server/routes/board_cache.h"
+#include "quiz-server/storage/request_limiter.h"
+#include "quiz-server/storage/storage.h"
+
+namespace velora::quiz_server {
+
+// Requests a minute per client address for each writing endpoint; 0 is no limit.
+struct RateLimits {
+    int scorePerMinute = 30;
+    int suggestPerMinute = 10;
+    int votePerMinute = 60;
+};
+
+struct RouteSettings {
+    int boardLength = 100;
+    VoteThresholds thresholds;
+    // Votes carry no signature, so one client could invent device ids and
+    // decide any suggestion; with this, one address counts once per suggestion.
+    bool oneVotePerAddress = true;
+    RateLimits rates;
+};
+
+// What every route handler works with. The signing key is held here only to
+// check signatures; nothing writes it out.
+struct RouteContext {
+    RouteContext(Storage& storage, std::string signingKey, const RouteSettings& settings)
+        : storage(storage),
+          signingKey(std::move(signingKey)),
+          settings(settings),
+          scoreLimiter(storage.rateLimiter("addscore", settings.rates.scorePerMinute)),
+          suggestLimiter(storage.rateLimiter("oner", settings.rates.suggestPerMinute)),
+          voteLimiter(storage.rateLimiter("vote", settings.rates.votePerMinute)) {}
+
+    Storage& storage;
+    const std::string signingKey;
+    const RouteSettings settings;
+    const std::unique_ptr<RequestLimiter> scoreLimiter;
+    const std::unique_ptr<RequestLimiter> suggestLimiter;
+    const std::unique_ptr<RequestLimiter> voteLimiter;
+    BoardCache boards;
+};
+
+// One request as a handler sees it: the query is decoded and `app` checked.
+struct RouteRequest {
+    const HttpRequest& http;
+    const Query& query;
+    std::string_view app;
+};
+
+}  // namespace velora::quiz_server

@@ -1,0 +1,78 @@
+#include "quiz-server/routes/site_routes.h"
+
+#include <string>
+
+#include "protocol/endpoints.h"
+#include "quiz-server/http/query_text.h"
+#include "quiz-server/http/reply.h"
+#include "quiz-server/routes/health_route.h"
+#include "quiz-server/routes/text_checks.h"
+#include "quiz-server/site/web_pages.h"
+#include "quiz-server/storage/maintainer_reports.h"
+
+namespace velora::quiz_server {
+namespace {
+
+void page(HttpReply& res, int status, std::string body) {
+    res.status = status;
+    res.body = std::move(body);
+    addPageHeaders(res);
+}
+
+// The app a page is about: the game's unless the query names another.
+std::optional<std::string> appOf(const HttpRequest& req) {
+    const auto parsed = Query::fromTarget(req.target);
+    const Query* query = std::get_if<Query>(&parsed);
+    if (!query) {
+        return std::nullopt;
+    }
+    const auto app = query->get(protocol::kAppKey);
+    if (!app) {
+        return std::string(protocol::kApp);
+    }
+    if (!isValidAppName(*app)) {
+        return std::nullopt;
+    }
+    return std::string(*app);
+}
+
+}  // namespace
+
+SiteRoutes::SiteRoutes(Storage& storage, int boardLength,
+                       std::optional<std::filesystem::path> maintainerPasswordFile)
+    : storage_(storage), boardLength_(boardLength), gate_(std::move(maintainerPasswordFile)) {}
+
+bool SiteRoutes::handle(const HttpRequest& req, HttpReply& res) {
+    const std::string& path = req.path;
+    if (path == "/healthz") {
+        handleHealth(storage_, res);
+        return true;
+    }
+    if (path != "/" && path != "/maintainer" && path != "/maintainer/approved.json") {
+        return false;
+    }
+    const auto app = appOf(req);
+    if (!app) {
+        page(res, 400, messagePage("Bad request", "The query names no app of the allowed form."));
+        return true;
+    }
+    if (path == "/") {
+        page(res, 200, leaderboardPage(*app, storage_.board(*app, boardLength_)));
+        return true;
+    }
+    // What a maintainer sees stays out of the browser's cache.
+    res.headers.emplace_back("Cache-Control", "no-store");
+    if (!gate_.admit(req, res)) {
+        return true;
+    }
+    if (path == "/maintainer") {
+        page(res, 200, maintainerPage(storage_.counts()));
+        return true;
+    }
+    replyJson(res, exportApproved(storage_, *app));
+    res.headers.emplace_back("Content-Disposition",
+                             "attachment; filename=\"approved-" + *app + ".json\"");
+    return true;
+}
+
+}  // namespace velora::quiz_server

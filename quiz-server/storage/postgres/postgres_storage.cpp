@@ -1,0 +1,175 @@
+#include "quiz-server/storage/postgres/postgres_storage.h"
+
+#include "quiz-server/storage/migrations.h"
+#include "quiz-server/storage/postgres/shared_rate_limiter.h"
+
+namespace velora::quiz_server {
+namespace {
+
+// Taken by the process that migrates, so instances started together apply
+// each step once.
+constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7310301)";
+
+SuggestionText readText(const PgResult& rows, int row, int first) {
+    return {rows.text(row, first), rows.text(row, first + 1), rows.text(row, first + 2),
+            rows.text(row, first + 3), rows.text(row, first + 4)};
+}
+
+}  // namespace
+
+void migratePostgres(PgConnection& connection) {
+    PgTransaction tx(connection);
+    connection.exec(kMigrationLock);
+    connection.exec(
+        "CREATE TABLE IF NOT EXISTS schema_migrations(version INTEGER PRIMARY KEY, "
+        "applied_at TIMESTAMPTZ NOT NULL DEFAULT now())");
+    const auto stored =
+        connection.query("SELECT coalesce(max(version), 0) FROM schema_migrations").integer(0, 0);
+    for (const Migration* step :
+         migrationsAfter(postgresMigrations(), static_cast<int>(stored), "PostgreSQL")) {
+        connection.exec(step->sql);
+        connection.query("INSERT INTO schema_migrations(version) VALUES ($1)", {step->version});
+    }
+    tx.commit();
+}
+
+PostgresStorage::PostgresStorage(std::string url, std::size_t connections)
+    : pool_(url, connections), listener_(std::move(url)) {
+    auto connection = pool_.lease();
+    migratePostgres(*connection);
+}
+
+int PostgresStorage::addScore(std::string_view app, std::string_view name, int score,
+                              int boardLength) {
+    const auto row =
+        pool_.lease()->query("SELECT place, board_changed FROM velora_add_score($1, $2, $3, $4)",
+                             {app, name, score, boardLength});
+    if (row.text(0, 1) == "t") {
+        listener_.changed();
+    }
+    return static_cast<int>(row.integer(0, 0));
+}
+
+std::vector<BoardEntry> PostgresStorage::board(std::string_view app, int length) {
+    const auto rows = pool_.lease()->query(
+        "SELECT b.name, b.score FROM best_scores b WHERE b.app = $1 "
+        "AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = b.app AND h.name = b.name) "
+        "ORDER BY b.score DESC, b.submission_id ASC LIMIT $2",
+        {app, length});
+    std::vector<BoardEntry> entries;
+    entries.reserve(static_cast<std::size_t>(rows.rows()));
+    for (int i = 0; i < rows.rows(); ++i) {
+        entries.push_back({rows.text(i, 0), static_cast<int>(rows.integer(i, 1))});
+    }
+    return entries;
+}
+
+std::uint64_t PostgresStorage::boardsGeneration() {
+    return listener_.generation();
+}
+
+int PostgresStorage::addSuggestion(std::string_view app, const SuggestionText& text) {
+    return static_cast<int>(pool_.lease()
+                                ->query("INSERT INTO suggestions(app, soru, dogru, y1, y2, y3) "
+                                        "VALUES ($1, $2, $3, $4, $5, $6) RETURNING id",
+                                        {app, text.soru, text.dogru, text.y1, text.y2, text.y3})
+                                .integer(0, 0));
+}
+
+std::optional<PendingSuggestion> PostgresStorage::nextPending(std::string_view app,
+                                                              std::int64_t devid) {
+    const auto row = pool_.lease()->query(
+        "SELECT s.id, s.soru, s.dogru, s.y1, s.y2, s.y3 FROM suggestions s "
+        "WHERE s.app = $1 AND s.state = 'pending' AND NOT EXISTS "
+        "(SELECT 1 FROM votes v WHERE v.suggestion_id = s.id AND v.devid = $2) "
+        "ORDER BY s.id LIMIT 1",
+        {app, devid});
+    if (row.rows() == 0) {
+        return std::nullopt;
+    }
+    return PendingSuggestion{static_cast<int>(row.integer(0, 0)), readText(row, 0, 1)};
+}
+
+VoteOutcome PostgresStorage::vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
+                                  const VoteThresholds& thresholds) {
+    const auto outcome = pool_.lease()
+                             ->query("SELECT velora_vote($1, $2, $3, $4, $5, $6, $7)",
+                                     {app, id, voter.devid, voteEventName(event),
+                                      voter.countedAddress, thresholds.approve, thresholds.reject})
+                             .integer(0, 0);
+    switch (outcome) {
+        case 1:
+            return VoteOutcome::UnknownSuggestion;
+        case 2:
+            return VoteOutcome::AlreadyVoted;
+        default:
+            return VoteOutcome::Recorded;
+    }
+}
+
+std::vector<ApprovedSuggestion> PostgresStorage::approved(std::string_view app) {
+    const auto rows = pool_.lease()->query(
+        "SELECT id, soru, dogru, y1, y2, y3, approvals, rejections FROM suggestions "
+        "WHERE app = $1 AND state = 'approved' ORDER BY id",
+        {app});
+    std::vector<ApprovedSuggestion> result;
+    for (int i = 0; i < rows.rows(); ++i) {
+        result.push_back({static_cast<int>(rows.integer(i, 0)), readText(rows, i, 1),
+                          static_cast<int>(rows.integer(i, 6)),
+                          static_cast<int>(rows.integer(i, 7))});
+    }
+    return result;
+}
+
+bool PostgresStorage::hideName(std::string_view app, std::string_view name) {
+    const bool added =
+        pool_.lease()->query("SELECT velora_hide_name($1, $2)", {app, name}).text(0, 0) == "t";
+    listener_.changed();
+    return added;
+}
+
+bool PostgresStorage::unhideName(std::string_view app, std::string_view name) {
+    auto connection = pool_.lease();
+    // The notification goes out with the commit, so no instance keeps the
+    // board without the name.
+    PgTransaction tx(*connection);
+    const bool removed =
+        connection
+            ->query("DELETE FROM hidden_names WHERE app = $1 AND name = $2 RETURNING name",
+                    {app, name})
+            .rows() > 0;
+    if (removed) {
+        connection->query("SELECT pg_notify('velora_boards', $1)", {app});
+    }
+    tx.commit();
+    listener_.changed();
+    return removed;
+}
+
+bool PostgresStorage::hasScore(std::string_view app, std::string_view name) {
+    return pool_.lease()
+               ->query("SELECT 1 FROM best_scores WHERE app = $1 AND name = $2", {app, name})
+               .rows() > 0;
+}
+
+std::map<std::string, AppCounts> PostgresStorage::counts() {
+    auto connection = pool_.lease();
+    // One snapshot for all the counts.
+    PgTransaction tx(*connection);
+    connection->exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    std::map<std::string, AppCounts> result;
+    for (const AppCountQuery& query : kAppCountQueries) {
+        const auto rows = connection->query(query.sql);
+        for (int i = 0; i < rows.rows(); ++i) {
+            result[rows.text(i, 0)].*query.field = rows.integer(i, 1);
+        }
+    }
+    tx.commit();
+    return result;
+}
+
+std::unique_ptr<RequestLimiter> PostgresStorage::rateLimiter(std::string endpoint, int perMinute) {
+    return std::make_unique<SharedRateLimiter>(pool_, std::move(endpoint), perMinute);
+}
+
+}  // namespace velora::quiz_server

@@ -1,0 +1,396 @@
+#include "quiz-server/storage/sqlite/sqlite_storage.h"
+
+#include "quiz-server/storage/migrations.h"
+
+namespace velora::quiz_server {
+namespace {
+
+// WAL with FULL sync: each commit is on disk before the reply goes out.
+constexpr const char* kConnectionSettings = "PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;";
+
+SuggestionText readText(Statement& row, int first) {
+    return {row.text(first), row.text(first + 1), row.text(first + 2), row.text(first + 3),
+            row.text(first + 4)};
+}
+
+}  // namespace
+
+// Borrows an idle read connection for one call and gives it back.
+class SqliteStorage::Reader {
+  public:
+    explicit Reader(SqliteStorage& owner) : owner_(owner) {
+        {
+            std::lock_guard lock(owner_.readersMutex_);
+            if (!owner_.idleReaders_.empty()) {
+                db_ = std::move(owner_.idleReaders_.back());
+                owner_.idleReaders_.pop_back();
+            }
+        }
+        if (!db_) {
+            db_ = owner_.openConnection();
+            db_->exec("PRAGMA query_only = ON;");
+        }
+    }
+    ~Reader() {
+        std::lock_guard lock(owner_.readersMutex_);
+        owner_.idleReaders_.push_back(std::move(db_));
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    Database& db() { return *db_; }
+
+  private:
+    SqliteStorage& owner_;
+    std::unique_ptr<Database> db_;
+};
+
+SqliteStorage::SqliteStorage(std::filesystem::path file) : file_(std::move(file)) {
+    writer_ = openConnection();
+    writer_->exec("PRAGMA journal_mode = WAL;");
+    migrateSqlite(*writer_);
+    writes_ = std::make_unique<GroupCommit>(*writer_, [this] { boardEdges_.clear(); });
+    versionReader_ = openConnection();
+}
+
+void migrateSqlite(Database& db) {
+    // BEGIN IMMEDIATE: two processes opening a new file migrate one after the other.
+    Transaction tx(db);
+    db.exec(
+        "CREATE TABLE IF NOT EXISTS schema_migrations(version INTEGER PRIMARY KEY, "
+        "applied_at INTEGER NOT NULL DEFAULT (unixepoch()))");
+    std::int64_t stored = 0;
+    {
+        auto version = db.prepare("SELECT coalesce(max(version), 0) FROM schema_migrations");
+        version->step();
+        stored = version->integer(0);
+    }
+    for (const Migration* step :
+         migrationsAfter(sqliteMigrations(), static_cast<int>(stored), "SQLite")) {
+        db.exec(step->sql);
+        auto record = db.prepare("INSERT INTO schema_migrations(version) VALUES(?1)");
+        record->bind(1, std::int64_t{step->version}).step();
+    }
+    tx.commit();
+}
+
+// The writes still queued are committed first, and what they are told on
+// committing moves the boards' generation, kept below.
+SqliteStorage::~SqliteStorage() {
+    writes_.reset();
+}
+
+std::unique_ptr<Database> SqliteStorage::openConnection() const {
+    auto db = std::make_unique<Database>(file_);
+    db->exec(kConnectionSettings);
+    return db;
+}
+
+int SqliteStorage::recordScore(Database& db, std::string_view app, std::string_view name, int score,
+                               int boardLength, bool& boardChanged) {
+    {
+        auto insert = db.prepare("INSERT INTO scores(app, name, score) VALUES(?1, ?2, ?3)");
+        insert->bind(1, app).bind(2, name).bind(3, std::int64_t{score}).step();
+    }
+    const std::int64_t submission = db.lastInsertId();
+    {
+        // Only a strictly higher score replaces the best, so an equal score keeps
+        // the earlier submission's place among ties.
+        auto best = db.prepare(
+            "INSERT INTO best_scores(app, name, score, submission_id) VALUES(?1, ?2, ?3, ?4) "
+            "ON CONFLICT(app, name) DO UPDATE SET score = excluded.score, "
+            "submission_id = excluded.submission_id WHERE excluded.score > best_scores.score");
+        best->bind(1, app).bind(2, name).bind(3, std::int64_t{score}).bind(4, submission).step();
+    }
+    const bool bestChanged = db.changes() > 0;
+    const int place = placeOf(db, app, name, boardLength);
+    // A best that stays off the board leaves the board as it was.
+    boardChanged = bestChanged && place > 0;
+    if (const auto edge = boardEdges_.find(app); boardChanged && edge != boardEdges_.end()) {
+        boardEdges_.erase(edge);
+    }
+    return place;
+}
+
+int SqliteStorage::addScore(std::string_view app, std::string_view name, int score,
+                            int boardLength) {
+    int place = 0;
+    bool boardChanged = false;
+    writes_->run([&](Database& db) {
+        place = recordScore(db, app, name, score, boardLength, boardChanged);
+    });
+    if (boardChanged) {
+        boardsChanged();
+    }
+    return place;
+}
+
+void SqliteStorage::addScoreThen(std::string_view app, std::string_view name, int score,
+                                 int boardLength, PlaceDone done) {
+    struct Submission {
+        std::string app;
+        std::string name;
+        int place = 0;
+        bool boardChanged = false;
+    };
+    auto submission = std::make_shared<Submission>(Submission{std::string(app), std::string(name)});
+    writes_->submit(
+        [this, submission, score, boardLength](Database& db) {
+            submission->place = recordScore(db, submission->app, submission->name, score,
+                                            boardLength, submission->boardChanged);
+        },
+        [this, submission, done = std::move(done)](std::exception_ptr error) {
+            // Before the reply, so its sender never reads an older board.
+            if (!error && submission->boardChanged) {
+                boardsChanged();
+            }
+            done(error ? 0 : submission->place, error);
+        });
+}
+
+int SqliteStorage::placeOf(Database& db, std::string_view app, std::string_view name,
+                           int boardLength) {
+    auto mine = db.prepare(
+        "SELECT b.score, b.submission_id FROM best_scores b WHERE b.app = ?1 AND b.name = ?2 "
+        "AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = ?1 AND h.name = ?2)");
+    mine->bind(1, app).bind(2, name);
+    if (!mine->step()) {
+        return 0;
+    }
+    const std::int64_t bestScore = mine->integer(0);
+    const std::int64_t bestId = mine->integer(1);
+    if (offTheBoard(db, app, boardLength, bestScore, bestId)) {
+        return 0;
+    }
+    bool anyHidden = false;
+    {
+        auto hidden = db.prepare("SELECT EXISTS(SELECT 1 FROM hidden_names WHERE app = ?1)");
+        hidden->bind(1, app).step();
+        anyHidden = hidden->integer(0) != 0;
+    }
+    // Most apps hide no name, and then the count needs no look-up per row.
+    auto ahead = db.prepare(
+        anyHidden ? "SELECT COUNT(*) FROM (SELECT 1 FROM best_scores b WHERE b.app = ?1 "
+                    "AND (b.score > ?2 OR (b.score = ?2 AND b.submission_id < ?3)) "
+                    "AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = b.app "
+                    "AND h.name = b.name) LIMIT ?4)"
+                  : "SELECT COUNT(*) FROM (SELECT 1 FROM best_scores b WHERE b.app = ?1 "
+                    "AND (b.score > ?2 OR (b.score = ?2 AND b.submission_id < ?3)) LIMIT ?4)");
+    ahead->bind(1, app).bind(2, bestScore).bind(3, bestId).bind(4, std::int64_t{boardLength});
+    ahead->step();
+    const auto before = ahead->integer(0);
+    return before < boardLength ? static_cast<int>(before) + 1 : 0;
+}
+
+bool SqliteStorage::offTheBoard(Database& db, std::string_view app, int boardLength,
+                                std::int64_t score, std::int64_t id) {
+    auto edge = boardEdges_.find(app);
+    if (edge == boardEdges_.end() || edge->second.boardLength != boardLength) {
+        auto last = db.prepare(
+            "SELECT b.score, b.submission_id FROM best_scores b WHERE b.app = ?1 "
+            "AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = b.app AND h.name = b.name) "
+            "ORDER BY b.score DESC, b.submission_id ASC LIMIT 1 OFFSET ?2");
+        last->bind(1, app).bind(2, std::int64_t{boardLength - 1});
+        BoardEdge read{boardLength, std::nullopt};
+        if (last->step()) {
+            read.last.emplace(last->integer(0), last->integer(1));
+        }
+        edge = boardEdges_.insert_or_assign(std::string(app), read).first;
+    }
+    if (!edge->second.last) {
+        return false;
+    }
+    const auto [lastScore, lastId] = *edge->second.last;
+    return score < lastScore || (score == lastScore && id > lastId);
+}
+
+std::uint64_t SqliteStorage::boardsGeneration() {
+    std::lock_guard lock(generationMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - versionChecked_ >= kVersionCheckInterval) {
+        versionChecked_ = now;
+        // Changes whenever any connection, in this process or another, commits.
+        auto version = versionReader_->prepare("PRAGMA data_version");
+        version->step();
+        if (version->integer(0) != dataVersion_) {
+            dataVersion_ = version->integer(0);
+            ++boardsGeneration_;
+        }
+    }
+    return boardsGeneration_;
+}
+
+void SqliteStorage::boardsChanged() {
+    std::lock_guard lock(generationMutex_);
+    ++boardsGeneration_;
+}
+
+std::vector<BoardEntry> SqliteStorage::board(std::string_view app, int length) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT b.name, b.score FROM best_scores b WHERE b.app = ?1 "
+        "AND NOT EXISTS (SELECT 1 FROM hidden_names h WHERE h.app = b.app AND h.name = b.name) "
+        "ORDER BY b.score DESC, b.submission_id ASC LIMIT ?2");
+    rows->bind(1, app).bind(2, std::int64_t{length});
+    std::vector<BoardEntry> entries;
+    while (rows->step()) {
+        entries.push_back({rows->text(0), static_cast<int>(rows->integer(1))});
+    }
+    return entries;
+}
+
+int SqliteStorage::addSuggestion(std::string_view app, const SuggestionText& text) {
+    std::int64_t id = 0;
+    writes_->run([&](Database& db) {
+        auto insert = db.prepare(
+            "INSERT INTO suggestions(app, soru, dogru, y1, y2, y3) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        insert->bind(1, app)
+            .bind(2, text.soru)
+            .bind(3, text.dogru)
+            .bind(4, text.y1)
+            .bind(5, text.y2)
+            .bind(6, text.y3)
+            .step();
+        id = db.lastInsertId();
+    });
+    return static_cast<int>(id);
+}
+
+std::optional<PendingSuggestion> SqliteStorage::nextPending(std::string_view app,
+                                                            std::int64_t devid) {
+    Reader reader(*this);
+    auto row = reader.db().prepare(
+        "SELECT s.id, s.soru, s.dogru, s.y1, s.y2, s.y3 FROM suggestions s "
+        "WHERE s.app = ?1 AND s.state = 'pending' AND NOT EXISTS "
+        "(SELECT 1 FROM votes v WHERE v.suggestion_id = s.id AND v.devid = ?2) "
+        "ORDER BY s.id LIMIT 1");
+    row->bind(1, app).bind(2, devid);
+    if (!row->step()) {
+        return std::nullopt;
+    }
+    return PendingSuggestion{static_cast<int>(row->integer(0)), readText(*row, 1)};
+}
+
+VoteOutcome SqliteStorage::vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
+                                const VoteThresholds& thresholds) {
+    VoteOutcome outcome = VoteOutcome::Recorded;
+    writes_->run(
+        [&](Database& db) { outcome = recordVote(db, app, id, voter, event, thresholds); });
+    return outcome;
+}
+
+VoteOutcome SqliteStorage::recordVote(Database& db, std::string_view app, int id,
+                                      const Voter& voter, VoteEvent event,
+                                      const VoteThresholds& thresholds) {
+    bool pending = false;
+    {
+        auto find =
+            db.prepare("SELECT state = 'pending' FROM suggestions WHERE id = ?1 AND app = ?2");
+        find->bind(1, std::int64_t{id}).bind(2, app);
+        if (!find->step()) {
+            return VoteOutcome::UnknownSuggestion;
+        }
+        pending = find->integer(0) != 0;
+    }
+    {
+        auto insert = db.prepare(
+            "INSERT INTO votes(suggestion_id, devid, event) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(suggestion_id, devid) DO NOTHING");
+        insert->bind(1, std::int64_t{id}).bind(2, voter.devid).bind(3, voteEventName(event)).step();
+    }
+    if (db.changes() == 0) {
+        return VoteOutcome::AlreadyVoted;
+    }
+    // A vote on a suggestion that has already left the queue is kept but decides nothing.
+    bool counts = pending && event != VoteEvent::Skip;
+    if (counts && !voter.countedAddress.empty()) {
+        auto claim = db.prepare(
+            "INSERT INTO counted_addresses(suggestion_id, address) VALUES(?1, ?2) "
+            "ON CONFLICT DO NOTHING");
+        claim->bind(1, std::int64_t{id}).bind(2, voter.countedAddress).step();
+        counts = db.changes() > 0;
+    }
+    if (counts) {
+        auto tally = db.prepare(
+            "UPDATE suggestions SET approvals = approvals + ?2, rejections = rejections + ?3, "
+            "state = CASE WHEN approvals + ?2 >= ?4 THEN 'approved' "
+            "WHEN rejections + ?3 >= ?5 THEN 'rejected' ELSE 'pending' END "
+            "WHERE id = ?1 AND state = 'pending'");
+        const bool approve = event == VoteEvent::Approve;
+        tally->bind(1, std::int64_t{id})
+            .bind(2, std::int64_t{approve ? 1 : 0})
+            .bind(3, std::int64_t{approve ? 0 : 1})
+            .bind(4, std::int64_t{thresholds.approve})
+            .bind(5, std::int64_t{thresholds.reject})
+            .step();
+    }
+    return VoteOutcome::Recorded;
+}
+
+std::vector<ApprovedSuggestion> SqliteStorage::approved(std::string_view app) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT id, soru, dogru, y1, y2, y3, approvals, rejections FROM suggestions "
+        "WHERE app = ?1 AND state = 'approved' ORDER BY id");
+    rows->bind(1, app);
+    std::vector<ApprovedSuggestion> result;
+    while (rows->step()) {
+        result.push_back({static_cast<int>(rows->integer(0)), readText(*rows, 1),
+                          static_cast<int>(rows->integer(6)), static_cast<int>(rows->integer(7))});
+    }
+    return result;
+}
+
+bool SqliteStorage::hideName(std::string_view app, std::string_view name) {
+    bool added = false;
+    writes_->run([&](Database& db) {
+        boardEdges_.clear();
+        auto insert =
+            db.prepare("INSERT INTO hidden_names(app, name) VALUES(?1, ?2) ON CONFLICT DO NOTHING");
+        insert->bind(1, app).bind(2, name).step();
+        added = db.changes() > 0;
+    });
+    boardsChanged();
+    return added;
+}
+
+bool SqliteStorage::unhideName(std::string_view app, std::string_view name) {
+    bool removed = false;
+    writes_->run([&](Database& db) {
+        boardEdges_.clear();
+        auto remove = db.prepare("DELETE FROM hidden_names WHERE app = ?1 AND name = ?2");
+        remove->bind(1, app).bind(2, name).step();
+        removed = db.changes() > 0;
+    });
+    boardsChanged();
+    return removed;
+}
+
+bool SqliteStorage::hasScore(std::string_view app, std::string_view name) {
+    Reader reader(*this);
+    auto row = reader.db().prepare("SELECT 1 FROM best_scores WHERE app = ?1 AND name = ?2");
+    row->bind(1, app).bind(2, name);
+    return row->step();
+}
+
+std::map<std::string, AppCounts> SqliteStorage::counts() {
+    Reader reader(*this);
+    Database& db = reader.db();
+    // One read transaction, so the counts are of one moment.
+    db.exec("BEGIN");
+    std::map<std::string, AppCounts> result;
+    try {
+        for (const AppCountQuery& query : kAppCountQueries) {
+            auto rows = db.prepare(query.sql);
+            while (rows->step()) {
+                result[rows->text(0)].*query.field = rows->integer(1);
+            }
+        }
+    } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+    }
+    db.exec("COMMIT");
+    return result;
+}
+
+}  // namespace velora::quiz_server

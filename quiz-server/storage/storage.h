@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/board_reply.h"
+#include "quiz-server/storage/rate_limiter.h"
+
+namespace velora::quiz_server {
+
+using protocol::BoardEntry;
+
+struct SuggestionText {
+    std::string soru;
+    std::string dogru;
+    std::string y1;
+    std::string y2;
+    std::string y3;
+};
+
+struct PendingSuggestion {
+    int id = 0;
+    SuggestionText text;
+};
+
+struct ApprovedSuggestion {
+    int id = 0;
+    SuggestionText text;
+    int approvals = 0;
+    int rejections = 0;
+};
+
+enum class VoteEvent { Approve, Wrong, AlreadyAsked, Skip };
+
+// The word a vote is stored as: the olay the game sends.
+constexpr const char* voteEventName(VoteEvent event) {
+    switch (event) {
+        case VoteEvent::Approve:
+            return "onayla";
+        case VoteEvent::Wrong:
+            return "yanlis";
+        case VoteEvent::AlreadyAsked:
+            return "soruldu";
+        case VoteEvent::Skip:
+            return "atla";
+    }
+    return "atla";
+}
+
+enum class VoteOutcome { Recorded, UnknownSuggestion, AlreadyVoted };
+
+// Who votes. With an address, only that address's first approval or rejection
+// of a suggestion counts towards the thresholds; later ones are kept but decide
+// nothing. Without one, every device counts.
+struct Voter {
+    std::int64_t devid = 0;
+    std::string_view countedAddress;
+};
+
+// A suggestion leaves the queue approved once `approve` devices approved it, or
+// rejected once `reject` devices called it wrong or already asked.
+struct VoteThresholds {
+    int approve = 3;
+    int reject = 3;
+};
+
+struct AppCounts {
+    long long submissions = 0;
+    long long names = 0;
+    long long hiddenNames = 0;
+    long long pending = 0;
+    long long approved = 0;
+    long long rejected = 0;
+    long long votes = 0;
+};
+
+// The queries behind AppCounts, the same text on both backends: each gives
+// rows of app and count.
+struct AppCountQuery {
+    const char* sql;
+    long long AppCounts::*field;
+};
+
+inline constexpr AppCountQuery kAppCountQueries[] = {
+    {"SELECT app, COUNT(*) FROM scores GROUP BY app", &AppCounts::submissions},
+    {"SELECT app, COUNT(*) FROM best_scores GROUP BY app", &AppCounts::names},
+    {"SELECT app, COUNT(*) FROM hidden_names GROUP BY app", &AppCounts::hiddenNames},
+    {"SELECT app, COUNT(*) FROM suggestions WHERE state = 'pending' GROUP BY app",
+     &AppCounts::pending},
+    {"SELECT app, COUNT(*) FROM suggestions WHERE state = 'approved' GROUP BY app",
+     &AppCounts::approved},
+    {"SELECT app, COUNT(*) FROM suggestions WHERE state = 'rejected' GROUP BY app",
+     &AppCounts::rejected},
+    {"SELECT s.app, COUNT(*) FROM votes v JOIN suggestions s ON s.id = v.suggestion_id "
+     "GROUP BY s.app",
+     &AppCounts::votes},
+};
+
+// Everything the server keeps. Each call is one atomic step, and a call that
+// changes data returns only once the change is durable.
+class Storage {
+  public:
+    virtual ~Storage() = default;
+
+    // Records a submission. Returns the 1-based place of the name's best score on
+    // a board of `boardLength` entries, or 0 when it is not on that board.
+    virtual int addScore(std::string_view app, std::string_view name, int score,
+                         int boardLength) = 0;
+
+    // Told what addScore() returns, or why it failed.
+    using PlaceDone = std::function<void(int place, std::exception_ptr error)>;
+
+    // True when this storage commits on a thread of its own, so addScoreThen()
+    // never waits and a thread that must not block may call it.
+    virtual bool writesInBackground() const { return false; }
+
+    // addScore() whose outcome goes to `done` rather than back to the caller:
+    // with writesInBackground() it returns at once and `done` is called on the
+    // storage's thread once the score is durable, and must not block;
+    // otherwise it is addScore() and then `done` on the calling thread.
+    virtual void addScoreThen(std::string_view app, std::string_view name, int score,
+                              int boardLength, PlaceDone done) {
+        int place = 0;
+        try {
+            place = addScore(app, name, score, boardLength);
+        } catch (...) {
+            return done(0, std::current_exception());
+        }
+        done(place, nullptr);
+    }
+
+    // Best score per visible name, highest first; equal scores by earlier submission.
+    virtual std::vector<BoardEntry> board(std::string_view app, int length) = 0;
+
+    // Moves on whenever a board may have changed, so a board read while it
+    // stays the same may be kept. A change made by another process (a
+    // maintainer command) may take a fraction of a second to move it.
+    virtual std::uint64_t boardsGeneration() = 0;
+
+    virtual int addSuggestion(std::string_view app, const SuggestionText& text) = 0;
+
+    // The oldest pending suggestion this device has not voted on or skipped.
+    virtual std::optional<PendingSuggestion> nextPending(std::string_view app,
+                                                         std::int64_t devid) = 0;
+
+    virtual VoteOutcome vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
+                             const VoteThresholds& thresholds) = 0;
+
+    virtual std::vector<ApprovedSuggestion> approved(std::string_view app) = 0;
+
+    // Keeps the name's submissions but leaves it off the board. False if already hidden.
+    virtual bool hideName(std::string_view app, std::string_view name) = 0;
+
+    // Puts a hidden name back on the board. False if it was not hidden.
+    virtual bool unhideName(std::string_view app, std::string_view name) = 0;
+
+    // Whether the name has any submission in the app, hidden or not.
+    virtual bool hasScore(std::string_view app, std::string_view name) = 0;
+
+    virtual std::map<std::string, AppCounts> counts() = 0;
+
+    // Where the requests of `endpoint` per client address are counted: in this
+    // process unless the storage is shared by several.
+    virtual std::unique_ptr<RequestLimiter> rateLimiter(std::string endpoint, int perMinute) {
+        (void)endpoint;
+        return std::make_unique<RateLimiter>(perMinute);
+    }
+};
+
+}  // namespace velora::quiz_server
