@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/headless_driver.h"
-#include "app/player_notes.h"
+#include "app/notes/player_notes.h"
 #include "app/screens/screens.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/audio_out.h"

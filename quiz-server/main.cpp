@@ -17,7 +17,7 @@
 #include "quiz-server/serve_signals.h"
 #include "quiz-server/storage/data_dir.h"
 #include "quiz-server/storage/maintainer_reports.h"
-#include "quiz-server/storage/storage_location.h"
+#include "quiz-server/storage_location.h"
 
 namespace qs = velora::quiz_server;
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "quiz-server/config_file.h"
-#include "quiz-server/http/client_address.h"
+#include "quiz-server/http/engine/client_address.h"
 #include "quiz-server/routes/text_checks.h"
 #include "text/file_text.h"
 

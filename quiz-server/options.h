@@ -11,7 +11,7 @@
 #include "quiz-server/log/access_log.h"
 #include "quiz-server/quiz_server.h"
 #include "quiz-server/site/web_site.h"
-#include "quiz-server/storage/storage_location.h"
+#include "quiz-server/storage_location.h"
 
 namespace velora::quiz_server {
 

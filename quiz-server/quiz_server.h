@@ -1,3 +1,6 @@
+// quiz-server: the server's composition (the engine, the routes and the
+// storage put together), its command line and its signals; main.cpp runs the
+// commands.
 #pragma once
 
 #include <memory>
@@ -5,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "quiz-server/http/http_engine.h"
-#include "quiz-server/http/server_limits.h"
+#include "quiz-server/http/engine/http_engine.h"
+#include "quiz-server/http/engine/server_limits.h"
 #include "quiz-server/log/access_log.h"
 #include "quiz-server/routes/route_context.h"
 #include "quiz-server/routes/site_routes.h"

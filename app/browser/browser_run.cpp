@@ -1,7 +1,7 @@
 #include "app/browser/browser_run.h"
 
 #include "app/ad_settings.h"
-#include "app/palette.h"
+#include "app/looks/palette.h"
 #include "app/version.h"
 #include "platform/web/web_audio.h"
 #include "scene/names.h"

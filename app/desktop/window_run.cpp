@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "app/palette.h"
+#include "app/looks/palette.h"
 #include "app/scenario_file.h"
 #include "platform/sdl/frame_driver.h"
 #include "platform/sdl/front_end.h"

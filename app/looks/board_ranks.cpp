@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/player_notes.h"
+#include "app/notes/player_notes.h"
 #include "platform/widgets.h"
 
 namespace velora::app::looks {

@@ -1,7 +1,7 @@
 #include "app/looks/fade_in.h"
 
 #include "app/looks/motion.h"
-#include "app/palette.h"
+#include "app/looks/palette.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 

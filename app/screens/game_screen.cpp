@@ -6,7 +6,7 @@
 #include "app/looks/clock_warning.h"
 #include "app/looks/count_up.h"
 #include "app/looks/slide_in.h"
-#include "app/player_notes.h"
+#include "app/notes/player_notes.h"
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
 #include "game/oyun.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/palette.h"
+#include "app/looks/palette.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 

@@ -1,3 +1,5 @@
+// platform/present: what both presenters, the desktop's and the browser's, do
+// alike with no device: text layout, hit testing, field editing, the clips.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// platform/sdl: the desktop's front end on SDL2, used by the desktop build only.
 #pragma once
 
 #include <cstdint>

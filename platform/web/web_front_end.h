@@ -1,3 +1,4 @@
+// platform/web: the browser's front end (canvas, real inputs) and services.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// quiz-server/commands: the commands besides serve (init, set-password,
+// migrate), a file each, and the certificate init makes.
 #pragma once
 
 #include <filesystem>

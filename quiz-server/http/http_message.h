@@ -1,3 +1,5 @@
+// quiz-server/http: HTTP as the routes see it (requests, replies, the engine's
+// hooks, query text), with no type of the engine's library in sight.
 #pragma once
 
 #include <chrono>

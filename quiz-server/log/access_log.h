@@ -1,3 +1,4 @@
+// quiz-server/log: the access log, its lines and the thread that writes them.
 #pragma once
 
 #include <condition_variable>

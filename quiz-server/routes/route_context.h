@@ -1,3 +1,6 @@
+// quiz-server/routes: what the server answers, the game's four scripts, the
+// site's pages, /healthz and the maintainer's gate, each a function of a
+// RouteContext, a request and a reply.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,5 @@
+// quiz-server/site: the pages at the server's root, their HTML escaping, and
+// the game's page served from memory.
 #pragma once
 
 #include <map>

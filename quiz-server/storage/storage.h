@@ -1,3 +1,5 @@
+// quiz-server/storage: the Storage interface both databases implement, the
+// schema's steps, rate limits, the data directory and the maintainer's reports.
 #pragma once
 
 #include <cstdint>

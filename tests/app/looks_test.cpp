@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/player_notes.h"
+#include "app/notes/player_notes.h"
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
 #include "game/oyun.h"

@@ -1,4 +1,4 @@
-#include "app/player_notes.h"
+#include "app/notes/player_notes.h"
 
 #include <gtest/gtest.h>
 

@@ -31,7 +31,7 @@
 #include "protocol/query_escape.h"
 #include "quiz-server/commands/init_command.h"
 #include "quiz-server/storage/data_dir.h"
-#include "quiz-server/storage/storage_location.h"
+#include "quiz-server/storage_location.h"
 #include "tests/faults/scripted_game.h"
 #include "tests/support/required.h"
 #include "tests/support/server_process.h"

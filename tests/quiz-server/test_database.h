@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "quiz-server/storage/storage.h"
-#include "quiz-server/storage/storage_location.h"
+#include "quiz-server/storage_location.h"
 #include "tests/support/required.h"
 #include "tests/support/temp_dir.h"
 

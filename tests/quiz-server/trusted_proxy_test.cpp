@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "quiz-server/http/client_address.h"
+#include "quiz-server/http/engine/client_address.h"
 #include "tests/quiz-server/raw_connection.h"
 #include "tests/quiz-server/test_server.h"
 

@@ -1,3 +1,5 @@
+// quiz-server/storage/postgres: Storage in a PostgreSQL database that several
+// server processes share, with its pool, board notifications and shared limits.
 #pragma once
 
 #include <string>

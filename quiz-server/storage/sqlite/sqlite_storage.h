@@ -1,3 +1,5 @@
+// quiz-server/storage/sqlite: Storage in one SQLite file, its writes grouped
+// into shared commits.
 #pragma once
 
 #include <chrono>

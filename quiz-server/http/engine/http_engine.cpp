@@ -1,4 +1,4 @@
-#include "quiz-server/http/http_engine.h"
+#include "quiz-server/http/engine/http_engine.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "quiz-server/http/http_session.h"
+#include "quiz-server/http/engine/http_session.h"
 
 namespace velora::quiz_server {
 namespace {

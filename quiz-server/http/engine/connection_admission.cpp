@@ -1,4 +1,4 @@
-#include "quiz-server/http/connection_admission.h"
+#include "quiz-server/http/engine/connection_admission.h"
 
 #include <algorithm>
 

@@ -26,13 +26,13 @@
 #include <type_traits>
 #include <unordered_set>
 
-#include "quiz-server/http/client_address.h"
-#include "quiz-server/http/connection_admission.h"
-#include "quiz-server/http/http_engine.h"
+#include "quiz-server/http/engine/client_address.h"
+#include "quiz-server/http/engine/connection_admission.h"
+#include "quiz-server/http/engine/http_engine.h"
+#include "quiz-server/http/engine/request_parser.h"
+#include "quiz-server/http/engine/wire_reply.h"
 #include "quiz-server/http/query_text.h"
 #include "quiz-server/http/reply.h"
-#include "quiz-server/http/request_parser.h"
-#include "quiz-server/http/wire_reply.h"
 
 namespace velora::quiz_server {
 

@@ -1,4 +1,4 @@
-#include "quiz-server/http/client_address.h"
+#include "quiz-server/http/engine/client_address.h"
 
 #include <algorithm>
 

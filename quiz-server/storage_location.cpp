@@ -1,4 +1,4 @@
-#include "quiz-server/storage/storage_location.h"
+#include "quiz-server/storage_location.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "quiz-server/http/wire_reply.h"
+#include "quiz-server/http/engine/wire_reply.h"
 
 #include <boost/beast/http/write.hpp>
 

@@ -1,3 +1,6 @@
+// quiz-server/http/engine: the HTTP engine on Beast over Asio (sockets, TLS,
+// reading requests, limits, admission, the wire form of replies); only the
+// server's composition includes it.
 #pragma once
 
 #include <filesystem>
@@ -6,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "quiz-server/http/engine/server_limits.h"
 #include "quiz-server/http/http_message.h"
 #include "quiz-server/http/request_handlers.h"
-#include "quiz-server/http/server_limits.h"
 
 namespace velora::quiz_server {
 

@@ -1,3 +1,4 @@
+// app/notes: what the game remembers of its player between runs.
 #pragma once
 
 #include <filesystem>

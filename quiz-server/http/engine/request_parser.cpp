@@ -1,4 +1,4 @@
-#include "quiz-server/http/request_parser.h"
+#include "quiz-server/http/engine/request_parser.h"
 
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>

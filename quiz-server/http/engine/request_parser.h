@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "quiz-server/http/server_limits.h"
+#include "quiz-server/http/engine/server_limits.h"
 
 namespace velora::quiz_server {
 
