@@ -8,8 +8,8 @@
 namespace velora::quiz_server {
 
 // One step of the schema (migration_steps) as one backend applies it. A step
-// for the other backend only has no text here, yet is recorded all the same,
-// so both backends count the same versions.
+// only the other backend has comes with no text, yet is recorded all the
+// same, so both backends count the same versions.
 struct Migration {
     int version;
     std::string sql;

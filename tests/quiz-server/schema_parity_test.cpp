@@ -3,7 +3,8 @@
 #include <set>
 #include <string>
 
-#include "tests/quiz-server/schema_catalogue.h"
+#include "tests/quiz-server/postgres_catalogue.h"
+#include "tests/quiz-server/sqlite_catalogue.h"
 #include "tests/quiz-server/test_database.h"
 
 namespace velora::quiz_server::testing {
