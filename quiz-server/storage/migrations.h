@@ -1,25 +1,23 @@
 #pragma once
 
-#include <span>
-#include <string_view>
+#include <string>
 #include <vector>
+
+#include "quiz-server/storage/sql_dialect.h"
 
 namespace velora::quiz_server {
 
-// One step of a database's schema. Versions count up from 1 without gaps;
-// a step, once released, is never changed: a change is a new step.
+// One step of the schema (migration_steps) as one backend applies it. A step
+// only the other backend has comes with no text, yet is recorded all the
+// same, so both backends count the same versions.
 struct Migration {
     int version;
-    const char* sql;
+    std::string sql;
 };
-
-std::span<const Migration> sqliteMigrations();
-std::span<const Migration> postgresMigrations();
 
 // The steps still to apply to a database at `stored`, in order. Throws when
 // the database is newer than this program (a newer server wrote it: running
 // an older one on it could lose data).
-std::vector<const Migration*> migrationsAfter(std::span<const Migration> all, int stored,
-                                              std::string_view backend);
+std::vector<Migration> migrationsAfter(SqlDialect dialect, int stored);
 
 }  // namespace velora::quiz_server

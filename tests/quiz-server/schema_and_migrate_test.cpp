@@ -4,6 +4,7 @@
 
 #include "quiz-server/commands/migrate_command.h"
 #include "quiz-server/storage/maintainer_reports.h"
+#include "quiz-server/storage/migration_steps.h"
 #include "quiz-server/storage/migrations.h"
 #include "quiz-server/storage/postgres/pg_connection.h"
 #include "quiz-server/storage/sqlite/sqlite_db.h"
@@ -18,8 +19,7 @@ class SchemaVersions : public OnEachBackend {};
 // A newer server's database: an older one must not run on it.
 TEST_P(SchemaVersions, ADatabaseNewerThanTheServerIsRefused) {
     TestDatabase database(GetParam());
-    const int latest = GetParam() == Backend::Sqlite ? sqliteMigrations().back().version
-                                                     : postgresMigrations().back().version;
+    const int latest = migrationSteps().back().version;
     database.open()->addScore("velora", "Ada", 10, 100);
     const std::string newer = std::to_string(latest + 1);
     if (GetParam() == Backend::Sqlite) {
@@ -47,24 +47,41 @@ TEST_P(SchemaVersions, ReopeningAppliesNothingTwice) {
     EXPECT_EQ(again->counts().at("velora").submissions, 1);
 }
 
-// A file made before the schema had versions has all of version 1 but no record of it.
-TEST(SchemaVersions, AnUnversionedSqliteFileKeepsItsRows) {
-    TempDir temp;
-    const auto file = temp.path() / "quiz.db";
-    {
+// SQLite files the servers before this one left: every table of version 1,
+// with no record of it or recorded at 1, the last version then.
+TEST(SchemaVersions, AnOlderSqliteFileKeepsItsRowsAndComesUpToDate) {
+    struct Case {
+        const char* what;
+        bool versioned;
+    };
+    for (const Case& made :
+         {Case{"before versions were kept", false}, Case{"at version 1", true}}) {
+        SCOPED_TRACE(made.what);
+        TempDir temp;
+        const auto file = temp.path() / "quiz.db";
+        if (made.versioned) {
+            { SqliteStorage fresh(file); }
+            Database db(file);
+            db.exec("DELETE FROM schema_migrations WHERE version > 1");
+        } else {
+            Database db(file);
+            db.exec(migrationsAfter(SqlDialect::Sqlite, 0).front().sql.c_str());
+        }
+        {
+            Database db(file);
+            db.exec("INSERT INTO scores(id, app, name, score) VALUES(1, 'velora', 'Ada', 7)");
+            db.exec(
+                "INSERT INTO best_scores(app, name, score, submission_id) VALUES('velora', 'Ada', "
+                "7, 1)");
+        }
+        SqliteStorage storage(file);
+        EXPECT_EQ(storage.board("velora", 10).at(0).score, 7);
         Database db(file);
-        db.exec(sqliteMigrations().front().sql);
-        db.exec("INSERT INTO scores(id, app, name, score) VALUES(1, 'velora', 'Ada', 7)");
-        db.exec(
-            "INSERT INTO best_scores(app, name, score, submission_id) VALUES('velora', 'Ada', 7, "
-            "1)");
+        auto versions = db.prepare("SELECT count(*), max(version) FROM schema_migrations");
+        ASSERT_TRUE(versions->step());
+        EXPECT_EQ(versions->integer(0), migrationSteps().back().version);
+        EXPECT_EQ(versions->integer(1), migrationSteps().back().version);
     }
-    SqliteStorage storage(file);
-    EXPECT_EQ(storage.board("velora", 10).at(0).score, 7);
-    Database db(file);
-    auto version = db.prepare("SELECT max(version) FROM schema_migrations");
-    ASSERT_TRUE(version->step());
-    EXPECT_EQ(version->integer(0), sqliteMigrations().back().version);
 }
 
 class Migrate : public ::testing::Test {

@@ -25,10 +25,11 @@ void migratePostgres(PgConnection& connection) {
         "applied_at TIMESTAMPTZ NOT NULL DEFAULT now())");
     const auto stored =
         connection.query("SELECT coalesce(max(version), 0) FROM schema_migrations").integer(0, 0);
-    for (const Migration* step :
-         migrationsAfter(postgresMigrations(), static_cast<int>(stored), "PostgreSQL")) {
-        connection.exec(step->sql);
-        connection.query("INSERT INTO schema_migrations(version) VALUES ($1)", {step->version});
+    for (const Migration& step : migrationsAfter(SqlDialect::Postgres, static_cast<int>(stored))) {
+        if (!step.sql.empty()) {
+            connection.exec(step.sql.c_str());
+        }
+        connection.query("INSERT INTO schema_migrations(version) VALUES ($1)", {step.version});
     }
     tx.commit();
 }

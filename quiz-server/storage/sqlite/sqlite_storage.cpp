@@ -64,11 +64,12 @@ void migrateSqlite(Database& db) {
         version->step();
         stored = version->integer(0);
     }
-    for (const Migration* step :
-         migrationsAfter(sqliteMigrations(), static_cast<int>(stored), "SQLite")) {
-        db.exec(step->sql);
+    for (const Migration& step : migrationsAfter(SqlDialect::Sqlite, static_cast<int>(stored))) {
+        if (!step.sql.empty()) {
+            db.exec(step.sql.c_str());
+        }
         auto record = db.prepare("INSERT INTO schema_migrations(version) VALUES(?1)");
-        record->bind(1, std::int64_t{step->version}).step();
+        record->bind(1, std::int64_t{step.version}).step();
     }
     tx.commit();
 }
