@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <span>
 #include <thread>
 
@@ -254,24 +255,33 @@ void apply(const Row& row, const std::string& text, const std::string& where, Se
 }
 
 // Keys that belong to other commands are passed over: one file serves them all.
-void applyConfigFile(const std::filesystem::path& file, Verb command, Settings& settings) {
+// A key given twice is taken from its last line, with a warning naming both,
+// since the earlier line is then silently dead.
+void applyConfigFile(const std::filesystem::path& file, Verb command, Settings& settings,
+                     std::vector<std::string>& warnings) {
     const auto text = text::readFileText(file);
     if (!text) {
         throw UsageError("cannot read the configuration file " + file.string());
     }
     const auto parsed = parseConfigText(*text);
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        throw UsageError(file.string() + ": " + *error);
+    if (const auto* error = std::get_if<ConfigError>(&parsed)) {
+        throw UsageError(file.string() + ":" + std::to_string(error->line) + ": " +
+                         error->reason);
     }
+    std::map<std::string_view, int> firstLines;
     for (const ConfigEntry& entry : std::get<std::vector<ConfigEntry>>(parsed)) {
-        const std::string where =
-            file.string() + ":" + std::to_string(entry.line) + ": " + entry.key;
+        const std::string place = file.string() + ":" + std::to_string(entry.line) + ": ";
         const Row* row = findRow(entry.key);
         if (!row) {
-            throw UsageError(where + " is not an option");
+            throw UsageError(place + entry.key + " is not an option");
+        }
+        const auto [first, isFirst] = firstLines.emplace(row->name, entry.line);
+        if (!isFirst && row->kind != Kind::List) {
+            warnings.push_back(place + entry.key + " is given again (first on line " +
+                               std::to_string(first->second) + "); this line's value is used");
         }
         if ((row->verbs & verb(command)) != 0) {
-            apply(*row, entry.value, where, settings);
+            apply(*row, entry.value, place + entry.key, settings);
         }
     }
 }
@@ -308,7 +318,7 @@ bool given(const Parsed& parsed, std::string_view name) {
 // The configuration file first, wherever --config stands, then the options in
 // their order, so the command line wins.
 Parsed parseArguments(Verb command, const std::string& verbName,
-                      std::span<const std::string> args) {
+                      std::span<const std::string> args, std::vector<std::string>& warnings) {
     Parsed out;
     out.settings = defaultSettings();
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -316,7 +326,7 @@ Parsed parseArguments(Verb command, const std::string& verbName,
             if (i + 1 == args.size()) {
                 throw UsageError("--config needs a value");
             }
-            applyConfigFile(args[i + 1], command, out.settings);
+            applyConfigFile(args[i + 1], command, out.settings, warnings);
         }
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -512,7 +522,7 @@ std::string optionLines(Verbs verbs, std::string_view skip = {}) {
 
 }  // namespace
 
-Command parseCommandLine(const std::vector<std::string>& args) {
+Command parseCommandLine(const std::vector<std::string>& args, std::vector<std::string>* warnings) {
     if (args.empty()) {
         throw UsageError("no command given");
     }
@@ -525,7 +535,9 @@ Command parseCommandLine(const std::vector<std::string>& args) {
     }
     for (const VerbName& v : kVerbs) {
         if (first == v.name) {
-            Parsed parsed = parseArguments(v.verb, first, std::span(args).subspan(1));
+            std::vector<std::string> dropped;
+            Parsed parsed = parseArguments(v.verb, first, std::span(args).subspan(1),
+                                           warnings ? *warnings : dropped);
             if (parsed.help) {
                 return HelpCommand{};
             }

@@ -105,8 +105,11 @@ StorageLocation storageOf(const Command& cmd) {
 
 // The arguments after the program name. `--config FILE` reads `key = value`
 // lines first, each key an option's name without its dashes; the command
-// line wins over the file. Throws UsageError with a one-line reason.
-Command parseCommandLine(const std::vector<std::string>& args);
+// line wins over the file. Throws UsageError with a one-line reason; what is
+// taken but looks like a mistake (a key the file gives twice) is added to
+// `warnings`, one line each, when given.
+Command parseCommandLine(const std::vector<std::string>& args,
+                         std::vector<std::string>* warnings = nullptr);
 
 std::string usageText();
 

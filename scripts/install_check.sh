@@ -24,7 +24,7 @@ done
 export DEBIAN_FRONTEND=noninteractive
 state=/var/lib/quiz-server
 remove_all() {
-    apt-get purge -y -qq velora velora-web quiz-server >/dev/null 2>&1 || true
+    apt-get -o DPkg::Lock::Timeout=600 purge -y -qq velora velora-web quiz-server >/dev/null 2>&1 || true
     rm -rf "$state" /var/log/quiz-server
 }
 server_pid=
@@ -40,7 +40,7 @@ finish() {
 trap finish EXIT
 
 remove_all
-apt-get install -y -qq "${debs[@]}" >"$work/apt.log" 2>&1 || {
+apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${debs[@]}" >"$work/apt.log" 2>&1 || {
     cat "$work/apt.log"
     exit 1
 }
@@ -140,4 +140,10 @@ if [ "$status" -ne 0 ] || ! grep -q '^quiz-server: stopping on SIGTERM$' "$work/
     exit 1
 fi
 grep -q ' GET /dorvak/addscore.php 200 ' /var/log/quiz-server/access.log
+# The adm group reads the logs, as it reads Debian's others.
+log_mode=$(stat -c '%a %G' /var/log/quiz-server /var/log/quiz-server/access.log | paste -sd' ' -)
+if [ "$log_mode" != "2750 adm 640 adm" ]; then
+    echo "the logs' folder and file are $log_mode, not 2750 adm and 640 adm" >&2
+    exit 1
+fi
 echo "install check: ok"

@@ -331,6 +331,34 @@ TEST_F(ConfigFile, TheCommandLinesTlsWinsOverTheFiles) {
                  UsageError);
 }
 
+// A comment may follow a value after a blank; a key given twice warns with
+// both lines and the last one wins, but a list's lines all count.
+TEST_F(ConfigFile, TakesCommentsAfterValuesAndWarnsOfAKeyGivenTwice) {
+    const std::string conf = write(
+        "data = d   # the data folder\n"
+        "port = 8443\t# the default\n"
+        "database = postgresql:///quiz#not-a-comment\n"
+        "trusted-proxy = 10.0.0.5\n"
+        "trusted-proxy = 10.0.0.6 # the second balancer\n"
+        "app = other\n"
+        "port = 9000\n");
+    std::vector<std::string> warnings;
+    const auto serve =
+        std::get<ServeCommand>(parseCommandLine({"serve", "--config", conf}, &warnings));
+    EXPECT_EQ(serve.dataDir, "d");
+    EXPECT_EQ(serve.config.port, 9000);
+    EXPECT_EQ(serve.database->postgresUrl, "postgresql:///quiz#not-a-comment");
+    EXPECT_EQ(serve.config.trustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            conf + ":7: port is given again (first on line 2); this line's "
+                                   "value is used"}));
+
+    // A command that takes no port warns all the same: the file is one.
+    warnings.clear();
+    parseCommandLine({"counts", "--config", conf}, &warnings);
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
 TEST_F(ConfigFile, RefusalsNameTheFileAndLine) {
     struct Case {
         std::string text;
@@ -342,8 +370,10 @@ TEST_F(ConfigFile, RefusalsNameTheFileAndLine) {
         {"tls = yes\n", ":1: tls takes on or off"},
         {"data =\n", ":1: data needs a value"},
         {"access-log-format = json\n", ":1: access-log-format takes simple or combined"},
-        {"data = d\njust words\n", ": line 2: expected key = value"},
-        {" = 5\n", ": line 1: expected key = value"},
+        {"data = d\njust words\n", ":2: expected key = value"},
+        {" = 5\n", ":1: expected key = value"},
+        {"port = 1\ndata = # none yet\n", ":2: data needs a value"},
+        {"data = d\nport = 80#80\n", ":2: port takes a whole number from 0 to 65535"},
     };
     for (const Case& c : cases) {
         const std::string conf = write(c.text);
