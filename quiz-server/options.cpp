@@ -265,8 +265,7 @@ void applyConfigFile(const std::filesystem::path& file, Verb command, Settings& 
     }
     const auto parsed = parseConfigText(*text);
     if (const auto* error = std::get_if<ConfigError>(&parsed)) {
-        throw UsageError(file.string() + ":" + std::to_string(error->line) + ": " +
-                         error->reason);
+        throw UsageError(file.string() + ":" + std::to_string(error->line) + ": " + error->reason);
     }
     std::map<std::string_view, int> firstLines;
     for (const ConfigEntry& entry : std::get<std::vector<ConfigEntry>>(parsed)) {
@@ -317,8 +316,8 @@ bool given(const Parsed& parsed, std::string_view name) {
 
 // The configuration file first, wherever --config stands, then the options in
 // their order, so the command line wins.
-Parsed parseArguments(Verb command, const std::string& verbName,
-                      std::span<const std::string> args, std::vector<std::string>& warnings) {
+Parsed parseArguments(Verb command, const std::string& verbName, std::span<const std::string> args,
+                      std::vector<std::string>& warnings) {
     Parsed out;
     out.settings = defaultSettings();
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "quiz-server/routes/score_routes.h"
 #include "quiz-server/routes/suggestion_routes.h"
 #include "quiz-server/routes/text_checks.h"
+#include "quiz-server/storage/outage_log.h"
 
 namespace velora::quiz_server {
 namespace {
@@ -83,7 +84,18 @@ QuizServer::QuizServer(const ServerConfig& config, Storage& storage, std::string
         };
     }
     engine_ = std::make_unique<HttpEngine>(
-        engineConfig(config_), [this](const HttpRequest& req) { return dispatch(req); },
+        engineConfig(config_),
+        [this](const HttpRequest& req) {
+            try {
+                return dispatch(req);
+            } catch (const DatabaseUnreachable&) {
+                // The storage's outage log has it; a line per request would
+                // flood the log while the database is down.
+                HttpReply res;
+                replyText(res, 500, shortBodyFor(500));
+                return res;
+            }
+        },
         std::move(observer), [this](const HttpRequest& req) { return fromKeptBoard(req); },
         std::move(later));
 }

@@ -349,9 +349,10 @@ TEST_F(ConfigFile, TakesCommentsAfterValuesAndWarnsOfAKeyGivenTwice) {
     EXPECT_EQ(serve.config.port, 9000);
     EXPECT_EQ(serve.database->postgresUrl, "postgresql:///quiz#not-a-comment");
     EXPECT_EQ(serve.config.trustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
-    EXPECT_EQ(warnings, (std::vector<std::string>{
-                            conf + ":7: port is given again (first on line 2); this line's "
-                                   "value is used"}));
+    EXPECT_EQ(
+        warnings,
+        (std::vector<std::string>{conf + ":7: port is given again (first on line 2); this line's "
+                                         "value is used"}));
 
     // A command that takes no port warns all the same: the file is one.
     warnings.clear();
