@@ -53,7 +53,9 @@ bool SiteRoutes::handle(const HttpRequest& req, HttpReply& res) {
     }
     const auto app = appOf(req);
     if (!app) {
-        page(res, 400, messagePage("Bad request", "The query names no app of the allowed form."));
+        page(
+            res, 400,
+            messagePage("Hatalı istek", "Sorgu, izin verilen biçimde bir uygulama adı taşımıyor."));
         return true;
     }
     if (path == "/") {
