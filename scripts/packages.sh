@@ -35,10 +35,12 @@ unset package version
 # xdotool for the measure script's figures, the browser that looks at
 # the server's web pages and plays the browser build, the database cluster
 # and load balancer that the tests of several server instances start, and
-# the browser build's own packages.
+# the browser build's own packages, and the metrics scraper whose checker
+# reads the server's /metrics.
 VELORA_TEST_PACKAGES=(
     libcpp-httplib-dev
     postgresql haproxy
+    prometheus
     libgtest-dev libgmock-dev libbenchmark-dev libsdl2-image-dev
     default-jdk-headless
     clang libclang-rt-14-dev

@@ -55,4 +55,8 @@ bool MaintainerGate::admit(const HttpRequest& req, HttpReply& res) {
     return false;
 }
 
+bool MaintainerGate::admitMachineOrPassword(const HttpRequest& req, HttpReply& res) {
+    return isLoopback(req.remoteAddress) || admit(req, res);
+}
+
 }  // namespace velora::quiz_server

@@ -39,13 +39,24 @@ std::optional<std::string> appOf(const HttpRequest& req) {
 }  // namespace
 
 SiteRoutes::SiteRoutes(Storage& storage, int boardLength,
-                       std::optional<std::filesystem::path> maintainerPasswordFile)
-    : storage_(storage), boardLength_(boardLength), gate_(std::move(maintainerPasswordFile)) {}
+                       std::optional<std::filesystem::path> maintainerPasswordFile,
+                       MetricsPage metrics)
+    : storage_(storage),
+      boardLength_(boardLength),
+      gate_(std::move(maintainerPasswordFile)),
+      metrics_(std::move(metrics)) {}
 
 bool SiteRoutes::handle(const HttpRequest& req, HttpReply& res) {
     const std::string& path = req.path;
     if (path == "/healthz") {
         handleHealth(storage_, res);
+        return true;
+    }
+    if (path == "/metrics" && metrics_) {
+        res.headers.emplace_back("Cache-Control", "no-store");
+        if (gate_.admitMachineOrPassword(req, res)) {
+            metrics_(res);
+        }
         return true;
     }
     if (path != "/" && path != "/maintainer" && path != "/maintainer/approved.json") {
