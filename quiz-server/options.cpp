@@ -190,6 +190,15 @@ const Row kRows[] = {
     {"database-connections", Kind::Number, "N", 1, 1000, kServe,
      "PostgreSQL connections kept at most (default 16)",
      [](Settings& s, const Value& v) { s.databaseConnections = count(v); }},
+    {"database-listen", Kind::Text, "URL", 0, 0, kServe,
+     "the same database without a pooler, for the board notifications",
+     [](Settings& s, const Value& v) {
+         const auto parsed = location(v);
+         if (parsed.kind != StorageLocation::Kind::Postgres) {
+             throw BadValue{"takes postgresql://..."};
+         }
+         s.databaseListen = parsed.postgresUrl;
+     }},
     {"trusted-proxy", Kind::List, "ADDR", 0, 0, kServe,
      "X-Forwarded-For names the client when ADDR connects (repeatable)",
      [](Settings& s, const Value& v) {
@@ -422,6 +431,12 @@ ServeCommand checkedServe(Parsed parsed) {
             throw UsageError("--database-connections goes with --database postgresql://...");
         }
         settings.database->postgresConnections = *settings.databaseConnections;
+    }
+    if (settings.databaseListen) {
+        if (!settings.database || settings.database->kind != StorageLocation::Kind::Postgres) {
+            throw UsageError("--database-listen goes with --database postgresql://...");
+        }
+        settings.database->postgresListenUrl = *settings.databaseListen;
     }
     return ServeCommand{std::move(settings)};
 }

@@ -40,6 +40,7 @@ struct Settings {
     // Another database than the data directory's SQLite file.
     std::optional<StorageLocation> database;
     std::optional<std::size_t> databaseConnections;
+    std::optional<std::string> databaseListen;
     std::optional<StorageLocation> migrateFrom;
     std::optional<StorageLocation> migrateTo;
 };

@@ -163,6 +163,11 @@ TEST(CommandLine, DatabasesProxiesAndTheMigration) {
         std::get<ServeCommand>(parseCommandLine({"serve", "--data", "d", "--database-connections",
                                                  "4", "--database", "postgresql:///quiz"}));
     EXPECT_EQ(pooled.database->postgresConnections, 4u);
+    EXPECT_EQ(pooled.database->postgresListenUrl, "");
+    const auto listening = std::get<ServeCommand>(parseCommandLine(
+        {"serve", "--data", "d", "--database", "postgresql://quiz@pooler:6432/quiz",
+         "--database-listen", "postgresql://quiz@db.example/quiz"}));
+    EXPECT_EQ(listening.database->postgresListenUrl, "postgresql://quiz@db.example/quiz");
     const auto sqlite = std::get<ServeCommand>(
         parseCommandLine({"serve", "--data", "d", "--database", "sqlite:/srv/quiz"}));
     EXPECT_EQ(sqlite.database->sqliteFile, std::filesystem::path("/srv/quiz/quiz.db"));
@@ -208,6 +213,9 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"serve", "--data", "d", "--database-connections", "4"},
         {"serve", "--data", "d", "--database", "sqlite:e", "--database-connections", "4"},
         {"serve", "--data", "d", "--database", "postgresql:///q", "--database-connections", "0"},
+        {"serve", "--data", "d", "--database-listen", "postgresql:///q"},
+        {"serve", "--data", "d", "--database", "sqlite:e", "--database-listen", "postgresql:///q"},
+        {"serve", "--data", "d", "--database", "postgresql:///q", "--database-listen", "sqlite:e"},
         {"migrate", "--from", "sqlite:d"},
         {"migrate", "--to", "postgresql:///quiz"},
         {"migrate", "--from", "postgresql:///a", "--to", "postgresql:///b"},

@@ -69,7 +69,8 @@ class KilledServer : public OnEachBackend, protected ServedDirectory {
     }
     std::vector<std::string> serveArgs(std::initializer_list<std::string> extra) const {
         auto args = ServedDirectory::serveArgs(extra);
-        args.insert(args.end(), {"--database", database->databaseOption()});
+        const auto databaseArgs = database->databaseArgs();
+        args.insert(args.end(), databaseArgs.begin(), databaseArgs.end());
         return args;
     }
 
