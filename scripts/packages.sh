@@ -33,13 +33,13 @@ unset package version
 # loopback servers' HTTP library, a JDK for the JNI vibration host, clang
 # for the fuzz targets, wrk for the load scripts, valgrind, strace, Xvfb and
 # xdotool for the measure script's figures, the browser that looks at
-# the server's web pages and plays the browser build, the database cluster
-# and load balancer that the tests of several server instances start, and
-# the browser build's own packages, and the metrics scraper whose checker
-# reads the server's /metrics.
+# the server's web pages and plays the browser build, the database cluster,
+# its pooler and the load balancer that the tests of several server instances
+# start, the metrics scraper whose checker reads the server's /metrics, and
+# the browser build's own packages.
 VELORA_TEST_PACKAGES=(
     libcpp-httplib-dev
-    postgresql haproxy
+    postgresql haproxy pgbouncer
     prometheus
     libgtest-dev libgmock-dev libbenchmark-dev libsdl2-image-dev
     default-jdk-headless
