@@ -13,9 +13,10 @@ VELORA_RUN_PACKAGES=(
 )
 
 # Building the Debian packages and checking them (systemd for
-# systemd-analyze).
+# systemd-analyze; curl and sqlite3 for the upgrade check's requests and its
+# look at the schema's steps).
 VELORA_PACKAGING_PACKAGES=(
-    dpkg-dev lintian appstream desktop-file-utils man-db systemd
+    dpkg-dev lintian appstream desktop-file-utils man-db systemd curl sqlite3
 )
 
 # The browser build's compiler and the libraries compiled into it, as
