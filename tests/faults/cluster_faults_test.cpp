@@ -95,20 +95,25 @@ std::string balancerCommand(const std::filesystem::path& socketPath, const std::
     return reply;
 }
 
-// HAProxy's view of an instance: "UP", "DOWN", ... from "show stat".
-std::string balancerState(const std::filesystem::path& socketPath, int instance) {
+// One field of an instance's line of "show stat" in a backend's: 5 for
+// its open sessions, 18 for its status ("UP", "DOWN", "DRAIN", ...).
+std::string balancerField(const std::filesystem::path& socketPath, const std::string& backend,
+                          int instance, int column) {
     const std::string reply = balancerCommand(socketPath, "show stat");
-    // CSV: proxy, server, then the status in the 18th field.
-    const std::string prefix = "quiz_reads,quiz" + std::to_string(instance) + ",";
+    const std::string prefix = backend + ",quiz" + std::to_string(instance) + ",";
     const auto line = reply.find(prefix);
     if (line == std::string::npos) {
         return "";
     }
     std::size_t field = line;
-    for (int i = 0; i < 17; ++i) {
+    for (int i = 1; i < column; ++i) {
         field = reply.find(',', field) + 1;
     }
     return reply.substr(field, reply.find(',', field) - field);
+}
+
+std::string balancerState(const std::filesystem::path& socketPath, int instance) {
+    return balancerField(socketPath, "quiz_reads", instance, 18);
 }
 
 // Waits, up to a hang guard, until `done` holds.
@@ -437,6 +442,73 @@ TEST_F(ClusterFaults, AHungInstanceCostsAReadItsRetryAndAWriteItsFailureNeverASe
     const auto count = [&](const char* sql) { return db.query(sql).integer(0, 0); };
     EXPECT_LE(count("SELECT count(*) FROM scores WHERE name = 'asili'"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM scores WHERE name LIKE 'sonra%'"), kInstances);
+}
+
+// A rolling restart under write load, each instance drained on the balancer
+// first: taken out of the rotation, left to finish what it has, stopped with
+// SIGTERM, started again and put back. No request fails, no acknowledged
+// write is lost.
+TEST_F(ClusterFaults, ARollingRestartWithDrainsFailsNoRequest) {
+    const int suggestion =
+        quiz_server::openStorage(database)->addSuggestion("velora", {"soru", "dogru", "", "", ""});
+    std::vector<std::unique_ptr<ChildProcess>> instances;
+    for (int i = 0; i < kInstances; ++i) {
+        instances.push_back(startInstance(i));
+    }
+    const auto balancer = startBalancer();
+    for (int i = 0; i < kInstances; ++i) {
+        ASSERT_TRUE(instanceIs(i, "UP")) << balancer->err();
+    }
+    Outcomes outcomes;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 6; ++c) {
+        clients.emplace_back([&, c] { writeLoad(frontPort, c, suggestion, outcomes, stop); });
+    }
+    const auto moreAcknowledged = [&](int count) {
+        const int target = outcomes.acknowledged + count;
+        return eventually([&] { return outcomes.acknowledged >= target; });
+    };
+    ASSERT_TRUE(moreAcknowledged(200));
+    const auto sock = temp.path() / "haproxy.sock";
+    for (int i = 0; i < kInstances; ++i) {
+        const std::string server = "quiz" + std::to_string(i + 1);
+        for (const char* backend : {"quiz_reads", "quiz_writes"}) {
+            runtime("set server " + std::string(backend) + "/" + server + " state drain");
+        }
+        // Nothing of either backend is with it any more.
+        ASSERT_TRUE(eventually([&] {
+            return balancerField(sock, "quiz_reads", i + 1, 5) == "0" &&
+                   balancerField(sock, "quiz_writes", i + 1, 5) == "0";
+        }));
+        instances[i]->signal(SIGTERM);
+        EXPECT_EQ(instances[i]->wait(), 0);
+        instances[i] = startInstance(i);
+        for (const char* backend : {"quiz_reads", "quiz_writes"}) {
+            runtime("set server " + std::string(backend) + "/" + server + " state ready");
+        }
+        ASSERT_TRUE(instanceIs(i, "UP"));
+        ASSERT_TRUE(moreAcknowledged(100));
+    }
+    stop = true;
+    for (auto& client : clients) {
+        client.join();
+    }
+    EXPECT_EQ(outcomes.failed, 0) << "of " << outcomes.acknowledged << " writes";
+    EXPECT_TRUE(outcomes.undefined.empty()) << outcomes.undefined.size();
+    const auto storage = quiz_server::openStorage(database);
+    std::map<std::string, int> stored;
+    for (const auto& entry : storage->board("velora", 1000000)) {
+        stored[entry.name] = entry.score;
+    }
+    std::size_t lostScores = 0;
+    for (const auto& [name, score] : outcomes.scores) {
+        const auto it = stored.find(name);
+        lostScores += it == stored.end() || it->second != score ? 1 : 0;
+    }
+    EXPECT_EQ(lostScores, 0u) << "of " << outcomes.scores.size() << " acknowledged scores";
+    std::printf("a rolling restart of %d instances: %d writes acknowledged, %d failed\n",
+                kInstances, outcomes.acknowledged.load(), outcomes.failed.load());
 }
 
 }  // namespace
