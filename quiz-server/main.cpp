@@ -152,7 +152,7 @@ int run(const qs::Command& command) {
         if (init->ifNeeded && qs::isInitialised(init->dataDir)) {
             return 0;
         }
-        qs::initDataDir(init->dataDir);
+        qs::initDataDir(init->dataDir, init->tlsNames);
         std::printf("initialised %s\n", init->dataDir.c_str());
         return 0;
     }

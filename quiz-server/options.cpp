@@ -8,6 +8,7 @@
 #include <span>
 #include <thread>
 
+#include "quiz-server/commands/self_signed_cert.h"
 #include "quiz-server/config_file.h"
 #include "quiz-server/http/engine/client_address.h"
 #include "quiz-server/routes/text_checks.h"
@@ -184,6 +185,15 @@ const Row kRows[] = {
     {"if-needed", Kind::Flag, "", 0, 0, verb(Verb::Init),
      "leave a data directory that has its key as it is",
      [](Settings& s, const Value& v) { s.initIfNeeded = v.on; }},
+    {"tls-name", Kind::List, "NAME", 0, 0, verb(Verb::Init),
+     "a name or address of this host for the certificate (repeatable)",
+     [](Settings& s, const Value& v) {
+         if (!tlsSubjectName(v.text)) {
+             throw BadValue{"takes a host name or an IP address"};
+         }
+         s.tlsNames.push_back(v.text);
+     },
+     [](Settings& s) { s.tlsNames.clear(); }},
     {"database", Kind::Text, "URL", 0, 0, kStorageVerbs,
      "postgresql://... shared by servers, or sqlite:DIR (default DIR's)",
      [](Settings& s, const Value& v) { s.database = location(v); }},
@@ -484,7 +494,7 @@ Command commandFor(Verb command, const std::string& verbName, Parsed parsed) {
             if (s.dataDir.empty()) {
                 throw UsageError("init takes one data directory");
             }
-            return InitCommand{s.dataDir, s.initIfNeeded};
+            return InitCommand{s.dataDir, s.initIfNeeded, s.tlsNames};
         case Verb::Serve:
             refusePositional(parsed);
             return checkedServe(std::move(parsed));
@@ -563,8 +573,9 @@ Command parseCommandLine(const std::vector<std::string>& args, std::vector<std::
 
 std::string usageText() {
     return "usage:\n"
-           "  quiz-server init [--if-needed] DIR | --data DIR\n"
-           "      Create a data directory: database, signing key, self-signed certificate.\n"
+           "  quiz-server init [--if-needed] [--tls-name NAME]... DIR | --data DIR\n"
+           "      Create a data directory: database, signing key, self-signed certificate\n"
+           "      for localhost, 127.0.0.1 and each NAME (a host name or IP address).\n"
            "  quiz-server serve --data DIR [options]\n" +
            optionLines(kServe, "data") +
            "  quiz-server export-approved --data DIR|--database URL [--app NAME]\n"

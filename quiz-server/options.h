@@ -36,6 +36,7 @@ struct Settings {
     AccessLogFormat accessLogFormat = AccessLogFormat::Simple;
     std::string app{protocol::kApp};
     bool initIfNeeded = false;
+    std::vector<std::string> tlsNames;
     WebOptions web;
     // Another database than the data directory's SQLite file.
     std::optional<StorageLocation> database;
@@ -49,6 +50,8 @@ struct InitCommand {
     std::filesystem::path dataDir;
     // A directory that already holds a key is left as it is rather than refused.
     bool ifNeeded = false;
+    // The host's names and addresses, for the certificate beside localhost.
+    std::vector<std::string> tlsNames;
 };
 
 // Serving takes every setting: TLS from --cert and --key is in config.tls.

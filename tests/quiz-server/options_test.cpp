@@ -137,6 +137,10 @@ TEST(CommandLine, MaintenanceCommands) {
     EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({"serve", "--help"})));
     EXPECT_TRUE(std::holds_alternative<VersionCommand>(parseCommandLine({"--version"})));
     EXPECT_EQ(std::get<InitCommand>(parseCommandLine({"init", "dir"})).dataDir, "dir");
+    EXPECT_EQ(std::get<InitCommand>(parseCommandLine({"init", "dir", "--tls-name", "quiz.example",
+                                                      "--tls-name", "192.0.2.10"}))
+                  .tlsNames,
+              (std::vector<std::string>{"quiz.example", "192.0.2.10"}));
     const auto hide = std::get<HideNameCommand>(
         parseCommandLine({"hide-name", "--data", "d", "--app", "other", "Kaba Isim"}));
     EXPECT_EQ(hide.app, "other");
@@ -214,6 +218,8 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"serve", "--data", "d", "--database", "sqlite:e", "--database-connections", "4"},
         {"serve", "--data", "d", "--database", "postgresql:///q", "--database-connections", "0"},
         {"serve", "--data", "d", "--database-listen", "postgresql:///q"},
+        {"init", "dir", "--tls-name", "a,DNS:b"},
+        {"serve", "--data", "d", "--tls-name", "quiz.example"},
         {"serve", "--data", "d", "--database", "sqlite:e", "--database-listen", "postgresql:///q"},
         {"serve", "--data", "d", "--database", "postgresql:///q", "--database-listen", "sqlite:e"},
         {"migrate", "--from", "sqlite:d"},
