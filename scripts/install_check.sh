@@ -46,7 +46,8 @@ web=0
 if [ "$(dpkg-query -W -f='${Status}' velora-web 2>/dev/null)" = "install ok installed" ]; then
     web=1
 fi
-echo "installed: $(dpkg-query -W -f='${Package} ${Version}\n' velora quiz-server velora-web 2>/dev/null | paste -sd, -)"
+echo "installed: $(dpkg-query -W -f='${Status} ${Package} ${Version}\n' velora quiz-server velora-web 2>/dev/null |
+    sed -n 's/^install ok installed //p' | paste -sd, -)"
 
 if command -v systemd-analyze >/dev/null; then
     systemd-analyze verify "$unit_file"
