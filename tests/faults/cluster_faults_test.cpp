@@ -391,6 +391,11 @@ TEST_F(ClusterFaults, AHungInstanceCostsAReadItsRetryAndAWriteItsFailureNeverASe
     const auto before = client()->Get("/dorvak/display.php?app=velora");
     ASSERT_TRUE(before) << httplib::to_string(before.error());
     ASSERT_EQ(before->status, 200);
+    // An instance's figures are not served to the world through it.
+    const auto figures = client()->Get("/metrics");
+    ASSERT_TRUE(figures) << httplib::to_string(figures.error());
+    EXPECT_EQ(figures->status, 404);
+    EXPECT_EQ(figures->body.find("quiz_server_"), std::string::npos);
     // Each request is a line of the balancer's log.
     EXPECT_TRUE(eventually([&] {
         return balancer->err().find("GET /dorvak/display.php?app=velora HTTP/1.1") !=
