@@ -12,9 +12,20 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+// A `#` right after a blank starts a comment; one inside a word does not, so
+// a value such as a URL's fragment keeps it.
+std::string_view withoutComment(std::string_view line) {
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (line[i] == '#' && (line[i - 1] == ' ' || line[i - 1] == '\t')) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
-std::variant<std::vector<ConfigEntry>, std::string> parseConfigText(std::string_view text) {
+std::variant<std::vector<ConfigEntry>, ConfigError> parseConfigText(std::string_view text) {
     std::vector<ConfigEntry> entries;
     int number = 0;
     while (!text.empty()) {
@@ -25,13 +36,14 @@ std::variant<std::vector<ConfigEntry>, std::string> parseConfigText(std::string_
         if (line.empty() || line.front() == '#') {
             continue;
         }
-        const auto equals = line.find('=');
-        const std::string_view key = trimmed(line.substr(0, equals));
+        const std::string_view content = withoutComment(line);
+        const auto equals = content.find('=');
+        const std::string_view key = trimmed(content.substr(0, equals));
         if (equals == std::string_view::npos || key.empty()) {
-            return "line " + std::to_string(number) + ": expected key = value";
+            return ConfigError{number, "expected key = value"};
         }
         entries.push_back(
-            {std::string(key), std::string(trimmed(line.substr(equals + 1))), number});
+            {std::string(key), std::string(trimmed(content.substr(equals + 1))), number});
     }
     return entries;
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "quiz-server/commands/init_command.h"
 #include "quiz-server/commands/migrate_command.h"
@@ -150,7 +152,7 @@ int run(const qs::Command& command) {
         if (init->ifNeeded && qs::isInitialised(init->dataDir)) {
             return 0;
         }
-        qs::initDataDir(init->dataDir);
+        qs::initDataDir(init->dataDir, init->tlsNames);
         std::printf("initialised %s\n", init->dataDir.c_str());
         return 0;
     }
@@ -191,10 +193,16 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     try {
-        const qs::Command command = qs::parseCommandLine({argv + 1, argv + argc});
+        std::vector<std::string> warnings;
+        const qs::Command command = qs::parseCommandLine({argv + 1, argv + argc}, &warnings);
+        for (const std::string& warning : warnings) {
+            std::fprintf(stderr, "quiz-server: warning: %s\n", warning.c_str());
+        }
         return run(command);
     } catch (const qs::UsageError& e) {
-        std::fprintf(stderr, "quiz-server: %s\n\n%s", e.what(), qs::usageText().c_str());
+        // The whole usage would bury the one line that says what is wrong.
+        std::fprintf(stderr, "quiz-server: %s\nTry 'quiz-server --help' for the options.\n",
+                     e.what());
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quiz-server: %s\n", e.what());

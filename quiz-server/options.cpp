@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <span>
 #include <thread>
 
+#include "quiz-server/commands/self_signed_cert.h"
 #include "quiz-server/config_file.h"
 #include "quiz-server/http/engine/client_address.h"
 #include "quiz-server/routes/text_checks.h"
@@ -183,12 +185,30 @@ const Row kRows[] = {
     {"if-needed", Kind::Flag, "", 0, 0, verb(Verb::Init),
      "leave a data directory that has its key as it is",
      [](Settings& s, const Value& v) { s.initIfNeeded = v.on; }},
+    {"tls-name", Kind::List, "NAME", 0, 0, verb(Verb::Init),
+     "a name or address of this host for the certificate (repeatable)",
+     [](Settings& s, const Value& v) {
+         if (!tlsSubjectName(v.text)) {
+             throw BadValue{"takes a host name or an IP address"};
+         }
+         s.tlsNames.push_back(v.text);
+     },
+     [](Settings& s) { s.tlsNames.clear(); }},
     {"database", Kind::Text, "URL", 0, 0, kStorageVerbs,
      "postgresql://... shared by servers, or sqlite:DIR (default DIR's)",
      [](Settings& s, const Value& v) { s.database = location(v); }},
     {"database-connections", Kind::Number, "N", 1, 1000, kServe,
      "PostgreSQL connections kept at most (default 16)",
      [](Settings& s, const Value& v) { s.databaseConnections = count(v); }},
+    {"database-listen", Kind::Text, "URL", 0, 0, kServe,
+     "the same database without a pooler, for the board notifications",
+     [](Settings& s, const Value& v) {
+         const auto parsed = location(v);
+         if (parsed.kind != StorageLocation::Kind::Postgres) {
+             throw BadValue{"takes postgresql://..."};
+         }
+         s.databaseListen = parsed.postgresUrl;
+     }},
     {"trusted-proxy", Kind::List, "ADDR", 0, 0, kServe,
      "X-Forwarded-For names the client when ADDR connects (repeatable)",
      [](Settings& s, const Value& v) {
@@ -254,24 +274,32 @@ void apply(const Row& row, const std::string& text, const std::string& where, Se
 }
 
 // Keys that belong to other commands are passed over: one file serves them all.
-void applyConfigFile(const std::filesystem::path& file, Verb command, Settings& settings) {
+// A key given twice is taken from its last line, with a warning naming both,
+// since the earlier line is then silently dead.
+void applyConfigFile(const std::filesystem::path& file, Verb command, Settings& settings,
+                     std::vector<std::string>& warnings) {
     const auto text = text::readFileText(file);
     if (!text) {
         throw UsageError("cannot read the configuration file " + file.string());
     }
     const auto parsed = parseConfigText(*text);
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        throw UsageError(file.string() + ": " + *error);
+    if (const auto* error = std::get_if<ConfigError>(&parsed)) {
+        throw UsageError(file.string() + ":" + std::to_string(error->line) + ": " + error->reason);
     }
+    std::map<std::string_view, int> firstLines;
     for (const ConfigEntry& entry : std::get<std::vector<ConfigEntry>>(parsed)) {
-        const std::string where =
-            file.string() + ":" + std::to_string(entry.line) + ": " + entry.key;
+        const std::string place = file.string() + ":" + std::to_string(entry.line) + ": ";
         const Row* row = findRow(entry.key);
         if (!row) {
-            throw UsageError(where + " is not an option");
+            throw UsageError(place + entry.key + " is not an option");
+        }
+        const auto [first, isFirst] = firstLines.emplace(row->name, entry.line);
+        if (!isFirst && row->kind != Kind::List) {
+            warnings.push_back(place + entry.key + " is given again (first on line " +
+                               std::to_string(first->second) + "); this line's value is used");
         }
         if ((row->verbs & verb(command)) != 0) {
-            apply(*row, entry.value, where, settings);
+            apply(*row, entry.value, place + entry.key, settings);
         }
     }
 }
@@ -307,8 +335,8 @@ bool given(const Parsed& parsed, std::string_view name) {
 
 // The configuration file first, wherever --config stands, then the options in
 // their order, so the command line wins.
-Parsed parseArguments(Verb command, const std::string& verbName,
-                      std::span<const std::string> args) {
+Parsed parseArguments(Verb command, const std::string& verbName, std::span<const std::string> args,
+                      std::vector<std::string>& warnings) {
     Parsed out;
     out.settings = defaultSettings();
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -316,7 +344,7 @@ Parsed parseArguments(Verb command, const std::string& verbName,
             if (i + 1 == args.size()) {
                 throw UsageError("--config needs a value");
             }
-            applyConfigFile(args[i + 1], command, out.settings);
+            applyConfigFile(args[i + 1], command, out.settings, warnings);
         }
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -414,6 +442,12 @@ ServeCommand checkedServe(Parsed parsed) {
         }
         settings.database->postgresConnections = *settings.databaseConnections;
     }
+    if (settings.databaseListen) {
+        if (!settings.database || settings.database->kind != StorageLocation::Kind::Postgres) {
+            throw UsageError("--database-listen goes with --database postgresql://...");
+        }
+        settings.database->postgresListenUrl = *settings.databaseListen;
+    }
     return ServeCommand{std::move(settings)};
 }
 
@@ -460,7 +494,7 @@ Command commandFor(Verb command, const std::string& verbName, Parsed parsed) {
             if (s.dataDir.empty()) {
                 throw UsageError("init takes one data directory");
             }
-            return InitCommand{s.dataDir, s.initIfNeeded};
+            return InitCommand{s.dataDir, s.initIfNeeded, s.tlsNames};
         case Verb::Serve:
             refusePositional(parsed);
             return checkedServe(std::move(parsed));
@@ -512,7 +546,7 @@ std::string optionLines(Verbs verbs, std::string_view skip = {}) {
 
 }  // namespace
 
-Command parseCommandLine(const std::vector<std::string>& args) {
+Command parseCommandLine(const std::vector<std::string>& args, std::vector<std::string>* warnings) {
     if (args.empty()) {
         throw UsageError("no command given");
     }
@@ -525,7 +559,9 @@ Command parseCommandLine(const std::vector<std::string>& args) {
     }
     for (const VerbName& v : kVerbs) {
         if (first == v.name) {
-            Parsed parsed = parseArguments(v.verb, first, std::span(args).subspan(1));
+            std::vector<std::string> dropped;
+            Parsed parsed = parseArguments(v.verb, first, std::span(args).subspan(1),
+                                           warnings ? *warnings : dropped);
             if (parsed.help) {
                 return HelpCommand{};
             }
@@ -537,8 +573,9 @@ Command parseCommandLine(const std::vector<std::string>& args) {
 
 std::string usageText() {
     return "usage:\n"
-           "  quiz-server init [--if-needed] DIR | --data DIR\n"
-           "      Create a data directory: database, signing key, self-signed certificate.\n"
+           "  quiz-server init [--if-needed] [--tls-name NAME]... DIR | --data DIR\n"
+           "      Create a data directory: database, signing key, self-signed certificate\n"
+           "      for localhost, 127.0.0.1 and each NAME (a host name or IP address).\n"
            "  quiz-server serve --data DIR [options]\n" +
            optionLines(kServe, "data") +
            "  quiz-server export-approved --data DIR|--database URL [--app NAME]\n"

@@ -36,10 +36,12 @@ struct Settings {
     AccessLogFormat accessLogFormat = AccessLogFormat::Simple;
     std::string app{protocol::kApp};
     bool initIfNeeded = false;
+    std::vector<std::string> tlsNames;
     WebOptions web;
     // Another database than the data directory's SQLite file.
     std::optional<StorageLocation> database;
     std::optional<std::size_t> databaseConnections;
+    std::optional<std::string> databaseListen;
     std::optional<StorageLocation> migrateFrom;
     std::optional<StorageLocation> migrateTo;
 };
@@ -48,6 +50,8 @@ struct InitCommand {
     std::filesystem::path dataDir;
     // A directory that already holds a key is left as it is rather than refused.
     bool ifNeeded = false;
+    // The host's names and addresses, for the certificate beside localhost.
+    std::vector<std::string> tlsNames;
 };
 
 // Serving takes every setting: TLS from --cert and --key is in config.tls.
@@ -105,8 +109,11 @@ StorageLocation storageOf(const Command& cmd) {
 
 // The arguments after the program name. `--config FILE` reads `key = value`
 // lines first, each key an option's name without its dashes; the command
-// line wins over the file. Throws UsageError with a one-line reason.
-Command parseCommandLine(const std::vector<std::string>& args);
+// line wins over the file. Throws UsageError with a one-line reason; what is
+// taken but looks like a mistake (a key the file gives twice) is added to
+// `warnings`, one line each, when given.
+Command parseCommandLine(const std::vector<std::string>& args,
+                         std::vector<std::string>* warnings = nullptr);
 
 std::string usageText();
 

@@ -1,5 +1,6 @@
 #include "quiz-server/quiz_server.h"
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -9,11 +10,13 @@
 
 #include "protocol/endpoints.h"
 #include "quiz-server/http/reply.h"
+#include "quiz-server/metrics/exposition.h"
 #include "quiz-server/routes/moderation_routes.h"
 #include "quiz-server/routes/request_methods.h"
 #include "quiz-server/routes/score_routes.h"
 #include "quiz-server/routes/suggestion_routes.h"
 #include "quiz-server/routes/text_checks.h"
+#include "quiz-server/storage/outage_log.h"
 
 namespace velora::quiz_server {
 namespace {
@@ -66,16 +69,24 @@ std::string normaliseBasePath(std::string_view path) {
 QuizServer::QuizServer(const ServerConfig& config, Storage& storage, std::string signingKey,
                        AccessLog* log)
     : config_(config),
+      storage_(storage),
+      metrics_(normaliseBasePath(config.basePath), normaliseBasePath(config.webPath)),
       context_(storage, std::move(signingKey), config.routes),
-      site_(storage, config.routes.boardLength, config.maintainerPasswordFile) {
+      site_(storage, config.routes.boardLength, config.maintainerPasswordFile,
+            [this](HttpReply& res) {
+                replyText(res, 200, metrics_.text(openConnections(), storage_));
+                res.contentType = Exposition::kContentType;
+            }) {
     config_.basePath = normaliseBasePath(config_.basePath);
     config_.webPath = normaliseBasePath(config_.webPath);
     displayPath_ = config_.basePath + std::string(protocol::kDisplayScript);
     addScorePath_ = config_.basePath + std::string(protocol::kAddScoreScript);
-    ReplyObserver observer;
-    if (log) {
-        observer = [log](const HttpRequest& req, const HttpReply& res) { log->write(req, res); };
-    }
+    ReplyObserver observer = [this, log](const HttpRequest& req, const HttpReply& res) {
+        metrics_.replied(req, res, std::chrono::steady_clock::now());
+        if (log) {
+            log->write(req, res);
+        }
+    };
     LaterHandler later;
     if (storage.writesInBackground() && !context_.scoreLimiter->waits()) {
         later = [this](const HttpRequest& req, const Answer& answer) {
@@ -83,7 +94,18 @@ QuizServer::QuizServer(const ServerConfig& config, Storage& storage, std::string
         };
     }
     engine_ = std::make_unique<HttpEngine>(
-        engineConfig(config_), [this](const HttpRequest& req) { return dispatch(req); },
+        engineConfig(config_),
+        [this](const HttpRequest& req) {
+            try {
+                return dispatch(req);
+            } catch (const DatabaseUnreachable&) {
+                // The storage's outage log has it; a line per request would
+                // flood the log while the database is down.
+                HttpReply res;
+                replyText(res, 500, shortBodyFor(500));
+                return res;
+            }
+        },
         std::move(observer), [this](const HttpRequest& req) { return fromKeptBoard(req); },
         std::move(later));
 }
@@ -121,7 +143,12 @@ std::shared_ptr<const PreparedReply> QuizServer::fromKeptBoard(const HttpRequest
     }
     const auto parsed = Query::fromTarget(req.target);
     const auto app = validApp(parsed);
-    return app ? context_.boards.find(*app, context_.storage.boardsGeneration()) : nullptr;
+    if (!app) {
+        return nullptr;
+    }
+    auto kept = context_.boards.find(*app, context_.storage.boardsGeneration());
+    metrics_.boardLookedUp(kept != nullptr);
+    return kept;
 }
 
 bool QuizServer::scoreInBackground(const HttpRequest& req, const Answer& answer) {

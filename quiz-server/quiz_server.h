@@ -13,6 +13,7 @@
 #include "quiz-server/log/access_log.h"
 #include "quiz-server/routes/route_context.h"
 #include "quiz-server/routes/site_routes.h"
+#include "quiz-server/server_metrics.h"
 #include "quiz-server/site/static_files.h"
 #include "quiz-server/storage/storage.h"
 
@@ -70,6 +71,8 @@ class QuizServer {
     bool scoreInBackground(const HttpRequest& req, const Answer& answer);
 
     ServerConfig config_;
+    Storage& storage_;
+    ServerMetrics metrics_;
     std::string displayPath_;
     std::string addScorePath_;
     RouteContext context_;

@@ -10,7 +10,10 @@ namespace velora::quiz_server {
 
 std::optional<StorageLocation> parseStorageLocation(std::string_view text) {
     if (text.starts_with("postgresql://") || text.starts_with("postgres://")) {
-        return StorageLocation{StorageLocation::Kind::Postgres, {}, std::string(text)};
+        StorageLocation location;
+        location.kind = StorageLocation::Kind::Postgres;
+        location.postgresUrl = text;
+        return location;
     }
     constexpr std::string_view kSqlite = "sqlite:";
     if (text.starts_with(kSqlite) && text.size() > kSqlite.size()) {
@@ -20,20 +23,24 @@ std::optional<StorageLocation> parseStorageLocation(std::string_view text) {
 }
 
 StorageLocation sqliteLocation(const std::filesystem::path& dataDir) {
-    return StorageLocation{StorageLocation::Kind::Sqlite, DataDir{dataDir}.database(), {}};
+    StorageLocation location;
+    location.sqliteFile = DataDir{dataDir}.database();
+    return location;
 }
 
 std::unique_ptr<Storage> openStorage(const StorageLocation& location) {
     if (location.kind == StorageLocation::Kind::Sqlite) {
         return std::make_unique<SqliteStorage>(location.sqliteFile);
     }
-    if (hasPassword(location.postgresUrl)) {
+    if (hasPassword(location.postgresUrl) || hasPassword(location.postgresListenUrl)) {
         std::fprintf(stderr,
                      "quiz-server: warning: the database URL holds a password, which the "
                      "process list or the configuration file shows; keep it in a password "
                      "file (~/.pgpass or PGPASSFILE) instead\n");
     }
-    return std::make_unique<PostgresStorage>(location.postgresUrl, location.postgresConnections);
+    return std::make_unique<PostgresStorage>(
+        location.postgresUrl, location.postgresConnections,
+        location.postgresListenUrl.empty() ? location.postgresUrl : location.postgresListenUrl);
 }
 
 }  // namespace velora::quiz_server

@@ -20,6 +20,10 @@ struct StorageLocation {
     std::string postgresUrl;
     // PostgreSQL connections one process keeps at most.
     std::size_t postgresConnections = 16;
+    // Where the board notifications are listened for, when not at
+    // postgresUrl: a pooler in transaction mode hands each transaction
+    // another server connection, and a LISTEN on one of them hears nothing.
+    std::string postgresListenUrl;
 };
 
 // "postgresql://…" or "postgres://…" (a libpq URI), or "sqlite:DIR" (the

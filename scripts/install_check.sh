@@ -24,35 +24,33 @@ done
 export DEBIAN_FRONTEND=noninteractive
 state=/var/lib/quiz-server
 remove_all() {
-    apt-get purge -y -qq velora velora-web quiz-server >/dev/null 2>&1 || true
+    apt-get -o DPkg::Lock::Timeout=600 purge -y -qq velora velora-web quiz-server >/dev/null 2>&1 || true
     rm -rf "$state" /var/log/quiz-server
 }
-server_pid=
+source scripts/unit_server.sh
 work=$(mktemp -d)
 finish() {
-    if [ -n "$server_pid" ]; then
-        kill -TERM "$server_pid" 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
-    fi
+    unit_server_kill
     remove_all
     rm -rf "$work"
 }
 trap finish EXIT
 
 remove_all
-apt-get install -y -qq "${debs[@]}" >"$work/apt.log" 2>&1 || {
+apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${debs[@]}" >"$work/apt.log" 2>&1 || {
     cat "$work/apt.log"
     exit 1
 }
 web=0
-if dpkg-query -W velora-web >/dev/null 2>&1; then
+# dpkg knows of packages it has not installed too (one another names).
+if [ "$(dpkg-query -W -f='${Status}' velora-web 2>/dev/null)" = "install ok installed" ]; then
     web=1
 fi
-echo "installed: $(dpkg-query -W -f='${Package} ${Version}\n' velora quiz-server velora-web 2>/dev/null | paste -sd, -)"
+echo "installed: $(dpkg-query -W -f='${Status} ${Package} ${Version}\n' velora quiz-server velora-web 2>/dev/null |
+    sed -n 's/^install ok installed //p' | paste -sd, -)"
 
-unit=/lib/systemd/system/quiz-server.service
 if command -v systemd-analyze >/dev/null; then
-    systemd-analyze verify "$unit"
+    systemd-analyze verify "$unit_file"
     echo "systemd-analyze verify: ok"
 else
     echo "systemd-analyze is not installed: the unit is not verified"
@@ -62,37 +60,9 @@ if [ -d /run/systemd/system ]; then
     systemctl stop quiz-server.service
 fi
 
-unit_value() {
-    sed -n "s/^$1=//p" "$unit"
-}
-user=$(unit_value User)
-group=$(unit_value Group)
-umask=$(unit_value UMask)
-# Replaces the calling (sub)shell, so a background one's pid is the program's.
-exec_as_unit() {
-    umask "$umask"
-    exec setpriv --reuid="$user" --regid="$group" --init-groups --no-new-privs -- "$@"
-}
-# The unit's command lines hold no quotes, so the shell's word splitting
-# reads them as systemd does.
-read -r -a start_pre <<<"$(unit_value ExecStartPre)"
-read -r -a start <<<"$(unit_value ExecStart)"
-(exec_as_unit "${start_pre[@]}")
-(exec_as_unit "${start[@]}") >"$work/server.out" 2>"$work/server.err" &
-server_pid=$!
-url=
-for _ in $(seq 400); do
-    url=$(sed -n 's/^quiz-server listening on //p' "$work/server.out")
-    [ -n "$url" ] && break
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.025
-done
-if [ -z "$url" ]; then
-    cat "$work/server.err" >&2
-    echo "the installed server did not start" >&2
-    exit 1
-fi
-echo "server: $url as $(ps -o user= -p "$server_pid")"
+unit_server_start "$work"
+url=$unit_server_url
+echo "server: $url as $(ps -o user= -p "$unit_server_pid")"
 
 # The game, started as its desktop entry starts it, with the settings a
 # player would write for this server.
@@ -130,14 +100,12 @@ if [ "$web" -eq 1 ]; then
     echo "web page: $origin/play/ with $program"
 fi
 
-kill -TERM "$server_pid"
-status=0
-wait "$server_pid" || status=$?
-server_pid=
-if [ "$status" -ne 0 ] || ! grep -q '^quiz-server: stopping on SIGTERM$' "$work/server.err"; then
-    cat "$work/server.err" >&2
-    echo "the installed server did not stop cleanly (status $status)" >&2
+unit_server_stop "$work"
+grep -q ' GET /dorvak/addscore.php 200 ' /var/log/quiz-server/access.log
+# The adm group reads the logs, as it reads Debian's others.
+log_mode=$(stat -c '%a %G' /var/log/quiz-server /var/log/quiz-server/access.log | paste -sd' ' -)
+if [ "$log_mode" != "2750 adm 640 adm" ]; then
+    echo "the logs' folder and file are $log_mode, not 2750 adm and 640 adm" >&2
     exit 1
 fi
-grep -q ' GET /dorvak/addscore.php 200 ' /var/log/quiz-server/access.log
 echo "install check: ok"

@@ -10,8 +10,10 @@
 #   --web SITE  also the browser build's page from SITE (the web preset's
 #               build/web/web/site) as velora-web
 #   --install   then install the packages into this machine and run them
-#               (scripts/install_check.sh; root only, replaces any installed
-#               quiz-server and its data)
+#               (scripts/install_check.sh), and upgrade the previous
+#               release's quiz-server to this one (scripts/previous_release.sh,
+#               scripts/upgrade_check.sh); root only, replaces any installed
+#               quiz-server and its data
 #
 # The packages land in BUILD_DIR/packages/.
 set -euo pipefail
@@ -43,7 +45,9 @@ if [ -z "$build" ]; then
 fi
 
 # The page is packaged only for this run; the build folder is left as it was.
-cmake -DVELORA_WEB_SITE="$site" "$build" >/dev/null
+# The version grows with the history, so apt upgrades an earlier build.
+version=$(scripts/package_version.sh)
+cmake -DVELORA_WEB_SITE="$site" -DVELORA_PACKAGE_VERSION="$version" "$build" >/dev/null
 rm -rf "$build/packages"
 status=0
 (cd "$build" && cpack -G DEB >/dev/null) || status=$?
@@ -93,4 +97,7 @@ echo "package checks: ok"
 
 if [ "$install" -eq 1 ]; then
     scripts/install_check.sh "${debs[@]}"
+    # The same quiz-server package, upgrading the previous release's.
+    previous=$(scripts/previous_release.sh "$stage/previous")
+    scripts/upgrade_check.sh "$previous" "$build"/packages/quiz-server_*.deb
 fi

@@ -13,9 +13,10 @@ VELORA_RUN_PACKAGES=(
 )
 
 # Building the Debian packages and checking them (systemd for
-# systemd-analyze).
+# systemd-analyze; curl and sqlite3 for the upgrade check's requests and its
+# look at the schema's steps).
 VELORA_PACKAGING_PACKAGES=(
-    dpkg-dev lintian appstream desktop-file-utils man-db systemd
+    dpkg-dev lintian appstream desktop-file-utils man-db systemd curl sqlite3
 )
 
 # The browser build's compiler and the libraries compiled into it, as
@@ -33,12 +34,14 @@ unset package version
 # loopback servers' HTTP library, a JDK for the JNI vibration host, clang
 # for the fuzz targets, wrk for the load scripts, valgrind, strace, Xvfb and
 # xdotool for the measure script's figures, the browser that looks at
-# the server's web pages and plays the browser build, the database cluster
-# and load balancer that the tests of several server instances start, and
+# the server's web pages and plays the browser build, the database cluster,
+# its pooler and the load balancer that the tests of several server instances
+# start, the metrics scraper whose checker reads the server's /metrics, and
 # the browser build's own packages.
 VELORA_TEST_PACKAGES=(
     libcpp-httplib-dev
-    postgresql haproxy
+    postgresql haproxy pgbouncer
+    prometheus
     libgtest-dev libgmock-dev libbenchmark-dev libsdl2-image-dev
     default-jdk-headless
     clang libclang-rt-14-dev
@@ -77,8 +80,10 @@ velora_ensure_packages() {
     fi
     echo "Installing: ${missing[*]}" >&2
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # Another apt (an unattended upgrade, a second test run) may hold the
+    # lock for a while: wait for it rather than fail.
+    apt-get -o DPkg::Lock::Timeout=600 update -qq
+    apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 velora_ensure_run_packages() {

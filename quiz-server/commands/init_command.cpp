@@ -38,7 +38,7 @@ bool isInitialised(const std::filesystem::path& root) {
     return std::filesystem::exists(DataDir{root}.signingKey());
 }
 
-void initDataDir(const std::filesystem::path& root) {
+void initDataDir(const std::filesystem::path& root, const std::vector<std::string>& tlsNames) {
     namespace fs = std::filesystem;
     const DataDir dir{root};
     if (isInitialised(root)) {
@@ -47,7 +47,7 @@ void initDataDir(const std::filesystem::path& root) {
     fs::create_directories(root);
     fs::permissions(root, fs::perms::owner_all);
     if (!isMatchingPemPair(dir.tlsCertificate(), dir.tlsPrivateKey())) {
-        const PemPair tls = makeSelfSignedCertificate(kCertificateDays);
+        const PemPair tls = makeSelfSignedCertificate(kCertificateDays, tlsNames);
         replaceFile(dir.tlsPrivateKey(), tls.privateKey, 0600);
         replaceFile(dir.tlsCertificate(), tls.certificate, 0644);
     }

@@ -1,5 +1,7 @@
 #include "quiz-server/commands/self_signed_cert.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
@@ -7,6 +9,8 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <stdexcept>
 
@@ -54,7 +58,47 @@ std::string toPem(Write write) {
 
 }  // namespace
 
-PemPair makeSelfSignedCertificate(int validDays) {
+std::optional<std::string> tlsSubjectName(std::string_view name) {
+    const std::string text(name);
+    in6_addr address{};
+    if (::inet_pton(AF_INET, text.c_str(), &address) == 1 ||
+        ::inet_pton(AF_INET6, text.c_str(), &address) == 1) {
+        return "IP:" + text;
+    }
+    // Labels of letters, digits and inner hyphens, the first one "*" for a
+    // wildcard, at most 253 characters in all.
+    if (name.empty() || name.size() > 253) {
+        return std::nullopt;
+    }
+    std::string lower;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const auto end = std::min(name.find('.', start), name.size());
+        const std::string_view label = name.substr(start, end - start);
+        const bool wildcard = start == 0 && label == "*" && end < name.size();
+        if (!wildcard) {
+            if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') {
+                return std::nullopt;
+            }
+            for (const char c : label) {
+                if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') {
+                    return std::nullopt;
+                }
+            }
+        }
+        for (const char c : label) {
+            lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        }
+        if (end == name.size()) {
+            break;
+        }
+        lower.push_back('.');
+        start = end + 1;
+    }
+    return "DNS:" + lower;
+}
+
+PemPair makeSelfSignedCertificate(int validDays, const std::vector<std::string>& names) {
     Key key(EVP_EC_gen("P-256"));
     check(key != nullptr, "key generation");
 
@@ -81,7 +125,13 @@ PemPair makeSelfSignedCertificate(int validDays) {
     addExtension(cert.get(), NID_basic_constraints, "critical,CA:FALSE");
     addExtension(cert.get(), NID_key_usage, "critical,digitalSignature");
     addExtension(cert.get(), NID_ext_key_usage, "serverAuth");
-    addExtension(cert.get(), NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+    std::string subjectNames = "DNS:localhost,IP:127.0.0.1";
+    for (const std::string& host : names) {
+        const auto subject = tlsSubjectName(host);
+        check(subject.has_value(), "a host name");
+        subjectNames += "," + *subject;
+    }
+    addExtension(cert.get(), NID_subject_alt_name, subjectNames.c_str());
     addExtension(cert.get(), NID_subject_key_identifier, "hash");
 
     check(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "signing");

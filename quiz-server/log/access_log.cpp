@@ -1,6 +1,7 @@
 #include "quiz-server/log/access_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -15,8 +16,17 @@ constexpr auto kWriteInterval = std::chrono::milliseconds(20);
 // Written out early past this, so a flood of requests cannot pile lines up.
 constexpr std::size_t kWriteAtBytes = 64 * 1024;
 
+// Readable by the file's group, as Debian's logs are by adm; a log made
+// here gets that whatever the process's umask (the service's is 0077), one
+// already there keeps the mode it was given.
 std::FILE* openAppending(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    constexpr mode_t kLogMode = 0640;
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, kLogMode);
+    if (fd >= 0) {
+        ::fchmod(fd, kLogMode);
+    } else if (errno == EEXIST) {
+        fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    }
     return fd < 0 ? nullptr : ::fdopen(fd, "a");
 }
 

@@ -28,30 +28,35 @@ MaintainerGate::MaintainerGate(std::optional<std::filesystem::path> passwordFile
 
 bool MaintainerGate::admit(const HttpRequest& req, HttpReply& res) {
     if (!req.secure && !isLoopback(req.remoteAddress)) {
-        refuse(res, 403, "HTTPS needed",
-               "The maintainer pages take their password over HTTPS only.");
+        refuse(res, 403, "HTTPS gerekli",
+               "Yönetici sayfaları parolayı yalnızca HTTPS üzerinden alır.");
         return false;
     }
     const auto record = passwordFile_ ? readPasswordRecord(*passwordFile_) : std::nullopt;
     if (!record) {
-        refuse(res, 403, "No maintainer password",
-               "No maintainer password is set: run quiz-server set-password on the server.");
+        refuse(res, 403, "Yönetici parolası yok",
+               "Yönetici parolası belirlenmemiş: sunucuda quiz-server set-password komutunu "
+               "çalıştırın.");
         return false;
     }
     const auto password = basicAuthPassword(req.authorization);
     if (password) {
         if (!checks_.allow(req.remoteAddress)) {
-            refuse(res, 429, "Too many attempts", "Wait a minute before trying again.");
+            refuse(res, 429, "Çok fazla deneme", "Yeniden denemeden önce bir dakika bekleyin.");
             return false;
         }
         if (passwordMatches(*record, *password)) {
             return true;
         }
     }
-    refuse(res, 401, "Password needed", "The maintainer pages need the maintainer password.");
+    refuse(res, 401, "Parola gerekli", "Yönetici sayfaları yönetici parolasını ister.");
     res.headers.emplace_back("WWW-Authenticate",
                              "Basic realm=\"quiz-server maintainer\", charset=\"UTF-8\"");
     return false;
+}
+
+bool MaintainerGate::admitMachineOrPassword(const HttpRequest& req, HttpReply& res) {
+    return isLoopback(req.remoteAddress) || admit(req, res);
 }
 
 }  // namespace velora::quiz_server

@@ -22,6 +22,9 @@ class MaintainerGate {
 
     // True when the request may see the pages; otherwise `res` says why.
     bool admit(const HttpRequest& req, HttpReply& res);
+    // The same, but the machine itself needs no password: a scraper of the
+    // server's figures runs beside it and has no password to give.
+    bool admitMachineOrPassword(const HttpRequest& req, HttpReply& res);
 
   private:
     static constexpr int kChecksPerMinute = 20;

@@ -39,8 +39,12 @@ std::optional<std::string> appOf(const HttpRequest& req) {
 }  // namespace
 
 SiteRoutes::SiteRoutes(Storage& storage, int boardLength,
-                       std::optional<std::filesystem::path> maintainerPasswordFile)
-    : storage_(storage), boardLength_(boardLength), gate_(std::move(maintainerPasswordFile)) {}
+                       std::optional<std::filesystem::path> maintainerPasswordFile,
+                       MetricsPage metrics)
+    : storage_(storage),
+      boardLength_(boardLength),
+      gate_(std::move(maintainerPasswordFile)),
+      metrics_(std::move(metrics)) {}
 
 bool SiteRoutes::handle(const HttpRequest& req, HttpReply& res) {
     const std::string& path = req.path;
@@ -48,12 +52,21 @@ bool SiteRoutes::handle(const HttpRequest& req, HttpReply& res) {
         handleHealth(storage_, res);
         return true;
     }
+    if (path == "/metrics" && metrics_) {
+        res.headers.emplace_back("Cache-Control", "no-store");
+        if (gate_.admitMachineOrPassword(req, res)) {
+            metrics_(res);
+        }
+        return true;
+    }
     if (path != "/" && path != "/maintainer" && path != "/maintainer/approved.json") {
         return false;
     }
     const auto app = appOf(req);
     if (!app) {
-        page(res, 400, messagePage("Bad request", "The query names no app of the allowed form."));
+        page(
+            res, 400,
+            messagePage("Hatalı istek", "Sorgu, izin verilen biçimde bir uygulama adı taşımıyor."));
         return true;
     }
     if (path == "/") {

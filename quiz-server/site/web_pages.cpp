@@ -9,6 +9,7 @@ constexpr std::string_view kStyle =
     "body{font-family:'DejaVu Sans',sans-serif;margin:0;background:#14213d;color:#f5f5f5}"
     "main{max-width:40rem;margin:0 auto;padding:1.5rem}"
     "h1{color:#fca311;font-size:1.6rem}"
+    "h2{font-size:1.2rem;margin:1.5rem 0 .5rem}"
     "table{border-collapse:collapse;width:100%}"
     "th,td{padding:.4rem .6rem;text-align:left;border-bottom:1px solid #2b3a5c}"
     "th{color:#a9b4c8;font-weight:normal}"
@@ -49,32 +50,38 @@ std::string leaderboardPage(std::string_view app, const std::vector<BoardEntry>&
     return document("tr", "Yüksek Skorlar - " + std::string(app), body);
 }
 
+// One short table per app, a count a row: nine columns side by side would
+// run past a phone's width.
 std::string maintainerPage(const std::map<std::string, AppCounts>& counts) {
-    std::string body = "<h1>Maintainer</h1>\n";
+    std::string body = "<h1>Yönetici</h1>\n";
     if (counts.empty()) {
-        body += "<p id=\"empty\">Nothing stored yet.</p>\n";
-        return document("en", "Maintainer", body);
+        body += "<p id=\"empty\">Henüz kayıt yok.</p>\n";
+        return document("tr", "Yönetici", body);
     }
-    body +=
-        "<table id=\"counts\">\n<thead><tr><th>App</th><th>Submissions</th><th>Names</th>"
-        "<th>Hidden</th><th>Pending</th><th>Approved</th><th>Rejected</th><th>Votes</th>"
-        "<th>Export</th></tr></thead>\n<tbody>\n";
     for (const auto& [app, c] : counts) {
         const std::string name = htmlEscape(app);
-        body += "<tr>" + cell(name) + cell(std::to_string(c.submissions), true) +
-                cell(std::to_string(c.names), true) + cell(std::to_string(c.hiddenNames), true) +
-                cell(std::to_string(c.pending), true) + cell(std::to_string(c.approved), true) +
-                cell(std::to_string(c.rejected), true) + cell(std::to_string(c.votes), true) +
-                cell("<a href=\"/maintainer/approved.json?app=" + name +
-                     "\">approved suggestions</a>") +
-                "</tr>\n";
+        const std::pair<std::string_view, long long> rows[] = {
+            {"Gönderilen skor", c.submissions},
+            {"İsim", c.names},
+            {"Gizlenen isim", c.hiddenNames},
+            {"Bekleyen öneri", c.pending},
+            {"Onaylanan öneri", c.approved},
+            {"Reddedilen öneri", c.rejected},
+            {"Oy", c.votes},
+        };
+        body += "<h2>" + name + "</h2>\n<table class=\"counts\">\n<tbody>\n";
+        for (const auto& [label, value] : rows) {
+            body += "<tr><th>" + std::string(label) + "</th>" + cell(std::to_string(value), true) +
+                    "</tr>\n";
+        }
+        body += "</tbody>\n</table>\n<p><a href=\"/maintainer/approved.json?app=" + name +
+                "\">Onaylanan öneriler (JSON)</a></p>\n";
     }
-    body += "</tbody>\n</table>\n";
-    return document("en", "Maintainer", body);
+    return document("tr", "Yönetici", body);
 }
 
 std::string messagePage(std::string_view title, std::string_view message) {
-    return document("en", title,
+    return document("tr", title,
                     "<h1>" + htmlEscape(title) + "</h1>\n<p>" + htmlEscape(message) + "</p>\n");
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "protocol/board_reply.h"
+#include "quiz-server/metrics/histogram.h"
 #include "quiz-server/storage/rate_limiter.h"
 
 namespace velora::quiz_server {
@@ -105,6 +106,12 @@ inline constexpr AppCountQuery kAppCountQueries[] = {
      &AppCounts::votes},
 };
 
+// What a storage that groups its writes into shared commits has done so far.
+struct CommitFigures {
+    Histogram::Snapshot batchSize;
+    Histogram::Snapshot syncSeconds;
+};
+
 // Everything the server keeps. Each call is one atomic step, and a call that
 // changes data returns only once the change is durable.
 class Storage {
@@ -167,6 +174,9 @@ class Storage {
     virtual bool hasScore(std::string_view app, std::string_view name) = 0;
 
     virtual std::map<std::string, AppCounts> counts() = 0;
+
+    // Set only where writes share commits (SQLite's group commit).
+    virtual std::optional<CommitFigures> commitFigures() const { return std::nullopt; }
 
     // Where the requests of `endpoint` per client address are counted: in this
     // process unless the storage is shared by several.

@@ -31,6 +31,7 @@
 #include "protocol/query_escape.h"
 #include "quiz-server/commands/init_command.h"
 #include "quiz-server/storage/data_dir.h"
+#include "quiz-server/storage/postgres/pg_connection.h"
 #include "quiz-server/storage_location.h"
 #include "tests/faults/scripted_game.h"
 #include "tests/support/required.h"
@@ -74,15 +75,15 @@ int freePort() {
     }
 }
 
-// HAProxy's view of an instance: "UP", "DOWN", ... from "show stat".
-std::string balancerState(const std::filesystem::path& socketPath, int instance) {
+// One command of HAProxy's runtime API, and its answer.
+std::string balancerCommand(const std::filesystem::path& socketPath, const std::string& line) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
     std::string reply;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string command = "show stat\n";
+        const std::string command = line + "\n";
         if (::write(fd, command.data(), command.size()) == static_cast<ssize_t>(command.size())) {
             char buffer[4096];
             for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
@@ -91,17 +92,28 @@ std::string balancerState(const std::filesystem::path& socketPath, int instance)
         }
     }
     ::close(fd);
-    // CSV: proxy, server, then the status in the 18th field.
-    const std::string prefix = "instances,quiz" + std::to_string(instance) + ",";
+    return reply;
+}
+
+// One field of an instance's line of "show stat" in a backend's: 5 for
+// its open sessions, 18 for its status ("UP", "DOWN", "DRAIN", ...).
+std::string balancerField(const std::filesystem::path& socketPath, const std::string& backend,
+                          int instance, int column) {
+    const std::string reply = balancerCommand(socketPath, "show stat");
+    const std::string prefix = backend + ",quiz" + std::to_string(instance) + ",";
     const auto line = reply.find(prefix);
     if (line == std::string::npos) {
         return "";
     }
     std::size_t field = line;
-    for (int i = 0; i < 17; ++i) {
+    for (int i = 1; i < column; ++i) {
         field = reply.find(',', field) + 1;
     }
     return reply.substr(field, reply.find(',', field) - field);
+}
+
+std::string balancerState(const std::filesystem::path& socketPath, int instance) {
+    return balancerField(socketPath, "quiz_reads", instance, 18);
 }
 
 // Waits, up to a hang guard, until `done` holds.
@@ -213,9 +225,16 @@ class ClusterFaults : public ::testing::Test {
         return instance;
     }
 
-    std::unique_ptr<ChildProcess> startBalancer() {
+    // With `tls`, HTTPS on the front with the data directory's certificate.
+    std::unique_ptr<ChildProcess> startBalancer(bool tls = false) {
         std::vector<std::string> args{(temp.path() / "haproxy.sock").string()};
         args.insert(args.begin(), kHost + ":" + std::to_string(frontPort));
+        if (tls) {
+            const auto pem = temp.path() / "haproxy.pem";
+            std::ofstream(pem) << velora::testing::fileContents(data.tlsCertificate())
+                               << velora::testing::fileContents(data.tlsPrivateKey());
+            args.insert(args.begin(), {"--tls", pem.string()});
+        }
         for (const int port : ports) {
             args.push_back(kHost + ":" + std::to_string(port));
         }
@@ -228,6 +247,10 @@ class ClusterFaults : public ::testing::Test {
             std::vector<std::string>{"-f", (temp.path() / "haproxy.cfg.stdout.txt").string(),
                                      "-db"},
             temp.path(), "haproxy");
+    }
+
+    std::string runtime(const std::string& command) {
+        return balancerCommand(temp.path() / "haproxy.sock", command);
     }
 
     bool instanceIs(int i, const std::string& state) {
@@ -342,6 +365,155 @@ TEST_F(ClusterFaults, AcknowledgedWritesSurviveAKilledInstanceAndARestartedDatab
     }
     EXPECT_EQ(lostVotes, 0u) << "of " << outcomes.voters.size() << " acknowledged votes";
     EXPECT_GT(stored.count("Ada Sarıçam & Kaan"), 0u);
+}
+
+// An instance that hangs (stopped, its sockets still accepting) behind the
+// deployed configuration, over HTTPS: a read sent to it is answered by
+// another instance once the read timeout passes, a write sent to it fails
+// and is never sent to another, and the checks take it out.
+TEST_F(ClusterFaults, AHungInstanceCostsAReadItsRetryAndAWriteItsFailureNeverASecondCommit) {
+    std::vector<std::unique_ptr<ChildProcess>> instances;
+    for (int i = 0; i < kInstances; ++i) {
+        instances.push_back(startInstance(i));
+    }
+    const auto balancer = startBalancer(true);
+    for (int i = 0; i < kInstances; ++i) {
+        ASSERT_TRUE(instanceIs(i, "UP")) << balancer->err();
+    }
+    const auto client = [&] {
+        auto https = std::make_unique<httplib::SSLClient>(kHost, frontPort);
+        https->enable_server_certificate_verification(true);
+        https->set_ca_cert_path(data.tlsCertificate().c_str());
+        https->set_url_encode(false);
+        https->set_read_timeout(60, 0);
+        return https;
+    };
+    const auto before = client()->Get("/dorvak/display.php?app=velora");
+    ASSERT_TRUE(before) << httplib::to_string(before.error());
+    ASSERT_EQ(before->status, 200);
+    // An instance's figures are not served to the world through it.
+    const auto figures = client()->Get("/metrics");
+    ASSERT_TRUE(figures) << httplib::to_string(figures.error());
+    EXPECT_EQ(figures->status, 404);
+    EXPECT_EQ(figures->body.find("quiz_server_"), std::string::npos);
+    // Each request is a line of the balancer's log.
+    EXPECT_TRUE(eventually([&] {
+        return balancer->err().find("GET /dorvak/display.php?app=velora HTTP/1.1") !=
+               std::string::npos;
+    })) << balancer->err();
+
+    // The checks left off, so the balancer keeps sending to the hung
+    // instance: every request below is sure to meet it.
+    instances[1]->signal(SIGSTOP);
+    runtime("disable health quiz_reads/quiz2");
+    runtime("set server quiz_reads/quiz1 state maint");
+    runtime("set server quiz_reads/quiz3 state maint");
+    const auto seconds = [](auto since) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    };
+    const auto writeSent = std::chrono::steady_clock::now();
+    const auto hungWrite = client()->Get(scoreTarget("asili", 7));
+    ASSERT_TRUE(hungWrite) << httplib::to_string(hungWrite.error());
+    EXPECT_EQ(hungWrite->status, 504);
+    std::printf("a write sent to the hung instance failed after %.1f s\n", seconds(writeSent));
+    runtime("set server quiz_reads/quiz1 state ready");
+    runtime("set server quiz_reads/quiz3 state ready");
+
+    // Round robin sends one of these to the hung instance; each is answered.
+    double slowestRead = 0;
+    for (int i = 0; i < kInstances; ++i) {
+        const auto readSent = std::chrono::steady_clock::now();
+        const auto read = client()->Get("/dorvak/display.php?app=velora");
+        ASSERT_TRUE(read) << httplib::to_string(read.error());
+        EXPECT_EQ(read->status, 200) << read->body;
+        slowestRead = std::max(slowestRead, seconds(readSent));
+    }
+    std::printf("the slowest read while an instance hung took %.1f s\n", slowestRead);
+    // The checks back on take it out; the writes then all land elsewhere.
+    runtime("enable health quiz_reads/quiz2");
+    ASSERT_TRUE(instanceIs(1, "DOWN"));
+    for (int i = 0; i < kInstances; ++i) {
+        const auto write = client()->Get(scoreTarget("sonra" + std::to_string(i), 5));
+        ASSERT_TRUE(write) << httplib::to_string(write.error());
+        EXPECT_EQ(write->status, 200) << write->body;
+    }
+
+    instances[1]->signal(SIGCONT);
+    ASSERT_TRUE(instanceIs(1, "UP"));
+    // What the hung instance held is done once it has answered after it.
+    httplib::Client direct(kHost, ports[1]);
+    ASSERT_TRUE(eventually([&] { return direct.Get("/healthz"); }));
+    quiz_server::PgConnection db(database.postgresUrl);
+    const auto count = [&](const char* sql) { return db.query(sql).integer(0, 0); };
+    EXPECT_LE(count("SELECT count(*) FROM scores WHERE name = 'asili'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM scores WHERE name LIKE 'sonra%'"), kInstances);
+}
+
+// A rolling restart under write load, each instance drained on the balancer
+// first: taken out of the rotation, left to finish what it has, stopped with
+// SIGTERM, started again and put back. No request fails, no acknowledged
+// write is lost.
+TEST_F(ClusterFaults, ARollingRestartWithDrainsFailsNoRequest) {
+    const int suggestion =
+        quiz_server::openStorage(database)->addSuggestion("velora", {"soru", "dogru", "", "", ""});
+    std::vector<std::unique_ptr<ChildProcess>> instances;
+    for (int i = 0; i < kInstances; ++i) {
+        instances.push_back(startInstance(i));
+    }
+    const auto balancer = startBalancer();
+    for (int i = 0; i < kInstances; ++i) {
+        ASSERT_TRUE(instanceIs(i, "UP")) << balancer->err();
+    }
+    Outcomes outcomes;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 6; ++c) {
+        clients.emplace_back([&, c] { writeLoad(frontPort, c, suggestion, outcomes, stop); });
+    }
+    const auto moreAcknowledged = [&](int count) {
+        const int target = outcomes.acknowledged + count;
+        return eventually([&] { return outcomes.acknowledged >= target; });
+    };
+    ASSERT_TRUE(moreAcknowledged(200));
+    const auto sock = temp.path() / "haproxy.sock";
+    for (int i = 0; i < kInstances; ++i) {
+        const std::string server = "quiz" + std::to_string(i + 1);
+        for (const char* backend : {"quiz_reads", "quiz_writes"}) {
+            runtime("set server " + std::string(backend) + "/" + server + " state drain");
+        }
+        // Nothing of either backend is with it any more.
+        ASSERT_TRUE(eventually([&] {
+            return balancerField(sock, "quiz_reads", i + 1, 5) == "0" &&
+                   balancerField(sock, "quiz_writes", i + 1, 5) == "0";
+        }));
+        instances[i]->signal(SIGTERM);
+        EXPECT_EQ(instances[i]->wait(), 0);
+        instances[i] = startInstance(i);
+        for (const char* backend : {"quiz_reads", "quiz_writes"}) {
+            runtime("set server " + std::string(backend) + "/" + server + " state ready");
+        }
+        ASSERT_TRUE(instanceIs(i, "UP"));
+        ASSERT_TRUE(moreAcknowledged(100));
+    }
+    stop = true;
+    for (auto& client : clients) {
+        client.join();
+    }
+    EXPECT_EQ(outcomes.failed, 0) << "of " << outcomes.acknowledged << " writes";
+    EXPECT_TRUE(outcomes.undefined.empty()) << outcomes.undefined.size();
+    const auto storage = quiz_server::openStorage(database);
+    std::map<std::string, int> stored;
+    for (const auto& entry : storage->board("velora", 1000000)) {
+        stored[entry.name] = entry.score;
+    }
+    std::size_t lostScores = 0;
+    for (const auto& [name, score] : outcomes.scores) {
+        const auto it = stored.find(name);
+        lostScores += it == stored.end() || it->second != score ? 1 : 0;
+    }
+    EXPECT_EQ(lostScores, 0u) << "of " << outcomes.scores.size() << " acknowledged scores";
+    std::printf("a rolling restart of %d instances: %d writes acknowledged, %d failed\n",
+                kInstances, outcomes.acknowledged.load(), outcomes.failed.load());
 }
 
 }  // namespace

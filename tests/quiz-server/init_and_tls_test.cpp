@@ -1,4 +1,6 @@
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "quiz-server/commands/init_command.h"
@@ -30,6 +33,53 @@ unsigned modeOf(const std::filesystem::path& file) {
 std::string contents(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A host's names go into the certificate's subject names, and nothing that
+// is not a name or an address can: the text becomes part of the extension.
+TEST(TlsNames, OnlyHostNamesAndAddressesAreTaken) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> subject;
+    };
+    const Case cases[] = {
+        {"Quiz.Example", "DNS:quiz.example"},
+        {"*.quiz.example", "DNS:*.quiz.example"},
+        {"a-b.example", "DNS:a-b.example"},
+        {"192.0.2.10", "IP:192.0.2.10"},
+        {"2001:db8::1", "IP:2001:db8::1"},
+        {"", std::nullopt},
+        {"quiz.example,DNS:evil.example", std::nullopt},
+        {"quiz example", std::nullopt},
+        {"-quiz.example", std::nullopt},
+        {"quiz..example", std::nullopt},
+        {"quiz.*", std::nullopt},
+        {"quiz.example.", std::nullopt},
+        {"k\xc3\xb6y.example", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tlsSubjectName(c.name), c.subject) << c.name;
+    }
+}
+
+TEST(TlsNames, TheCertificateVerifiesForThemBesideLocalhost) {
+    TempDir temp;
+    const DataDir dir{temp.path() / "data"};
+    initDataDir(dir.root, {"Quiz.Example", "*.oyun.example", "192.0.2.10"});
+    const std::unique_ptr<BIO, decltype(&BIO_free)> file(
+        BIO_new_file(dir.tlsCertificate().c_str(), "r"), BIO_free);
+    ASSERT_TRUE(file);
+    const std::unique_ptr<X509, decltype(&X509_free)> cert(
+        PEM_read_bio_X509(file.get(), nullptr, nullptr, nullptr), X509_free);
+    ASSERT_TRUE(cert);
+    for (const char* host : {"localhost", "quiz.example", "a.oyun.example"}) {
+        EXPECT_EQ(X509_check_host(cert.get(), host, 0, 0, nullptr), 1) << host;
+    }
+    EXPECT_EQ(X509_check_host(cert.get(), "other.example", 0, 0, nullptr), 0);
+    for (const char* address : {"127.0.0.1", "192.0.2.10"}) {
+        EXPECT_EQ(X509_check_ip_asc(cert.get(), address, 0), 1) << address;
+    }
+    EXPECT_EQ(X509_check_ip_asc(cert.get(), "192.0.2.11", 0), 0);
 }
 
 TEST(Init, MakesADataDirectoryWithOwnerOnlySecrets) {

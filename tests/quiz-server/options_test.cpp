@@ -137,6 +137,10 @@ TEST(CommandLine, MaintenanceCommands) {
     EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({"serve", "--help"})));
     EXPECT_TRUE(std::holds_alternative<VersionCommand>(parseCommandLine({"--version"})));
     EXPECT_EQ(std::get<InitCommand>(parseCommandLine({"init", "dir"})).dataDir, "dir");
+    EXPECT_EQ(std::get<InitCommand>(parseCommandLine({"init", "dir", "--tls-name", "quiz.example",
+                                                      "--tls-name", "192.0.2.10"}))
+                  .tlsNames,
+              (std::vector<std::string>{"quiz.example", "192.0.2.10"}));
     const auto hide = std::get<HideNameCommand>(
         parseCommandLine({"hide-name", "--data", "d", "--app", "other", "Kaba Isim"}));
     EXPECT_EQ(hide.app, "other");
@@ -163,6 +167,11 @@ TEST(CommandLine, DatabasesProxiesAndTheMigration) {
         std::get<ServeCommand>(parseCommandLine({"serve", "--data", "d", "--database-connections",
                                                  "4", "--database", "postgresql:///quiz"}));
     EXPECT_EQ(pooled.database->postgresConnections, 4u);
+    EXPECT_EQ(pooled.database->postgresListenUrl, "");
+    const auto listening = std::get<ServeCommand>(parseCommandLine(
+        {"serve", "--data", "d", "--database", "postgresql://quiz@pooler:6432/quiz",
+         "--database-listen", "postgresql://quiz@db.example/quiz"}));
+    EXPECT_EQ(listening.database->postgresListenUrl, "postgresql://quiz@db.example/quiz");
     const auto sqlite = std::get<ServeCommand>(
         parseCommandLine({"serve", "--data", "d", "--database", "sqlite:/srv/quiz"}));
     EXPECT_EQ(sqlite.database->sqliteFile, std::filesystem::path("/srv/quiz/quiz.db"));
@@ -208,6 +217,11 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"serve", "--data", "d", "--database-connections", "4"},
         {"serve", "--data", "d", "--database", "sqlite:e", "--database-connections", "4"},
         {"serve", "--data", "d", "--database", "postgresql:///q", "--database-connections", "0"},
+        {"serve", "--data", "d", "--database-listen", "postgresql:///q"},
+        {"init", "dir", "--tls-name", "a,DNS:b"},
+        {"serve", "--data", "d", "--tls-name", "quiz.example"},
+        {"serve", "--data", "d", "--database", "sqlite:e", "--database-listen", "postgresql:///q"},
+        {"serve", "--data", "d", "--database", "postgresql:///q", "--database-listen", "sqlite:e"},
         {"migrate", "--from", "sqlite:d"},
         {"migrate", "--to", "postgresql:///quiz"},
         {"migrate", "--from", "postgresql:///a", "--to", "postgresql:///b"},
@@ -331,6 +345,35 @@ TEST_F(ConfigFile, TheCommandLinesTlsWinsOverTheFiles) {
                  UsageError);
 }
 
+// A comment may follow a value after a blank; a key given twice warns with
+// both lines and the last one wins, but a list's lines all count.
+TEST_F(ConfigFile, TakesCommentsAfterValuesAndWarnsOfAKeyGivenTwice) {
+    const std::string conf = write(
+        "data = d   # the data folder\n"
+        "port = 8443\t# the default\n"
+        "database = postgresql:///quiz#not-a-comment\n"
+        "trusted-proxy = 10.0.0.5\n"
+        "trusted-proxy = 10.0.0.6 # the second balancer\n"
+        "app = other\n"
+        "port = 9000\n");
+    std::vector<std::string> warnings;
+    const auto serve =
+        std::get<ServeCommand>(parseCommandLine({"serve", "--config", conf}, &warnings));
+    EXPECT_EQ(serve.dataDir, "d");
+    EXPECT_EQ(serve.config.port, 9000);
+    EXPECT_EQ(serve.database->postgresUrl, "postgresql:///quiz#not-a-comment");
+    EXPECT_EQ(serve.config.trustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
+    EXPECT_EQ(
+        warnings,
+        (std::vector<std::string>{conf + ":7: port is given again (first on line 2); this line's "
+                                         "value is used"}));
+
+    // A command that takes no port warns all the same: the file is one.
+    warnings.clear();
+    parseCommandLine({"counts", "--config", conf}, &warnings);
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
 TEST_F(ConfigFile, RefusalsNameTheFileAndLine) {
     struct Case {
         std::string text;
@@ -342,8 +385,10 @@ TEST_F(ConfigFile, RefusalsNameTheFileAndLine) {
         {"tls = yes\n", ":1: tls takes on or off"},
         {"data =\n", ":1: data needs a value"},
         {"access-log-format = json\n", ":1: access-log-format takes simple or combined"},
-        {"data = d\njust words\n", ": line 2: expected key = value"},
-        {" = 5\n", ": line 1: expected key = value"},
+        {"data = d\njust words\n", ":2: expected key = value"},
+        {" = 5\n", ":1: expected key = value"},
+        {"port = 1\ndata = # none yet\n", ":2: data needs a value"},
+        {"data = d\nport = 80#80\n", ":2: port takes a whole number from 0 to 65535"},
     };
     for (const Case& c : cases) {
         const std::string conf = write(c.text);

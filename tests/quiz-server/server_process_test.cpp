@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,8 @@ class KilledServer : public OnEachBackend, protected ServedDirectory {
     }
     std::vector<std::string> serveArgs(std::initializer_list<std::string> extra) const {
         auto args = ServedDirectory::serveArgs(extra);
-        args.insert(args.end(), {"--database", database->databaseOption()});
+        const auto databaseArgs = database->databaseArgs();
+        args.insert(args.end(), databaseArgs.begin(), databaseArgs.end());
         return args;
     }
 
@@ -157,7 +159,10 @@ TEST_F(Executable, CommandsExitWithAClearStatus) {
         {{"serve", "--help"}, 0, "--access-log-format"},
         {{"--version"}, 0, "quiz-server 1."},
         {{"init", "--if-needed", dir}, 0, ""},
-        {{"serve", "--data", dir, "--bogus"}, 2, "unknown option for serve: --bogus"},
+        {{"serve", "--data", dir, "--bogus"},
+         2,
+         "quiz-server: unknown option for serve: --bogus\nTry 'quiz-server --help' for the "
+         "options.\n"},
         {{"serve", "--data", (temp.path() / "missing").string(), "--port", "0"},
          1,
          "quiz-server init"},
@@ -188,12 +193,19 @@ std::size_t linesIn(const std::filesystem::path& file) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+std::filesystem::perms modeOf(const std::filesystem::path& file) {
+    return std::filesystem::status(file).permissions() & std::filesystem::perms::mask;
+}
+
 // Log rotation: the rotated file keeps what was written, the new one takes
-// what comes after the SIGHUP, and the server goes on serving.
+// what comes after the SIGHUP, and the server goes on serving. Both are
+// readable by their group, under the service's umask too.
 TEST_F(Executable, SighupReopensTheAccessLogAndSigtermLogsOneLine) {
     const auto log = temp.path() / "access.log";
     const auto rotated = temp.path() / "access.log.1";
+    const mode_t umask = ::umask(077);
     ServerProcess server(serveArgs({"--access-log", log.string()}), temp.path());
+    ::umask(umask);
     const int port = waitForPort(portFile);
     ASSERT_GT(port, 0) << server.err();
     httplib::Client client("127.0.0.1", port);
@@ -211,6 +223,11 @@ TEST_F(Executable, SighupReopensTheAccessLogAndSigtermLogsOneLine) {
     }
     EXPECT_GE(linesIn(log), 1u);
     EXPECT_GE(linesIn(rotated), 1u);
+    constexpr auto kLogMode = std::filesystem::perms::owner_read |
+                              std::filesystem::perms::owner_write |
+                              std::filesystem::perms::group_read;
+    EXPECT_EQ(modeOf(log), kLogMode);
+    EXPECT_EQ(modeOf(rotated), kLogMode);
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait(), 0);
     const std::string err = server.err();
@@ -248,7 +265,8 @@ TEST_F(Executable, ReadsItsConfigurationFileAndTheCommandLineWins) {
     const auto conf = temp.path() / "quiz-server.conf";
     std::ofstream(conf) << "data = " << data.root.string()
                         << "\nport = 1\nport-file = " << portFile.string()
-                        << "\naccess-log = off\nbase-path = /quiz/\n";
+                        << "\naccess-log = off  # the tests read none\nbase-path = /quiz/\n"
+                        << "port = 2\n";
     ServerProcess server({"serve", "--config", conf.string(), "--port", "0"}, temp.path());
     const int port = waitForPort(portFile);
     ASSERT_GT(port, 0) << server.err();
@@ -258,6 +276,10 @@ TEST_F(Executable, ReadsItsConfigurationFileAndTheCommandLineWins) {
     EXPECT_EQ(client.Get("/dorvak/display.php?app=velora")->status, 404);
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait(), 0);
+    EXPECT_NE(server.err().find("quiz-server: warning: " + conf.string() +
+                                ":6: port is given again (first on line 2)"),
+              std::string::npos)
+        << server.err();
 }
 
 TEST_F(Executable, SetPasswordTakesItFromStandardInputAndTheServerChecksIt) {

@@ -167,8 +167,7 @@ TEST_P(SeveralInstances, ShareTheRateLimitsOfEachAddress) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentVotes, kEachBackend, backendName);
 // SQLite keeps its rate limits in the process: its instances are one process.
-INSTANTIATE_TEST_SUITE_P(Backends, SeveralInstances, ::testing::Values(Backend::Postgres),
-                         backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SeveralInstances, kEachPostgres, backendName);
 
 }  // namespace
 }  // namespace velora::quiz_server::testing

@@ -114,7 +114,12 @@ TEST(MaintainerPages, ShowTheCountsAndTheExportWithThePassword) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_EQ(page->get_header_value("Cache-Control"), "no-store");
-    EXPECT_NE(page->body.find("<tr><td>velora</td><td class=\"n\">1</td>"), std::string::npos)
+    EXPECT_NE(page->body.find("<h2>velora</h2>"), std::string::npos) << page->body;
+    EXPECT_NE(page->body.find("<tr><th>Gönderilen skor</th><td class=\"n\">1</td></tr>"),
+              std::string::npos)
+        << page->body;
+    EXPECT_NE(page->body.find("<tr><th>Onaylanan öneri</th><td class=\"n\">1</td></tr>"),
+              std::string::npos)
         << page->body;
     EXPECT_NE(page->body.find("href=\"/maintainer/approved.json?app=velora\""), std::string::npos);
 

@@ -25,14 +25,53 @@ std::string clusterUrl() {
     return state ? firstLine(std::filesystem::path(state) / "url") : std::string();
 }
 
+// The socket folder and port of the pooler in `mode`, as written by
+// scripts/test_postgres.sh; empty when it runs none.
+std::string poolerAddress(const char* mode) {
+    const char* state = std::getenv("VELORA_TEST_POSTGRES_STATE");
+    return state ? firstLine(std::filesystem::path(state) / (std::string("pooler-") + mode))
+                 : std::string();
+}
+
+const char* poolerMode(Backend backend) {
+    return backend == Backend::PgBouncerTransaction ? "transaction" : "session";
+}
+
+// The cluster's URL for another database of it, directly or through a pooler.
+std::string databaseUrl(const std::string& database, const std::string& pooler = {}) {
+    std::string url = clusterUrl();
+    const std::string fixed = "/velora_test?";
+    url.replace(url.find(fixed), fixed.size(), "/" + database + "?");
+    if (!pooler.empty()) {
+        const auto blank = pooler.find(' ');
+        url = "postgresql://velora@/" + database + "?host=" + pooler.substr(0, blank) +
+              "&port=" + pooler.substr(blank + 1);
+    }
+    return url;
+}
+
 }  // namespace
 
+bool isPostgres(Backend backend) {
+    return backend != Backend::Sqlite;
+}
+
 std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
-    return info.param == Backend::Sqlite ? "sqlite" : "postgresql";
+    switch (info.param) {
+        case Backend::Sqlite:
+            return "sqlite";
+        case Backend::Postgres:
+            return "postgresql";
+        case Backend::PgBouncerTransaction:
+            return "pgbouncer_transaction";
+        case Backend::PgBouncerSession:
+            return "pgbouncer_session";
+    }
+    return "unknown";
 }
 
 void PrintTo(Backend backend, std::ostream* out) {
-    *out << (backend == Backend::Sqlite ? "SQLite" : "PostgreSQL");
+    *out << backendName(::testing::TestParamInfo<Backend>(backend, 0));
 }
 
 std::optional<std::string> postgresUnavailable() {
@@ -52,7 +91,24 @@ std::optional<std::string> postgresUnavailable() {
 }
 
 std::optional<std::string> backendUnavailable(Backend backend) {
-    return backend == Backend::Postgres ? postgresUnavailable() : std::nullopt;
+    if (backend == Backend::Sqlite) {
+        return std::nullopt;
+    }
+    if (auto missing = postgresUnavailable()) {
+        return missing;
+    }
+    if (backend == Backend::Postgres) {
+        return std::nullopt;
+    }
+    const char* state = std::getenv("VELORA_TEST_POSTGRES_STATE");
+    const auto missing = firstLine(std::filesystem::path(state) / "pooler-missing");
+    if (!missing.empty()) {
+        return missing;
+    }
+    if (poolerAddress(poolerMode(backend)).empty()) {
+        return std::string("scripts/test_postgres.sh started no PgBouncer in ") + state;
+    }
+    return std::nullopt;
 }
 
 TestDatabase::TestDatabase(Backend backend) : backend_(backend) {
@@ -61,20 +117,31 @@ TestDatabase::TestDatabase(Backend backend) : backend_(backend) {
         return;
     }
     static std::atomic<int> made{0};
-    schema_ = "t" + std::to_string(::getpid()) + "_" + std::to_string(made++);
+    const std::string name = "t" + std::to_string(::getpid()) + "_" + std::to_string(made++);
     PgConnection admin(clusterUrl());
-    admin.exec(("CREATE SCHEMA " + schema_).c_str());
     location_.kind = StorageLocation::Kind::Postgres;
-    location_.postgresUrl = clusterUrl() + "&options=-csearch_path%3D" + schema_;
+    if (backend == Backend::Postgres) {
+        schema_ = name;
+        admin.exec(("CREATE SCHEMA " + schema_).c_str());
+        location_.postgresUrl = clusterUrl() + "&options=-csearch_path%3D" + schema_;
+        return;
+    }
+    database_ = name;
+    admin.exec(("CREATE DATABASE " + database_).c_str());
+    location_.postgresUrl = databaseUrl(database_, poolerAddress(poolerMode(backend)));
+    location_.postgresListenUrl = databaseUrl(database_);
 }
 
 TestDatabase::~TestDatabase() {
-    if (schema_.empty()) {
+    if (schema_.empty() && database_.empty()) {
         return;
     }
     try {
         PgConnection admin(clusterUrl());
-        admin.exec(("DROP SCHEMA " + schema_ + " CASCADE").c_str());
+        // The pooler may still hold connections to the database.
+        admin.exec((schema_.empty() ? "DROP DATABASE " + database_ + " WITH (FORCE)"
+                                    : "DROP SCHEMA " + schema_ + " CASCADE")
+                       .c_str());
     } catch (const PgError&) {
         // The cluster goes at the end of the run anyway.
     }
@@ -84,8 +151,15 @@ std::unique_ptr<Storage> TestDatabase::open() const {
     return openStorage(location_);
 }
 
-std::string TestDatabase::databaseOption() const {
-    return backend_ == Backend::Sqlite ? "sqlite:" + dir_.path().string() : location_.postgresUrl;
+std::vector<std::string> TestDatabase::databaseArgs() const {
+    if (backend_ == Backend::Sqlite) {
+        return {"--database", "sqlite:" + dir_.path().string()};
+    }
+    std::vector<std::string> args{"--database", location_.postgresUrl};
+    if (!location_.postgresListenUrl.empty()) {
+        args.insert(args.end(), {"--database-listen", location_.postgresListenUrl});
+    }
+    return args;
 }
 
 }  // namespace velora::quiz_server::testing

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,14 @@
 
 namespace velora::quiz_server::testing {
 
-enum class Backend { Sqlite, Postgres };
+// PostgreSQL directly, or through PgBouncer in one of its pool modes (the
+// board notifications are listened for directly, as --database-listen says).
+enum class Backend { Sqlite, Postgres, PgBouncerTransaction, PgBouncerSession };
 
-// "sqlite" or "postgresql", for the names of parametrised tests.
+bool isPostgres(Backend backend);
+
+// "sqlite", "postgresql", "pgbouncer_transaction" or "pgbouncer_session", for
+// the names of parametrised tests.
 std::string backendName(const ::testing::TestParamInfo<Backend>& info);
 void PrintTo(Backend backend, std::ostream* out);
 
@@ -38,10 +44,14 @@ class OnEachBackend : public ::testing::TestWithParam<Backend> {
     void SetUp() override { VELORA_REQUIRE_BACKEND(GetParam()); }
 };
 
-inline const auto kEachBackend = ::testing::Values(Backend::Sqlite, Backend::Postgres);
+inline const auto kEachBackend = ::testing::Values(
+    Backend::Sqlite, Backend::Postgres, Backend::PgBouncerTransaction, Backend::PgBouncerSession);
+inline const auto kEachPostgres =
+    ::testing::Values(Backend::Postgres, Backend::PgBouncerTransaction, Backend::PgBouncerSession);
 
 // A fresh, empty database of one backend: a SQLite file in a temporary
-// folder, or a schema of its own in the test cluster, dropped at the end.
+// folder, a schema of its own in the test cluster, or, through a pooler
+// (which passes no search_path), a database of its own; dropped at the end.
 class TestDatabase {
   public:
     explicit TestDatabase(Backend backend);
@@ -54,14 +64,16 @@ class TestDatabase {
     // or a maintainer command would.
     std::unique_ptr<Storage> open() const;
     const StorageLocation& location() const { return location_; }
-    // What --database takes for it.
-    std::string databaseOption() const;
+    // What the executable takes for it: --database, and --database-listen
+    // through a pooler.
+    std::vector<std::string> databaseArgs() const;
 
   private:
     Backend backend_;
     velora::testing::TempDir dir_;
     StorageLocation location_;
     std::string schema_;
+    std::string database_;
 };
 
 }  // namespace velora::quiz_server::testing

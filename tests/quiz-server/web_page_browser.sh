@@ -109,7 +109,9 @@ shut=$(dom "http://127.0.0.1:$port/maintainer")
 refuse "the maintainer page without the password" "<table" "$shut"
 
 open=$(dom "http://maintainer:uzun%20bir%20parola@127.0.0.1:$port/maintainer")
-check "the maintainer page" '<tr><td>velora</td><td class="n">5</td><td class="n">5</td><td class="n">1</td>' "$open"
+check "the maintainer page" '<h2>velora</h2>' "$open"
+check "the maintainer page" '<tr><th>Gönderilen skor</th><td class="n">5</td></tr>' "$open"
+check "the maintainer page" '<tr><th>Gizlenen isim</th><td class="n">1</td></tr>' "$open"
 check "the maintainer page" 'href="/maintainer/approved.json?app=velora"' "$open"
 
 if [ "$failed" -ne 0 ]; then

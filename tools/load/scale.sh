@@ -112,7 +112,8 @@ for instances in 1 2 4; do
         backends+=("127.0.0.1:$(cat "$work/pg$instances-$i.port")")
     done
     front=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-    "$repo/scripts/balancer_config.sh" "127.0.0.1:$front" - "${backends[@]}" >"$work/haproxy.cfg"
+    REQUEST_LOG=off "$repo/scripts/balancer_config.sh" "127.0.0.1:$front" - "${backends[@]}" \
+        >"$work/haproxy.cfg"
     taskset -c "$server_cpus" haproxy -f "$work/haproxy.cfg" -db >"$work/haproxy.out" 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do

@@ -82,21 +82,19 @@ void PgConnection::exec(const char* sql) {
     checked(conn_, PQexec(conn_, sql), "exec");
 }
 
+// The unnamed statement, parsed, bound and run in one round trip: a named
+// one would live on the server's connection, which a pooler in transaction
+// mode gives to another client after each transaction (whose next prepare
+// of the same name fails, and whose statement may be missing here).
 PgResult PgConnection::query(const char* sql, std::initializer_list<PgParam> params) {
-    auto found = prepared_.find(sql);
-    if (found == prepared_.end()) {
-        const std::string name = "s" + std::to_string(prepared_.size());
-        checked(conn_, PQprepare(conn_, name.c_str(), sql, 0, nullptr), "prepare");
-        found = prepared_.emplace(sql, name).first;
-    }
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const PgParam& param : params) {
         values.push_back(param.text().c_str());
     }
     return checked(conn_,
-                   PQexecPrepared(conn_, found->second.c_str(), static_cast<int>(values.size()),
-                                  values.data(), nullptr, nullptr, 0),
+                   PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                                nullptr, nullptr, 0),
                    "query");
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -54,8 +53,9 @@ class PgParam {
     std::string text_;
 };
 
-// One connection, used by one thread at a time. Statements are prepared once
-// per connection, on first use, and kept.
+// One connection, used by one thread at a time. It keeps no statement on the
+// server between transactions, so a pooler in transaction mode may stand
+// between it and the database.
 class PgConnection {
   public:
     // `url` is a libpq connection string or URI; it never appears in a message.
@@ -83,7 +83,6 @@ class PgConnection {
 
   private:
     pg_conn* conn_ = nullptr;
-    std::map<const char*, std::string> prepared_;
 };
 
 // Appends `value` to a COPY text line, escaped.

@@ -10,16 +10,29 @@ PgPool::Lease PgPool::lease() {
         auto connection = std::move(idle_.back());
         idle_.pop_back();
         if (connection->usable()) {
+            lock.unlock();
+            outages_.succeeded();
             return Lease(*this, std::move(connection));
         }
     }
     lock.unlock();
+    std::unique_ptr<PgConnection> connection;
     try {
-        return Lease(*this, std::make_unique<PgConnection>(url_));
+        connection = std::make_unique<PgConnection>(url_);
+    } catch (const PgError& e) {
+        giveBack(nullptr);
+        if (!connected_) {
+            throw;
+        }
+        outages_.failed(e.what());
+        throw DatabaseUnreachable(e.what());
     } catch (...) {
         giveBack(nullptr);
         throw;
     }
+    connected_ = true;
+    outages_.succeeded();
+    return Lease(*this, std::move(connection));
 }
 
 void PgPool::giveBack(std::unique_ptr<PgConnection> connection) {

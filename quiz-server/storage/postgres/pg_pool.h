@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "quiz-server/storage/outage_log.h"
 #include "quiz-server/storage/postgres/pg_connection.h"
 
 namespace velora::quiz_server {
@@ -16,7 +18,8 @@ namespace velora::quiz_server {
 // connections than the database has cores only make its backends contend.
 // A connection the server has closed (a restart of the database) is dropped
 // when it is next lent or given back, so a restart costs only the requests
-// that were in flight; the next ones connect again.
+// that were in flight; the next ones connect again. While no connection can
+// be made, the outage goes to the log once and then as counts.
 class PgPool {
   public:
     class Lease {
@@ -37,7 +40,8 @@ class PgPool {
 
     PgPool(std::string url, std::size_t size) : url_(std::move(url)), size_(size) {}
 
-    // Throws PgError when no connection can be made.
+    // Throws PgError when no connection can be made, DatabaseUnreachable
+    // once one has been (the outage log has it then).
     Lease lease();
     const std::string& url() const { return url_; }
 
@@ -50,6 +54,9 @@ class PgPool {
     std::condition_variable returned_;
     std::vector<std::unique_ptr<PgConnection>> idle_;
     std::size_t lent_ = 0;
+    // A failure to connect at the start is the start's error, not an outage.
+    std::atomic<bool> connected_{false};
+    OutageLog outages_;
 };
 
 // BEGIN on construction, ROLLBACK unless commit() was reached.

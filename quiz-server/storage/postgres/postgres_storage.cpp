@@ -34,8 +34,8 @@ void migratePostgres(PgConnection& connection) {
     tx.commit();
 }
 
-PostgresStorage::PostgresStorage(std::string url, std::size_t connections)
-    : pool_(url, connections), listener_(std::move(url)) {
+PostgresStorage::PostgresStorage(std::string url, std::size_t connections, std::string listenUrl)
+    : pool_(std::move(url), connections), listener_(std::move(listenUrl)) {
     auto connection = pool_.lease();
     migratePostgres(*connection);
 }

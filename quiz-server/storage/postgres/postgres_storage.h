@@ -19,9 +19,11 @@ namespace velora::quiz_server {
 class PostgresStorage final : public Storage {
   public:
     // Connects, brings the schema up to date and starts listening; keeps up
-    // to `connections` connections for the calls. Throws PgError when the
-    // database cannot be reached.
-    PostgresStorage(std::string url, std::size_t connections);
+    // to `connections` connections for the calls, and listens for the board
+    // notifications at `listenUrl` (the same database, reached without a
+    // pooler in transaction mode). Throws PgError when the database cannot be
+    // reached.
+    PostgresStorage(std::string url, std::size_t connections, std::string listenUrl);
 
     int addScore(std::string_view app, std::string_view name, int score, int boardLength) override;
     std::vector<BoardEntry> board(std::string_view app, int length) override;

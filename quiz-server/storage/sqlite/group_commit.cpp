@@ -1,13 +1,27 @@
 #include "quiz-server/storage/sqlite/group_commit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <utility>
 
 namespace velora::quiz_server {
+namespace {
+
+// Up to kMaxBatch writes a transaction.
+constexpr double kBatchBounds[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
+// A sync takes from a tenth of a millisecond (a fast SSD) to a second.
+constexpr double kSyncBounds[] = {0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01,
+                                  0.025,  0.05,    0.1,    0.25,  0.5,    1};
+
+}  // namespace
 
 GroupCommit::GroupCommit(Database& writer, std::function<void()> forget)
-    : writer_(writer), forget_(std::move(forget)), committer_([this] { commitLoop(); }) {}
+    : writer_(writer),
+      forget_(std::move(forget)),
+      batchSizes_(kBatchBounds),
+      syncSeconds_(kSyncBounds),
+      committer_([this] { commitLoop(); }) {}
 
 GroupCommit::~GroupCommit() {
     {
@@ -96,7 +110,11 @@ void GroupCommit::commit(std::vector<Queued>& batch) {
                 }
             }
         }
+        const auto syncing = std::chrono::steady_clock::now();
         tx.commit();
+        syncSeconds_.observe(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - syncing).count());
+        batchSizes_.observe(static_cast<double>(batch.size()));
     } catch (...) {
         for (Queued& queued : batch) {
             if (!queued.error) {

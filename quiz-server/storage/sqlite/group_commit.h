@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "quiz-server/metrics/histogram.h"
 #include "quiz-server/storage/sqlite/sqlite_db.h"
 
 namespace velora::quiz_server {
@@ -44,6 +45,11 @@ class GroupCommit {
     // are told in the order they were queued.
     void submit(Write write, Done done);
 
+    // How many writes each transaction took, and how long its commit (the
+    // sync) took in seconds.
+    const Histogram& batchSizes() const { return batchSizes_; }
+    const Histogram& syncSeconds() const { return syncSeconds_; }
+
   private:
     struct Queued {
         Write write;
@@ -64,6 +70,8 @@ class GroupCommit {
     std::condition_variable wake_;
     std::vector<Queued> queue_;
     bool stopping_ = false;
+    Histogram batchSizes_;
+    Histogram syncSeconds_;
     std::thread committer_;
 };
 

@@ -31,6 +31,9 @@ class SqliteStorage final : public Storage {
 
     int addScore(std::string_view app, std::string_view name, int score, int boardLength) override;
     bool writesInBackground() const override { return true; }
+    std::optional<CommitFigures> commitFigures() const override {
+        return CommitFigures{writes_->batchSizes().snapshot(), writes_->syncSeconds().snapshot()};
+    }
     void addScoreThen(std::string_view app, std::string_view name, int score, int boardLength,
                       PlaceDone done) override;
     std::vector<BoardEntry> board(std::string_view app, int length) override;
