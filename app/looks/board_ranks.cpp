@@ -22,7 +22,7 @@ void BoardRanks::lateUpdate() {
         return;
     }
     written_ = names_.revision();
-    const std::string ownName = notes_ == nullptr ? "" : notes_->lastName();
+    const std::string ownName = notes_ == nullptr ? "" : notes_->lastNameOnTheBoard();
     std::string ranks;
     std::string own;
     // Each name ends with a line feed; what follows the last one is no row.
