@@ -73,6 +73,18 @@ test('a board as long as a server sends shows whole', async () => {
   assert.equal(names.text.split('\n').length, 100001);
   assert.ok(names.text.endsWith('Oyuncu 99998\nOyuncu 99999\n'));
   assert.equal((await game.inspect('durum')).text, 'Bağlandı!');
+  // The list scrolls to its last entry, far past what is laid out at once.
+  const list = await game.inspect('liste');
+  await game.page.mouse.move(list.x + list.width / 2, list.y + list.height / 2);
+  let last = -1;
+  for (let i = 0; i < 400; i++) {
+    await game.page.mouse.wheel(0, 100000);
+    const offset = (await game.inspect('liste')).offset;
+    if (offset === last) break;
+    last = offset;
+  }
+  // 100,000 rows of 22-pixel text are over two million canvas pixels tall.
+  assert.ok(last > 2000000, 'the list stopped at ' + last);
   await game.page.context().close();
 });
 
