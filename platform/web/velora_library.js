@@ -396,16 +396,19 @@ mergeInto(LibraryManager.library, {
     const abort = new AbortController();
     VW.requests[id] = abort;
     const address = UTF8ToString(url);
-    // A stall is less than a byte a second over a whole period; a silent
-    // server moves nothing at all.
+    // A stall is less than a byte a second over the last `stallSeconds`
+    // seconds, counted a second at a time; a silent server moves nothing.
+    const seconds = new Array(stallSeconds).fill(0);
     let moved = 0;
+    let tick = 0;
     const stall = setInterval(function () {
-      if (moved < stallSeconds) {
+      seconds[tick++ % stallSeconds] = moved;
+      moved = 0;
+      if (tick >= stallSeconds && seconds.reduce((a, b) => a + b, 0) < stallSeconds) {
         stop('Operation too slow: less than 1 byte a second over the last ' + stallSeconds +
              ' seconds');
       }
-      moved = 0;
-    }, stallSeconds * 1000);
+    }, 1000);
     const total = setTimeout(function () {
       stop('Operation timed out after ' + totalSeconds + ' seconds');
     }, totalSeconds * 1000);
@@ -434,7 +437,7 @@ mergeInto(LibraryManager.library, {
           if (response.redirected && origin !== new URL(address, location.href).origin) {
             return stop('Redirect not followed: it leads to another origin (' + origin + ')');
           }
-          // The reply's head arriving is a period's progress in itself.
+          // The reply's head arriving is a whole period's progress.
           moved += stallSeconds;
           const announced = Number(response.headers.get('content-length'));
           if (announced > maxBytes) {

@@ -102,12 +102,17 @@ test('an error status is its digits and reason phrase, and a long body is refuse
   }
 });
 
-// A server on loopback that answers display.php a byte every two seconds.
+// A server on loopback that answers display.php a byte every two seconds,
+// or (?then=silence) with the head and a few bytes and then nothing.
 function tricklingServer() {
   const responses = [];
   const trickle = createServer((request, response) => {
     response.writeHead(200, {'content-type': 'text/plain'});
     responses.push(response);
+    if (request.url.includes('then=silence')) {
+      response.write('Ada,');
+      return;
+    }
     const timer = setInterval(() => response.write('a'), 2000);
     response.on('close', () => clearInterval(timer));
   });
@@ -126,6 +131,8 @@ test('a stalled server fails the request as a lost connection does', async () =>
     // A reply that never comes.
     {what: 'silent', answer: () => {}},
     {what: 'a byte every two seconds', answer: (route) => route.continue({url: trickle.url})},
+    {what: 'a few bytes and then nothing',
+     answer: (route) => route.continue({url: trickle.url + '?then=silence'})},
   ];
   for (const c of cases) {
     const seen = await boardAfter(c.answer, {requestStallSeconds: 1});
