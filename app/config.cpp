@@ -52,8 +52,7 @@ bool isLowerHex(const std::string& text) {
 
 bool validServerUrl(const std::string& url) {
     const bool scheme = url.starts_with("https://") || url.starts_with("http://");
-    const std::size_t hostStart = url.find("//") + 2;
-    if (!scheme || url.size() <= hostStart || url.back() != '/') {
+    if (!scheme || url.back() != '/') {
         return false;
     }
     for (char c : url) {
@@ -62,7 +61,36 @@ bool validServerUrl(const std::string& url) {
             return false;
         }
     }
-    return true;
+    const std::size_t hostStart = url.find("//") + 2;
+    const std::string_view authority =
+        std::string_view(url).substr(hostStart, url.find('/', hostStart) - hostStart);
+    if (authority.find('@') != std::string_view::npos) {
+        return false;
+    }
+    const std::size_t bracket = authority.starts_with('[') ? authority.find(']') : 0;
+    if (bracket == std::string_view::npos) {
+        return false;
+    }
+    const std::size_t colon = authority.find(':', bracket);
+    const std::string_view host = authority.substr(0, colon);
+    if (host.empty() || host == "[]") {
+        return false;
+    }
+    if (colon == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view port = authority.substr(colon + 1);
+    if (port.empty() || port.size() > 5) {
+        return false;
+    }
+    int number = 0;
+    for (char c : port) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number >= 1 && number <= 65535;
 }
 
 bool validSecretKey(const std::string& key) {
@@ -115,6 +143,20 @@ bool validStoreLink(const std::string& link) {
     return link.starts_with("https://");
 }
 
+template <int Config::*Field, int Max>
+bool wholeSeconds(const std::string& value, Config& config) {
+    if (value.empty() || value.size() > 6 ||
+        value.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const int seconds = std::stoi(value);
+    if (seconds < 1 || seconds > Max) {
+        return false;
+    }
+    config.*Field = seconds;
+    return true;
+}
+
 bool storePath(const std::string& value, Config& config) {
     config.storePath = value;
     return true;
@@ -138,6 +180,8 @@ constexpr Setting kSettings[] = {
     {"ad_fill", fraction<&Config::adFill, 1>},
     {"ad_load_seconds", fraction<&Config::adLoadSeconds, 600>},
     {"ad_show_failure", fraction<&Config::adShowFailure, 1>},
+    {"request_stall_seconds", wholeSeconds<&Config::requestStallSeconds, 3600>},
+    {"request_total_seconds", wholeSeconds<&Config::requestTotalSeconds, 3600>},
 };
 
 }  // namespace

@@ -27,6 +27,10 @@ struct Config {
     double adFill = 1.0;
     double adLoadSeconds = 2.0;
     double adShowFailure = 0.0;
+    // A request that moves less than a byte a second for this long, or runs
+    // longer than the total, fails as a lost connection does.
+    int requestStallSeconds = 20;
+    int requestTotalSeconds = 120;
 };
 
 struct ConfigProblem {
@@ -40,6 +44,8 @@ std::vector<ConfigProblem> applyConfigText(const std::string& text, Config& conf
 // The settings file under the user's XDG config directory.
 std::filesystem::path defaultConfigPath();
 
+// An http:// or https:// address with a host, a port (if any) from 1 to
+// 65535, and a path ending in "/"; nothing a URL may not carry as it is.
 bool validServerUrl(const std::string& url);
 bool validSecretKey(const std::string& key);
 

@@ -5,11 +5,12 @@
 
 namespace velora::app {
 
-// Redirects never leave https; a plain-text base (a loopback test server)
-// may also redirect within plain text.
 inline platform::CurlHttpOptions httpOptions(const Config& config) {
-    return {.caFile = config.caFile,
-            .redirectSchemes = config.serverUrl.starts_with("http://") ? "http,https" : "https"};
+    platform::CurlHttpOptions options;
+    options.caFile = config.caFile;
+    options.stallSeconds = config.requestStallSeconds;
+    options.totalSeconds = config.requestTotalSeconds;
+    return options;
 }
 
 }  // namespace velora::app

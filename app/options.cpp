@@ -40,6 +40,11 @@ std::string text(Options& options, const std::string& value) {
     return {};
 }
 
+std::string serverUrl(Options& options, const std::string& value) {
+    options.serverUrl = value;
+    return {};
+}
+
 std::string configFile(Options& options, const std::string& value) {
     options.configFiles.push_back(value);
     return {};
@@ -72,7 +77,7 @@ constexpr Option kOptions[] = {
     {"--mute", Takes::Nothing, on<&Options::mute>},
     {"--verbose", Takes::Nothing, on<&Options::verbose>},
     {"--config", Takes::Value, configFile},
-    {"--server-url", Takes::Value, text<&Options::serverUrl>},
+    {"--server-url", Takes::Value, serverUrl},
     {"--ca-file", Takes::Value, text<&Options::caFile>},
     {"--store", Takes::Value, text<&Options::storeFile>},
     {"--scenario", Takes::Value, text<&Options::scenario>},

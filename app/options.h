@@ -17,7 +17,8 @@ struct Options {
     bool verbose = false;
     // Read after the default settings file, in order; later ones win.
     std::vector<std::string> configFiles;
-    std::string serverUrl;
+    // Set when the command line names one, also to the empty text.
+    std::optional<std::string> serverUrl;
     std::string caFile;
     std::string storeFile;
     std::string scenario;

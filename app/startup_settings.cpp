@@ -29,9 +29,10 @@ StartupSettings readStartupSettings(const Options& options) {
             return settings;
         }
     }
-    if (!options.serverUrl.empty() && !validServerUrl(options.serverUrl)) {
-        settings.error = "--server-url " + options.serverUrl +
-                         ": not an http:// or https:// address ending in /";
+    if (options.serverUrl && !validServerUrl(*options.serverUrl)) {
+        settings.error = "--server-url \"" + *options.serverUrl +
+                         "\": not an http:// or https:// address with a host, a port up to "
+                         "65535 and a path ending in /";
         return settings;
     }
     if (!options.caFile.empty() && !text::readFileText(options.caFile)) {
@@ -39,8 +40,8 @@ StartupSettings readStartupSettings(const Options& options) {
         return settings;
     }
     Config& config = settings.config;
-    if (!options.serverUrl.empty()) {
-        config.serverUrl = options.serverUrl;
+    if (options.serverUrl) {
+        config.serverUrl = *options.serverUrl;
     }
     if (!options.caFile.empty()) {
         config.caFile = options.caFile;

@@ -1,10 +1,10 @@
 // The longest frame of the real leaderboard screen while it reads hostile or
-// heavy replies: a board as long as the HTTP client takes (the reply cap),
-// sent at once or trickling in; a reply that never ends; one that comes at a
-// byte a second, left with the back key. The transfer runs on the client's
-// worker; what the main thread does with a reply is bounded by the cap, and
-// this shows by how much. `peak_rss_growth_mib` is the process's peak
-// resident memory over what it held before the screen loaded.
+// heavy replies: boards of 20,000 and of 100,000 entries (the longest a quiz
+// server sends), at once or trickling in; a reply that never ends, cut at
+// the reply cap; one that comes at a byte a second, left with the back key. The transfer runs on
+// the client's worker; what the main thread does with a reply is bounded by the cap, and this shows
+// by how much. `peak_rss_growth_mib` is the process's peak resident memory over what it held before
+// the screen loaded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,17 +30,16 @@ using namespace std::chrono_literals;
 
 constexpr auto kFramePeriod = std::chrono::microseconds(16667);
 
-// "Oyuncu N,N|..." up to the client's cap.
-std::string boardAtTheCap() {
-    const std::size_t cap = platform::CurlHttpOptions{}.maxBodyBytes;
+// `entries` Turkish names with their scores, "Işıl Şahin 17,3401|...".
+std::string boardOf(int entries) {
     std::string board;
-    for (int i = 0;; ++i) {
-        const std::string entry = "Oyuncu " + std::to_string(i) + "," + std::to_string(i) + "|";
-        if (board.size() + entry.size() > cap) {
-            return board;
+    for (int i = 0; i < entries; ++i) {
+        if (i > 0) {
+            board += '|';
         }
-        board += entry;
+        board += "Işıl Şahin " + std::to_string(i) + "," + std::to_string(3525 - i % 3525);
     }
+    return board;
 }
 
 // The board server: `slice` bytes of the board every `pause`, or of an
@@ -48,9 +47,9 @@ std::string boardAtTheCap() {
 struct BoardServer {
     velora::testing::QuizServerDouble server{velora::testing::kTestSecretKey};
 
-    BoardServer(std::size_t slice, std::chrono::milliseconds pause, bool endless) {
+    BoardServer(int entries, std::size_t slice, std::chrono::milliseconds pause, bool endless) {
         server.setStanding(velora::testing::Script::Display,
-                           {.body = boardAtTheCap(),
+                           {.body = boardOf(entries),
                             .slice = std::min(slice, std::size_t{1} << 20),
                             .pause = pause,
                             .endless = endless});
@@ -71,6 +70,7 @@ long statusKib(const char* field) {
 
 // What one run of the leaderboard screen should do with the server's reply.
 struct Plan {
+    int entries;
     std::size_t slice;
     std::chrono::milliseconds pause;
     bool endless;
@@ -83,7 +83,7 @@ struct Plan {
 // Frames at 60 a second from loading the leaderboard until it shows `shown`
 // (or until the back key has left it).
 void leaderboardFrames(benchmark::State& state, const Plan& plan) {
-    BoardServer server(plan.slice, plan.pause, plan.endless);
+    BoardServer server(plan.entries, plan.slice, plan.pause, plan.endless);
     double longest = 0;
     double total = 0;
     long frames = 0;
@@ -109,9 +109,18 @@ void leaderboardFrames(benchmark::State& state, const Plan& plan) {
             std::this_thread::sleep_until(next);
         };
         if (plan.shown) {
-            // Until the reply has been dealt with and a few frames have drawn it.
-            for (int after = 0; after < 10; after += http.inFlight() == 0 ? 1 : 0) {
+            // Until the reply has been dealt with, the columns and their ranks
+            // are filled (or the failure shown), and a few frames more.
+            const auto& names = *engine.find("nicklertxt")->get<platform::TextLabel>();
+            const auto& ranks = *engine.find("siralar")->get<platform::TextLabel>();
+            const auto settled = [&] {
+                return http.inFlight() == 0 &&
+                       (engine.find("durum")->get<platform::TextLabel>()->text() != "Bağlandı!" ||
+                        (!names.text().empty() && !ranks.text().empty()));
+            };
+            for (int after = 0, guard = 0; after < 10 && guard < 3600; ++guard) {
                 frame({});
+                after += settled() ? 1 : 0;
             }
             if (engine.find("durum")->get<platform::TextLabel>()->text() != plan.shown) {
                 state.SkipWithError("the leaderboard did not show what it should");
@@ -137,26 +146,29 @@ void leaderboardFrames(benchmark::State& state, const Plan& plan) {
     state.counters["peak_rss_growth_mib"] = static_cast<double>(rssGrowth) / 1024.0;
 }
 
-void BM_LeaderboardReadsAReplyAtTheCap(benchmark::State& state) {
-    leaderboardFrames(state, {std::size_t{1} << 30, 0ms, false, "Bağlandı!"});
+void BM_LeaderboardShowsABoard(benchmark::State& state) {
+    leaderboardFrames(
+        state, {static_cast<int>(state.range(0)), std::size_t{1} << 30, 0ms, false, "Bağlandı!"});
 }
-BENCHMARK(BM_LeaderboardReadsAReplyAtTheCap)
+BENCHMARK(BM_LeaderboardShowsABoard)
+    ->Arg(20000)
+    ->Arg(100000)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same board trickling in: 16 kB every 10 ms, a third of a second in all.
-void BM_LeaderboardReadsATricklingReplyAtTheCap(benchmark::State& state) {
-    leaderboardFrames(state, {16 * 1024, 10ms, false, "Bağlandı!"});
+// The longest board trickling in: 64 kB every 10 ms, a third of a second in all.
+void BM_LeaderboardShowsATricklingBoard(benchmark::State& state) {
+    leaderboardFrames(state, {100000, 64 * 1024, 10ms, false, "Bağlandı!"});
 }
-BENCHMARK(BM_LeaderboardReadsATricklingReplyAtTheCap)
+BENCHMARK(BM_LeaderboardShowsATricklingBoard)
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // A reply that never ends, as fast as loopback carries it: cut at the cap.
 void BM_LeaderboardUnderAnEndlessReply(benchmark::State& state) {
-    leaderboardFrames(state, {64 * 1024, 0ms, true, "Bağlantı Hatası!"});
+    leaderboardFrames(state, {20000, 256 * 1024, 0ms, true, "Bağlantı Hatası!"});
 }
 BENCHMARK(BM_LeaderboardUnderAnEndlessReply)
     ->Iterations(3)
@@ -165,7 +177,7 @@ BENCHMARK(BM_LeaderboardUnderAnEndlessReply)
 
 // A byte a second for three seconds, then the back key.
 void BM_LeaderboardLeftDuringAByteASecondReply(benchmark::State& state) {
-    leaderboardFrames(state, {1, 1000ms, true, nullptr, 180});
+    leaderboardFrames(state, {1000, 1, 1000ms, true, nullptr, 180});
 }
 BENCHMARK(BM_LeaderboardLeftDuringAByteASecondReply)
     ->Iterations(1)

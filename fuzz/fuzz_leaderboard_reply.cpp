@@ -4,7 +4,8 @@
 // when it has a name and a score, and for a reply without line feeds the name
 // and score columns stay paired, one line for each such entry. (Line feeds
 // inside a field are kept as the server sent them.) Whatever a name holds, the
-// board the server writes splits back into its entries.
+// board the server writes splits back into its entries, and a reply cut a few
+// entries at a time, as a long one is read over frames, gives the same ones.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,6 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     splitKeepingEmpty(reply, kEntrySeparator, entries);
     std::vector<std::string_view> fields;
     check(joined(entries, kEntrySeparator) == reply, "the entries joined give the reply back");
+    // Cut a few at a time, as the leaderboard reads a long reply over frames,
+    // the reply gives the same entries.
+    PieceCutter cutter(reply, kEntrySeparator);
+    std::vector<std::string_view> some;
+    std::vector<std::string_view> cut;
+    while (cutter.next(size % 5 + 1, some)) {
+        check(some.size() <= size % 5 + 1, "no more pieces at a time than asked");
+        cut.insert(cut.end(), some.begin(), some.end());
+    }
+    check(cut == entries, "cutting a few at a time gives the same entries");
     check(entries.size() == countOf(reply, kEntrySeparator) + 1,
           "a reply has one entry more than separators");
     std::string names;

@@ -15,6 +15,12 @@ namespace {
 
 constexpr double kStatusSeconds = 3;
 
+// Entries put into the columns in one frame. A board of the longest a
+// server sends (100,000 entries) so fills in ten frames, none of them
+// longer than a frame's budget, as one frame for it all would be on a
+// phone.
+constexpr std::size_t kEntriesPerFrame = 10000;
+
 }  // namespace
 
 hs::hs(const protocol::ServerSettings& server)
@@ -36,7 +42,10 @@ void hs::GetScores() {
 
 platform::Sequence hs::fetching() {
     const platform::HttpOutcome outcome = co_await engine().http().get(highscoreURL);
-    protocol::splitKeepingEmpty(outcome.body, protocol::kEntrySeparator, puan);
+    // The reply is cut into `puan` a frame's entries at a time; it stays in
+    // this sequence's frame, which `puan` and `ayrik` view.
+    protocol::PieceCutter entries(outcome.body, protocol::kEntrySeparator);
+    bool more = entries.next(kEntriesPerFrame, puan);
     // Logged before anything else, also after a failure (an empty line when
     // no answer came).
     engine().log().info("leaderboard", outcome.body);
@@ -45,12 +54,18 @@ platform::Sequence hs::fetching() {
         // The columns hold no more than the reply.
         nickler.reserve(outcome.body.size());
         puanlar.reserve(outcome.body.size());
-        for (const std::string_view entry : puan) {
-            protocol::splitKeepingEmpty(entry, protocol::kFieldSeparator, ayrik);
-            // An entry without a comma (what an empty reply, a trailing "|" or
-            // a doubled "|" leave) has no score beside its name: it is skipped,
-            // and the lines of the two columns stay paired.
-            appendEntry(ayrik, nickler, puanlar);
+        while (more) {
+            for (const std::string_view entry : puan) {
+                protocol::splitKeepingEmpty(entry, protocol::kFieldSeparator, ayrik);
+                // An entry without a comma (what an empty reply, a trailing "|"
+                // or a doubled "|" leave) has no score beside its name: it is
+                // skipped, and the lines of the two columns stay paired.
+                appendEntry(ayrik, nickler, puanlar);
+            }
+            more = entries.next(kEntriesPerFrame, puan);
+            if (more) {
+                co_await platform::wait(0);
+            }
         }
         nicklertxt->setText(nickler);
         puanlartxt->setText(puanlar);

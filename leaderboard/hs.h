@@ -28,7 +28,7 @@ class hs final : public platform::Component {
 
   private:
     std::string highscoreURL;
-    // Views of the reply, cleared before it goes.
+    // Views of the reply, a frame's entries at a time, cleared before it goes.
     std::vector<std::string_view> puan;
     std::string puanlar;
     std::string nickler;

@@ -1,5 +1,7 @@
 #include "protocol/board_reply.h"
 
+#include <algorithm>
+
 namespace velora::protocol {
 
 std::string boardSafeName(std::string_view name) {
@@ -56,6 +58,20 @@ void splitKeepingEmpty(std::string_view text, char separator,
         }
         text.remove_prefix(at + 1);
     }
+}
+
+bool PieceCutter::next(std::size_t most, std::vector<std::string_view>& pieces) {
+    pieces.clear();
+    while (!done_ && pieces.size() < std::max<std::size_t>(most, 1)) {
+        const std::size_t at = rest_.find(separator_);
+        pieces.emplace_back(rest_.substr(0, at));
+        if (at == std::string_view::npos) {
+            done_ = true;
+        } else {
+            rest_.remove_prefix(at + 1);
+        }
+    }
+    return !pieces.empty();
 }
 
 }  // namespace velora::protocol

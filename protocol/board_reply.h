@@ -31,4 +31,22 @@ std::string formatBoard(const std::vector<BoardEntry>& entries);
 void splitKeepingEmpty(std::string_view text, char separator,
                        std::vector<std::string_view>& pieces);
 
+// Cuts a text into the pieces splitKeepingEmpty gives, a number of them at a
+// time, so a long reply can be read over several frames without a list of
+// all its pieces.
+class PieceCutter {
+  public:
+    PieceCutter(std::string_view text, char separator) : rest_(text), separator_(separator) {}
+
+    // The next pieces, at most `most` of them (at least one), into `pieces`,
+    // which is emptied first; false, with `pieces` empty, once every piece
+    // has been given.
+    bool next(std::size_t most, std::vector<std::string_view>& pieces);
+
+  private:
+    std::string_view rest_;
+    char separator_;
+    bool done_ = false;
+};
+
 }  // namespace velora::protocol

@@ -13,4 +13,8 @@ inline constexpr std::size_t kMaxNameLength = 24;
 inline constexpr std::size_t kMaxQuestionLength = 200;
 inline constexpr std::size_t kMaxAnswerLength = 80;
 
+// The most entries a quiz server sends on its board. The game's reply cap
+// is above the longest such board, of the longest names and scores.
+inline constexpr int kMaxBoardLength = 100000;
+
 }  // namespace velora::protocol

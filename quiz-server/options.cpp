@@ -8,6 +8,7 @@
 #include <span>
 #include <thread>
 
+#include "protocol/limits.h"
 #include "quiz-server/commands/self_signed_cert.h"
 #include "quiz-server/config_file.h"
 #include "quiz-server/http/engine/client_address.h"
@@ -110,7 +111,8 @@ const Row kRows[] = {
     {"io-threads", Kind::Number, "N", 1, 64, kServe,
      "threads serving the sockets (default: cores, 1 to 4)",
      [](Settings& s, const Value& v) { s.config.ioThreads = number(v); }},
-    {"board-length", Kind::Number, "N", 1, 100000, kServe, "entries on the board (default 100)",
+    {"board-length", Kind::Number, "N", 1, protocol::kMaxBoardLength, kServe,
+     "entries on the board (default 100)",
      [](Settings& s, const Value& v) { s.config.routes.boardLength = number(v); }},
     {"approve-votes", Kind::Number, "N", 1, 1000000, kServe,
      "approvals that accept a suggestion (default 3)",

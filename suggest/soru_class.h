@@ -20,7 +20,8 @@ struct soruClass {
     friend bool operator==(const soruClass&, const soruClass&) = default;
 };
 
-// Reads a fetch reply: one JSON object with the members id (integer) and
+// Reads a fetch reply: one JSON object with the members id (an integer, or a
+// string of its decimal digits as PHP servers send it) and
 // soru, dogru, y1, y2, y3 (strings), by exact name in any order. A missing or
 // null member keeps the new record's default. Nothing, when the body is
 // empty, not a JSON object, or has a member of the wrong type or an id that

@@ -37,6 +37,11 @@
         lines.push(key + ' = ' + page[name]);
       }
     }
+    const seconds = {requestStallSeconds: 'request_stall_seconds',
+                     requestTotalSeconds: 'request_total_seconds'};
+    for (const [name, key] of Object.entries(seconds)) {
+      if (Number.isInteger(page[name]) && page[name] > 0) lines.push(key + ' = ' + page[name]);
+    }
     return lines.join('\n') + '\n';
   }
 

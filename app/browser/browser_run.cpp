@@ -24,6 +24,8 @@ HostOptions browserHostOptions(const Config& config, std::uint64_t seed, Browser
     host.logEcho = LogEcho::All;
     host.store = StoreKind::Browser;
     host.http = HttpKind::Browser;
+    host.curl.stallSeconds = config.requestStallSeconds;
+    host.curl.totalSeconds = config.requestTotalSeconds;
     host.ads = AdKind::LocalFrames;
     host.localAds = adSettings(config, seed);
     host.links = scripted ? LinkKind::Logged : LinkKind::Browser;

@@ -31,8 +31,9 @@ std::unique_ptr<platform::HttpClient> makeDeviceHttp(const HostOptions& options,
         log.error("http", "HTTP: the browser has no libcurl; every request fails");
         return std::make_unique<platform::OfflineHttpClient>(mainThread);
     }
-    return std::make_unique<platform::web::BrowserHttpClient>(mainThread, log,
-                                                              options.curl.maxBodyBytes);
+    return std::make_unique<platform::web::BrowserHttpClient>(
+        mainThread, log, options.curl.maxBodyBytes, options.curl.stallSeconds,
+        options.curl.totalSeconds);
 }
 
 std::unique_ptr<platform::VibrationHost> makeDeviceVibration(VibrationKind kind) {

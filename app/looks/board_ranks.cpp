@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/notes/player_notes.h"
 #include "platform/widgets.h"
@@ -11,6 +12,9 @@ namespace {
 
 constexpr std::string_view kOwnMark = "★ ";
 
+// Rows ranked in one frame: a board of 100,000 entries takes ten.
+constexpr std::size_t kRowsPerFrame = 10000;
+
 }  // namespace
 
 BoardRanks::BoardRanks(const platform::TextLabel& names, platform::TextLabel& ranks,
@@ -18,28 +22,35 @@ BoardRanks::BoardRanks(const platform::TextLabel& names, platform::TextLabel& ra
     : names_(names), ranks_(ranks), own_(own), notes_(notes) {}
 
 void BoardRanks::lateUpdate() {
-    if (names_.revision() == written_) {
+    if (names_.revision() != written_) {
+        written_ = names_.revision();
+        ownName_ = notes_ == nullptr ? "" : notes_->lastNameOnTheBoard();
+        ranking_ = true;
+        at_ = 0;
+        rank_ = 1;
+        rankLines_.clear();
+        ownLines_.clear();
+    }
+    if (!ranking_) {
         return;
     }
-    written_ = names_.revision();
-    const std::string ownName = notes_ == nullptr ? "" : notes_->lastName();
-    std::string ranks;
-    std::string own;
     // Each name ends with a line feed; what follows the last one is no row.
-    std::string_view rest = names_.text();
-    for (int rank = 1;; ++rank) {
-        const std::size_t end = rest.find('\n');
+    const std::string_view names = names_.text();
+    for (std::size_t row = 0; row < kRowsPerFrame; ++row) {
+        const std::size_t end = names.find('\n', at_);
         if (end == std::string_view::npos) {
-            break;
+            ranking_ = false;
+            ranks_.setText(std::exchange(rankLines_, {}));
+            own_.setText(std::exchange(ownLines_, {}));
+            return;
         }
-        const std::string number = std::to_string(rank) + ".";
-        const bool mine = !ownName.empty() && rest.substr(0, end) == ownName;
-        ranks += (mine ? "" : number) + "\n";
-        own += (mine ? std::string(kOwnMark) + number : "") + "\n";
-        rest.remove_prefix(end + 1);
+        const std::string number = std::to_string(rank_) + ".";
+        const bool mine = !ownName_.empty() && names.substr(at_, end - at_) == ownName_;
+        rankLines_ += (mine ? "" : number) + "\n";
+        ownLines_ += (mine ? std::string(kOwnMark) + number : "") + "\n";
+        at_ = end + 1;
+        ++rank_;
     }
-    ranks_.setText(std::move(ranks));
-    own_.setText(std::move(own));
 }
 
 }  // namespace velora::app::looks

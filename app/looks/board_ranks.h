@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/component.h"
 
@@ -19,7 +21,9 @@ namespace velora::app::looks {
 // with the name column line for line, written again whenever the names
 // change. `ranks` holds the others' ranks, `own` the marked ones, each with
 // an empty line where the other has one, so each can have its colour. The
-// controller's columns stay as it wrote them.
+// controller's columns stay as it wrote them. A long board is ranked over
+// a few frames, so that none of them breaks its budget; the two columns are
+// written together once every row has its rank.
 class BoardRanks final : public platform::Component {
   public:
     // The notes may be null: nothing is marked then.
@@ -34,6 +38,14 @@ class BoardRanks final : public platform::Component {
     platform::TextLabel& own_;
     const PlayerNotes* notes_;
     std::uint64_t written_ = 0;
+    // The ranking under way: where in the names the next row starts, its
+    // rank, and the columns so far.
+    bool ranking_ = false;
+    std::size_t at_ = 0;
+    int rank_ = 1;
+    std::string ownName_;
+    std::string rankLines_;
+    std::string ownLines_;
 };
 
 }  // namespace velora::app::looks

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "protocol/board_reply.h"
 #include "protocol/limits.h"
 #include "text/file_text.h"
 #include "text/utf8.h"
@@ -39,6 +40,10 @@ void PlayerNotes::setLastName(const std::string& name) {
     if (failed) {
         std::filesystem::remove(written, failed);
     }
+}
+
+std::string PlayerNotes::lastNameOnTheBoard() const {
+    return protocol::boardSafeName(lastName_);
 }
 
 std::filesystem::path playerNotesPath(const std::filesystem::path& storeFile) {

@@ -17,6 +17,9 @@ class PlayerNotes {
 
     const std::string& lastName() const { return lastName_; }
     void setLastName(const std::string& name);
+    // The last name as a leaderboard shows it: the server turns the board's
+    // separators and line ends in a name into blanks.
+    std::string lastNameOnTheBoard() const;
 
   private:
     std::filesystem::path file_;

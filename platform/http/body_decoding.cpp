@@ -3,28 +3,13 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace velora::platform {
 namespace {
-
-// iconv reads suffixes such as "//IGNORE" and lists in a name; a charset name
-// from a reply is only ever looked up as a plain name.
-bool plainCharsetName(std::string_view name) {
-    if (name.empty()) {
-        return false;
-    }
-    for (char c : name) {
-        const bool letterOrDigit =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (!letterOrDigit && c != '-' && c != '_' && c != '.' && c != ':' && c != '+') {
-            return false;
-        }
-    }
-    return true;
-}
 
 class Converter {
   public:
@@ -80,11 +65,6 @@ class Converter {
 
 }  // namespace
 
-bool namesUtf8(std::string_view charset) {
-    return text::equalsIgnoringAsciiCase(charset, "utf-8") ||
-           text::equalsIgnoringAsciiCase(charset, "utf8");
-}
-
 std::string charsetOf(std::string_view contentType) {
     std::size_t semicolon = contentType.find(';');
     while (semicolon != std::string_view::npos) {
@@ -106,23 +86,46 @@ std::string charsetOf(std::string_view contentType) {
     return {};
 }
 
-DecodedBody decodeBody(std::string_view contentType, std::string body) {
+DecodedBody decodeBody(std::string_view contentType, std::string body, Decoder decode) {
     DecodedBody decoded;
     decoded.charset = charsetOf(contentType);
-    if (decoded.charset.empty() || namesUtf8(decoded.charset)) {
-        decoded.text = text::isValidUtf8(body) ? std::move(body) : text::toValidUtf8(body);
+    const Encoding* encoding =
+        decoded.charset.empty() ? nullptr : encodingForLabel(decoded.charset);
+    if (encoding != nullptr && isReplacement(*encoding)) {
+        decoded.text = body.empty() ? "" : std::string(text::kReplacementCharacter);
         return decoded;
     }
-    if (plainCharsetName(decoded.charset)) {
-        Converter converter(decoded.charset);
-        if (converter.ok()) {
-            decoded.text = text::toValidUtf8(converter.convert(body));
+    if (encoding != nullptr && isUserDefined(*encoding)) {
+        for (const char c : body) {
+            const unsigned codePoint = 0xF700u + static_cast<unsigned char>(c);
+            if (static_cast<unsigned char>(c) < 0x80) {
+                decoded.text.push_back(c);
+            } else {
+                decoded.text.push_back('\xEF');
+                decoded.text.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+                decoded.text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+            }
+        }
+        return decoded;
+    }
+    if (encoding != nullptr && !isUtf8(*encoding)) {
+        if (std::optional<std::string> converted = decode(*encoding, body)) {
+            decoded.text = text::toValidUtf8(*converted);
             return decoded;
         }
     }
-    decoded.unknownCharset = true;
-    decoded.text = text::toValidUtf8(body);
+    decoded.unknownCharset =
+        !decoded.charset.empty() && (encoding == nullptr || !isUtf8(*encoding));
+    decoded.text = text::isValidUtf8(body) ? std::move(body) : text::toValidUtf8(body);
     return decoded;
+}
+
+DecodedBody decodeBody(std::string_view contentType, std::string body) {
+    return decodeBody(
+        contentType, std::move(body), [](const Encoding& encoding, const std::string& body) {
+            Converter converter(std::string(encoding.iconvName));
+            return converter.ok() ? std::optional(converter.convert(body)) : std::nullopt;
+        });
 }
 
 }  // namespace velora::platform

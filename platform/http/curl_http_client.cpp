@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "platform/http/body_decoding.h"
 #include "platform/http/curl_library.h"
 #include "platform/http/http_status.h"
+#include "platform/http/url_origin.h"
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
 #include "text/utf8.h"
@@ -25,8 +27,8 @@ namespace {
 // timers wake it sooner, so this only bounds an idle wait.
 constexpr int kIdlePollMilliseconds = 1000;
 
-// A redirect loop would otherwise keep a request busy for ever.
-constexpr long kMaxRedirects = 30;
+// A redirect loop would otherwise keep a request busy until its total time.
+constexpr int kMaxRedirects = 10;
 
 // Handles of finished transfers kept for the next ones: making a handle
 // costs more than a small reply's whole transfer.
@@ -59,6 +61,8 @@ class CurlHttpClient::Worker {
         std::uint64_t id = 0;
         std::size_t maxBodyBytes = 0;
         std::string url;
+        std::chrono::steady_clock::time_point started;
+        int redirects = 0;
         std::function<void(HttpOutcome)> complete;
         const CurlLibrary* curl = nullptr;
         CURL* easy = nullptr;
@@ -73,6 +77,10 @@ class CurlHttpClient::Worker {
             }
         }
     };
+
+    // What is left of the transfer's total time; at least a millisecond,
+    // since curl reads 0 as no limit.
+    long remainingMilliseconds(const Transfer& transfer) const;
 
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user);
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user);
@@ -99,6 +107,9 @@ class CurlHttpClient::Worker {
               std::vector<std::unique_ptr<Transfer>>& fresh);
     void begin(std::unique_ptr<Transfer> transfer);
     CURLcode configure(Transfer& transfer);
+    // Starts the transfer again at the place its redirect names, when that
+    // is in the same origin; false when it is not a redirect to follow.
+    bool followRedirect(Transfer& transfer, CURLcode result, std::string& refused);
     void collectFinished();
     HttpOutcome outcomeOf(Transfer& transfer, CURLcode result);
     void deliver(Transfer& transfer, HttpOutcome outcome);
@@ -152,6 +163,7 @@ HttpClient::CancelTransfer CurlHttpClient::Worker::submit(
     transfer->url = std::move(url);
     transfer->complete = std::move(complete);
     transfer->maxBodyBytes = options_.maxBodyBytes;
+    transfer->started = std::chrono::steady_clock::now();
     const std::uint64_t id = ++inbox_->lastId;
     transfer->id = id;
     inbox_->queued.push_back(std::move(transfer));
@@ -270,9 +282,13 @@ CURLcode CurlHttpClient::Worker::configure(Transfer& transfer) {
     // which races with every other thread.
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, kMaxRedirects);
-    set(CURLOPT_REDIR_PROTOCOLS_STR, options_.redirectSchemes.c_str());
+    // Redirects are followed here, in followRedirect, where the origin is
+    // checked; curl itself would follow one to any host.
+    set(CURLOPT_FOLLOWLOCATION, 0L);
+    set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.stallSeconds));
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stallSeconds));
+    set(CURLOPT_TIMEOUT_MS, remainingMilliseconds(transfer));
     if (!options_.caFile.empty()) {
         set(CURLOPT_CAINFO, options_.caFile.c_str());
     }
@@ -283,6 +299,13 @@ CURLcode CurlHttpClient::Worker::configure(Transfer& transfer) {
     set(CURLOPT_WRITEFUNCTION, &Worker::onBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
     return result;
+}
+
+long CurlHttpClient::Worker::remainingMilliseconds(const Transfer& transfer) const {
+    const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - transfer.started);
+    return std::max<long>(
+        1, static_cast<long>(options_.totalSeconds) * 1000 - static_cast<long>(used.count()));
 }
 
 void CurlHttpClient::Worker::begin(std::unique_ptr<Transfer> transfer) {
@@ -357,14 +380,58 @@ void CurlHttpClient::Worker::collectFinished() {
         if (found == active_.end()) {
             continue;
         }
-        std::unique_ptr<Transfer> transfer = std::move(*found);
-        active_.erase(found);
+        Transfer& transfer = **found;
         curl_->multiRemoveHandle(multi_, easy);
-        deliver(*transfer, outcomeOf(*transfer, result));
+        std::string refused;
+        if (followRedirect(transfer, result, refused)) {
+            continue;
+        }
+        std::unique_ptr<Transfer> finished = std::move(*found);
+        active_.erase(found);
+        deliver(*finished,
+                refused.empty() ? outcomeOf(*finished, result) : HttpOutcome{refused, {}});
         if (idle_.size() < kMostIdleHandles) {
-            idle_.push_back(std::exchange(transfer->easy, nullptr));
+            idle_.push_back(std::exchange(finished->easy, nullptr));
         }
     }
+}
+
+bool CurlHttpClient::Worker::followRedirect(Transfer& transfer, CURLcode result,
+                                            std::string& refused) {
+    if (result != CURLE_OK || transfer.bodyTooLong) {
+        return false;
+    }
+    long status = 0;
+    curl_->easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* location = nullptr;
+    curl_->easyGetinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
+    if (status < 300 || status >= 400 || location == nullptr) {
+        return false;
+    }
+    const std::string target = location;
+    if (!sameOrigin(target, transfer.url)) {
+        refused = "Redirect not followed: it leads to another origin (" +
+                  text::toValidUtf8(originOf(target).empty() ? target : originOf(target)) + ")";
+        return false;
+    }
+    if (transfer.redirects >= kMaxRedirects) {
+        refused = "Redirect not followed: more than " + std::to_string(kMaxRedirects) + " in a row";
+        return false;
+    }
+    ++transfer.redirects;
+    transfer.url = target;
+    transfer.statusLine.clear();
+    transfer.body.clear();
+    transfer.error[0] = '\0';
+    const bool restarted =
+        curl_->easySetopt(transfer.easy, CURLOPT_URL, transfer.url.c_str()) == CURLE_OK &&
+        curl_->easySetopt(transfer.easy, CURLOPT_TIMEOUT_MS, remainingMilliseconds(transfer)) ==
+            CURLE_OK &&
+        curl_->multiAddHandle(multi_, transfer.easy) == CURLM_OK;
+    if (!restarted) {
+        refused = "Redirect not followed: the transfer could not be started again";
+    }
+    return restarted;
 }
 
 HttpOutcome CurlHttpClient::Worker::outcomeOf(Transfer& transfer, CURLcode result) {

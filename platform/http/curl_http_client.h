@@ -16,15 +16,17 @@ struct CurlHttpOptions {
     // A PEM file of certificates to trust instead of the system's, for a
     // server with its own certificate. Empty: the system's trust store.
     std::string caFile;
-    // Schemes a redirect may lead to, comma-separated. Only https by default,
-    // so a redirect never drops to plain text; tests against a plain-text
-    // loopback server allow "http" as well.
-    std::string redirectSchemes = "https";
     // The longest reply body taken; a longer one fails the request as a lost
-    // connection does. A board of 1,000 entries is at most about 100 kB (24
-    // four-byte characters a name); the leaderboard takes about 8 ms of one
-    // frame to show a reply this long.
-    std::size_t maxBodyBytes = 512 * 1024;
+    // connection does. The longest board the quiz server sends (100,000
+    // entries of 24 four-byte characters, about 10 MB) fits beneath it.
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;
+    // A transfer that moves less than a byte a second over this many seconds
+    // (a server that accepts and then says nothing, or trickles), or one
+    // whose connection is not made by then, fails as a lost connection does.
+    int stallSeconds = 20;
+    // The longest a transfer may run, redirects included, however steadily
+    // it moves.
+    int totalSeconds = 120;
 };
 
 // HTTP GET over libcurl. One worker thread owns all of curl: it adds each
@@ -33,9 +35,11 @@ struct CurlHttpOptions {
 // thread's queue. The calling thread only queues URLs and wakes the worker;
 // it makes no network call and never waits on one.
 //
-// Certificates and host names are verified. A request has no time limit and
-// is never retried; one whose awaiting sequence died is removed from the
-// transfers at once, and a reply body over the cap ends it with an error.
+// Certificates and host names are verified. A redirect is followed only
+// within the origin asked (the game's scripts have none; one elsewhere fails
+// the request). A request is never retried; one whose awaiting sequence died
+// is removed from the transfers at once, and a reply body over the cap, a
+// stall or a transfer past its total time ends it with an error.
 //
 // The queue must outlive the client. Destroying the client stops the worker
 // at once, also with transfers in flight (a server that never answers does

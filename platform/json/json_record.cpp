@@ -12,6 +12,32 @@ namespace {
 using Json = nlohmann::json;
 using Value = std::variant<std::monostate, std::int32_t, std::string>;
 
+// "-12" and "7" as the numbers they write; nothing else (no blanks, signs
+// other than a leading "-", exponents or fractions).
+std::optional<std::int32_t> decimalInt32(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 20) {
+        return std::nullopt;
+    }
+    std::int64_t n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        n = n * 10 + (c - '0');
+        if (n > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
+            return std::nullopt;
+        }
+    }
+    n = negative ? -n : n;
+    if (n < std::numeric_limits<std::int32_t>::min() ||
+        n > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(n);
+}
+
 std::optional<std::int32_t> asInt32(const Json& value) {
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
     constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
@@ -28,6 +54,9 @@ std::optional<std::int32_t> asInt32(const Json& value) {
             return std::nullopt;
         }
         return static_cast<std::int32_t>(n);
+    }
+    if (const auto* text = value.get_ptr<const Json::string_t*>()) {
+        return decimalInt32(*text);
     }
     return std::nullopt;
 }

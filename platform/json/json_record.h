@@ -9,8 +9,9 @@
 namespace velora::platform {
 
 // One field of a flat record: the JSON member it is read from and where the
-// value goes. An int32 field takes a JSON integer that fits 32 signed bits; a
-// text field takes a JSON string.
+// value goes. An int32 field takes a JSON integer that fits 32 signed bits,
+// or a JSON string of its decimal digits ("7", "-3"), which is how PHP
+// encodes a database row's numbers; a text field takes a JSON string.
 struct JsonField {
     std::string_view name;
     std::variant<std::int32_t*, std::string*> target;
@@ -21,8 +22,8 @@ enum class JsonRecordResult {
     Read,
     // Empty, not JSON, or JSON that is not an object: nothing was written.
     NotAnObject,
-    // A member of the record has the wrong JSON type, or an integer that does
-    // not fit 32 signed bits: nothing was written.
+    // A member of the record has the wrong JSON type, or an integer (or a
+    // string of digits) that does not fit 32 signed bits: nothing was written.
     WrongMember,
 };
 

@@ -122,11 +122,32 @@ void SceneRenderer::drawScrolled(const Object& object, const Object& viewObject,
                                  const Object* pressed, const FocusState& focus) {
     const Rect& clip = viewObject.rect;
     float bottom = object.rect.y + object.rect.h;
+    present::LineWindow window;
+    float windowTop = 0;
+    bool windowed = false;
     if (const auto* label = object.get<TextLabel>(); label != nullptr && !label->text().empty()) {
-        const RenderedText& rendered =
-            render(*label, {label->text(), object.rect, label->style(), label->color()},
-                   present::kSmallestPixelSize);
-        bottom = std::max(bottom, object.rect.y + static_cast<float>(rendered.height) / scale_);
+        const TextStyle& style = label->style();
+        if (present::windowable(style)) {
+            const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * scale_)));
+            const float lineHeight =
+                static_cast<float>(fonts_.lineHeight(pixelSize, style.bold)) / scale_;
+            const float shown =
+                lineHeight > 0 ? (view.offset() + clip.y - object.rect.y) / lineHeight : 0;
+            window =
+                present::lineWindow(label->text(), shown > 0 ? static_cast<std::size_t>(shown) : 0);
+            windowed = window.lineCount > present::kMostDrawnLines;
+            windowTop = static_cast<float>(window.firstLine) * lineHeight;
+            if (windowed) {
+                bottom = std::max(
+                    bottom, object.rect.y + static_cast<float>(window.lineCount) * lineHeight);
+            }
+        }
+        if (!windowed) {
+            const RenderedText& rendered =
+                render(*label, {label->text(), object.rect, style, label->color()},
+                       present::kSmallestPixelSize);
+            bottom = std::max(bottom, object.rect.y + static_cast<float>(rendered.height) / scale_);
+        }
     }
     extents_.reach(view, bottom - clip.y);
 
@@ -134,12 +155,14 @@ void SceneRenderer::drawScrolled(const Object& object, const Object& viewObject,
                           static_cast<int>(std::floor(clip.y)), static_cast<int>(std::ceil(clip.w)),
                           static_cast<int>(std::ceil(clip.h))};
     setClip(pixels);
-    drawObject(object, hovered, pressed, focus, -view.offset());
+    drawObject(object, hovered, pressed, focus, -view.offset(), windowed ? &window : nullptr,
+               windowTop);
     clearClip();
 }
 
 void SceneRenderer::drawObject(const Object& object, const Object* hovered, const Object* pressed,
-                               const FocusState& focus, float dy) {
+                               const FocusState& focus, float dy, const present::LineWindow* window,
+                               float windowTop) {
     owner_ = &object;
     if (recording_ && !unknownKinds_) {
         unknownKinds_ = std::any_of(
@@ -167,7 +190,13 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
     }
     if (const auto* label = object.get<TextLabel>();
         label != nullptr && label->drawn() && !label->text().empty()) {
-        text(*label, {label->text(), labelBox(object, rect), label->style(), label->color()});
+        TextRun run{label->text(), labelBox(object, rect), label->style(), label->color()};
+        if (window != nullptr) {
+            run.text = window->text;
+            run.box.y += windowTop;
+            run.firstLine = window->firstLine;
+        }
+        text(*label, run);
     }
 }
 
@@ -374,6 +403,7 @@ const RenderedText& SceneRenderer::render(const Widget& widget, const TextRun& r
     look.align = run.style.align;
     look.color = run.color;
     look.outline = backdrops_.rimFor(run.color, run.box, theme_);
+    look.firstLine = run.firstLine;
     return texts_.get(widget, run.text, look);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/present/line_window.h"
 #include "platform/scroll_extents.h"
 #include "platform/sdl/draw_step.h"
 #include "platform/sdl/font_library.h"
@@ -44,6 +45,9 @@ struct TextRun {
     Rect box;
     TextStyle style;
     Color color;
+    // The line of the label's whole text that `text` starts at, when it is a
+    // window of a long list's column (present::LineWindow).
+    std::size_t firstLine = 0;
 };
 
 // Draws the engine's widgets, in the colours of the theme where a widget
@@ -88,9 +92,12 @@ class SceneRenderer final : public WidgetPainter {
     // kept as a step instead of drawn.
     void walk(const Engine& engine, const PointerState& pointer, const FocusState& focus,
               float scale);
-    // `dy` moves the object down (a scrolled list moves it up).
+    // `dy` moves the object down (a scrolled list moves it up); `window`,
+    // with its first line's distance below the label's top, is what of a
+    // long column is drawn.
     void drawObject(const Object& object, const Object* hovered, const Object* pressed,
-                    const FocusState& focus, float dy = 0);
+                    const FocusState& focus, float dy = 0,
+                    const present::LineWindow* window = nullptr, float windowTop = 0);
     // Draws an object inside the scroll view that holds it: moved up by the
     // view's offset and clipped to the view.
     void drawScrolled(const Object& object, const Object& viewObject, const ScrollView& view,

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -28,6 +29,9 @@ struct TextSpec {
     // A rim around the glyphs, drawn when the colour alone would not stand
     // out from what lies beneath.
     std::optional<Color> outline;
+    // Where in the widget's whole text the text starts (a window of a long
+    // list): a new window is a new texture.
+    std::size_t firstLine = 0;
 
     friend bool operator==(const TextSpec&, const TextSpec&) = default;
 };

@@ -45,7 +45,7 @@ void vw_field_place(int id, float x, float y, float w, float h, int pixelSize, i
 void vw_field_text(int id, const char* text);
 void vw_field_close(int id);
 
-void vw_http_start(int id, const char* url, double maxBytes);
+void vw_http_start(int id, const char* url, double maxBytes, int stallSeconds, int totalSeconds);
 void vw_http_abort(int id);
 char* vw_decode(const char* label, const char* bytes, std::size_t length);
 

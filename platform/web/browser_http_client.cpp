@@ -18,25 +18,28 @@ BrowserHttpClient* live = nullptr;
 
 }  // namespace
 
-BrowserDecodedBody decodeInBrowser(const std::string& contentType, const std::string& body) {
-    BrowserDecodedBody decoded;
-    decoded.charset = charsetOf(contentType);
-    if (!decoded.charset.empty() && !namesUtf8(decoded.charset)) {
-        char* text = vw_decode(decoded.charset.c_str(), body.data(), body.size());
-        if (text != nullptr) {
-            decoded.text = text::toValidUtf8(text);
+DecodedBody decodeInBrowser(const std::string& contentType, std::string body) {
+    return decodeBody(
+        contentType, std::move(body),
+        [](const Encoding& encoding, const std::string& bytes) -> std::optional<std::string> {
+            const std::string name(encoding.name);
+            char* text = vw_decode(name.c_str(), bytes.data(), bytes.size());
+            if (text == nullptr) {
+                return std::nullopt;
+            }
+            std::string decoded(text);
             std::free(text);
             return decoded;
-        }
-        decoded.unknownCharset = true;
-    }
-    decoded.text = text::toValidUtf8(body);
-    return decoded;
+        });
 }
 
 BrowserHttpClient::BrowserHttpClient(MainThreadQueue& mainThread, Log& log,
-                                     std::size_t maxBodyBytes)
-    : mainThread_(mainThread), log_(log), maxBodyBytes_(maxBodyBytes) {
+                                     std::size_t maxBodyBytes, int stallSeconds, int totalSeconds)
+    : mainThread_(mainThread),
+      log_(log),
+      maxBodyBytes_(maxBodyBytes),
+      stallSeconds_(stallSeconds),
+      totalSeconds_(totalSeconds) {
     live = this;
 }
 
@@ -51,7 +54,8 @@ HttpClient::CancelTransfer BrowserHttpClient::startGet(std::string url,
                                                        std::function<void(HttpOutcome)> complete) {
     const int id = ++lastId_;
     pending_.emplace(id, std::move(complete));
-    vw_http_start(id, url.c_str(), static_cast<double>(maxBodyBytes_));
+    vw_http_start(id, url.c_str(), static_cast<double>(maxBodyBytes_), stallSeconds_,
+                  totalSeconds_);
     return [id] {
         if (live != nullptr && live->pending_.erase(id) > 0) {
             vw_http_abort(id);
@@ -62,7 +66,7 @@ HttpClient::CancelTransfer BrowserHttpClient::startGet(std::string url,
 void BrowserHttpClient::answered(int id, int status, const std::string& reason,
                                  const std::string& contentType, std::string body) {
     const std::string statusLine = "HTTP/1.1 " + std::to_string(status) + " " + reason;
-    BrowserDecodedBody decoded = decodeInBrowser(contentType, body);
+    DecodedBody decoded = decodeInBrowser(contentType, std::move(body));
     if (decoded.unknownCharset) {
         log_.warning("http", "HTTP: a reply names the unknown charset \"" +
                                  text::toValidUtf8(decoded.charset) + "\"; read as UTF-8");

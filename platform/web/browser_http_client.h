@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/http/body_decoding.h"
 #include "platform/http/http_client.h"
 
 namespace velora::platform {
@@ -20,12 +21,16 @@ namespace velora::platform::web {
 // text and body are read as there: the status and reason phrase (the
 // standard one where the server sent none, as over HTTP/2), the body in the
 // charset its Content-Type names, decoded by the browser's own decoders,
-// capped at `maxBodyBytes`. Dropping a request aborts its fetch.
+// capped at `maxBodyBytes`; a redirect is followed only within the origin.
+// Dropping a request aborts its fetch.
 //
 // One at a time: the browser's callbacks find the live client.
 class BrowserHttpClient final : public HttpClient {
   public:
-    BrowserHttpClient(MainThreadQueue& mainThread, Log& log, std::size_t maxBodyBytes = 512 * 1024);
+    // A transfer fails, as on the desktop, when it moves less than a byte a
+    // second over `stallSeconds` or runs past `totalSeconds`.
+    BrowserHttpClient(MainThreadQueue& mainThread, Log& log, std::size_t maxBodyBytes,
+                      int stallSeconds, int totalSeconds);
     ~BrowserHttpClient() override;
     BrowserHttpClient(const BrowserHttpClient&) = delete;
     BrowserHttpClient& operator=(const BrowserHttpClient&) = delete;
@@ -44,18 +49,14 @@ class BrowserHttpClient final : public HttpClient {
     MainThreadQueue& mainThread_;
     Log& log_;
     const std::size_t maxBodyBytes_;
+    const int stallSeconds_;
+    const int totalSeconds_;
     int lastId_ = 0;
     std::map<int, std::function<void(HttpOutcome)>> pending_;
 };
 
-// The body as text: read in the charset the Content-Type names, by the
-// browser, or as UTF-8 when it names none or one the browser does not know
-// (then `unknownCharset` is set, as on the desktop).
-struct BrowserDecodedBody {
-    std::string text;
-    bool unknownCharset = false;
-    std::string charset;
-};
-BrowserDecodedBody decodeInBrowser(const std::string& contentType, const std::string& body);
+// The body as text, as decodeBody reads it, with the browser's own decoders
+// for the encodings its charset label stands for.
+DecodedBody decodeInBrowser(const std::string& contentType, std::string body);
 
 }  // namespace velora::platform::web

@@ -60,18 +60,42 @@ void CanvasRenderer::draw(const Engine& engine, const CanvasLayout& layout,
         const auto& view = *viewObject->get<ScrollView>();
         const Rect& clip = viewObject->rect;
         float bottom = object->rect.y + object->rect.h;
+        present::LineWindow window;
+        float windowTop = 0;
+        bool windowed = false;
         if (const auto* label = object->get<TextLabel>();
             label != nullptr && !label->text().empty()) {
-            const present::TextBlock& block =
-                fit(*label, {label->text(), object->rect, label->style(), label->color()},
-                    present::kSmallestPixelSize);
-            bottom =
-                std::max(bottom, object->rect.y + static_cast<float>(block.height) / layout_.scale);
+            const TextStyle& style = label->style();
+            if (present::windowable(style)) {
+                const int pixelSize =
+                    std::max(1, static_cast<int>(std::lround(style.size * layout_.scale)));
+                CanvasMeasure measure;
+                const float lineHeight =
+                    static_cast<float>(measure.lineHeight(pixelSize, style.bold)) / layout_.scale;
+                const float shown =
+                    lineHeight > 0 ? (view.offset() + clip.y - object->rect.y) / lineHeight : 0;
+                window = present::lineWindow(label->text(),
+                                             shown > 0 ? static_cast<std::size_t>(shown) : 0);
+                windowed = window.lineCount > present::kMostDrawnLines;
+                windowTop = static_cast<float>(window.firstLine) * lineHeight;
+                if (windowed) {
+                    bottom = std::max(
+                        bottom, object->rect.y + static_cast<float>(window.lineCount) * lineHeight);
+                }
+            }
+            if (!windowed) {
+                const present::TextBlock& block =
+                    fit(*label, {label->text(), object->rect, style, label->color()},
+                        present::kSmallestPixelSize);
+                bottom = std::max(
+                    bottom, object->rect.y + static_cast<float>(block.height) / layout_.scale);
+            }
         }
         extents_.reach(view, bottom - clip.y);
         const Rect device = layout_.toDevice(clip);
         vw_clip(device.x, device.y, device.w, device.h);
-        drawObject(*object, pressed, fieldsShown, -view.offset());
+        drawObject(*object, pressed, fieldsShown, -view.offset(), windowed ? &window : nullptr,
+                   windowTop);
         vw_unclip();
     }
     vw_unclip();
@@ -95,7 +119,8 @@ std::uint64_t CanvasRenderer::signature(const Engine& engine, const CanvasLayout
 }
 
 void CanvasRenderer::drawObject(const Object& object, const Object* pressed,
-                                const std::unordered_set<const TextInput*>& fieldsShown, float dy) {
+                                const std::unordered_set<const TextInput*>& fieldsShown, float dy,
+                                const present::LineWindow* window, float windowTop) {
     const Rect rect = placed(object, pressed, dy);
     drawSurfaces(object, rect);
     if (const auto* button = object.get<Button>()) {
@@ -134,8 +159,13 @@ void CanvasRenderer::drawObject(const Object& object, const Object* pressed,
     }
     if (const auto* label = object.get<TextLabel>();
         label != nullptr && label->drawn() && !label->text().empty()) {
-        text(*label, {label->text(), labelBox(object, rect), label->style(), label->color()},
-             present::kSmallestPixelSize);
+        TextRun run{label->text(), labelBox(object, rect), label->style(), label->color()};
+        if (window != nullptr) {
+            run.text = window->text;
+            run.box.y += windowTop;
+            run.firstLine = window->firstLine;
+        }
+        text(*label, run, present::kSmallestPixelSize);
     }
 }
 
@@ -190,12 +220,14 @@ const present::TextBlock& CanvasRenderer::fit(const Widget& widget, const TextRu
     Fitted& entry = fitted_[&widget];
     entry.used = true;
     if (entry.widget.get() != &widget || entry.revision != widget.revision() ||
-        entry.boxWidth != boxWidth || entry.boxHeight != boxHeight ||
-        entry.pixelSize != pixelSize || entry.smallest != smallest) {
+        entry.firstLine != run.firstLine || entry.boxWidth != boxWidth ||
+        entry.boxHeight != boxHeight || entry.pixelSize != pixelSize ||
+        entry.smallest != smallest) {
         CanvasMeasure measure;
         ++layouts_;
         entry = {&widget,
                  widget.revision(),
+                 run.firstLine,
                  boxWidth,
                  boxHeight,
                  pixelSize,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 
 #include "platform/engine.h"
 #include "platform/handle.h"
+#include "platform/present/line_window.h"
 #include "platform/present/text_layout.h"
 #include "platform/scroll_extents.h"
 #include "platform/theme.h"
@@ -57,10 +59,14 @@ class CanvasRenderer final : public WidgetPainter {
         Rect box;
         TextStyle style;
         Color color;
+        // The line of the label's whole text that `text` starts at, when it
+        // is a window of a long list's column (present::LineWindow).
+        std::size_t firstLine = 0;
     };
     struct Fitted {
         Handle<const Widget> widget;
         std::uint64_t revision = 0;
+        std::size_t firstLine = 0;
         int boxWidth = 0;
         int boxHeight = 0;
         int pixelSize = 0;
@@ -69,8 +75,11 @@ class CanvasRenderer final : public WidgetPainter {
         bool used = false;
     };
 
+    // `window`, with its first line's distance below the label's top, is
+    // what of a long column is drawn.
     void drawObject(const Object& object, const Object* pressed,
-                    const std::unordered_set<const TextInput*>& fieldsShown, float dy);
+                    const std::unordered_set<const TextInput*>& fieldsShown, float dy,
+                    const present::LineWindow* window = nullptr, float windowTop = 0);
     void drawField(const TextInput& field, const Rect& rect, bool inputShown);
     void paintFill(const Rect& rect, Color color, float radius) override;
     void paintGradient(const Rect& rect, Color top, Color bottom, float radius) override;

@@ -392,23 +392,56 @@ mergeInto(LibraryManager.library, {
   // --- fetch ---
 
   vw_http_start__deps: ['$VW', 'malloc', 'free'],
-  vw_http_start: function (id, url, maxBytes) {
+  vw_http_start: function (id, url, maxBytes, stallSeconds, totalSeconds) {
     const abort = new AbortController();
     VW.requests[id] = abort;
+    const address = UTF8ToString(url);
+    // A stall is less than a byte a second over the last `stallSeconds`
+    // seconds, counted a second at a time; a silent server moves nothing.
+    const seconds = new Array(stallSeconds).fill(0);
+    let moved = 0;
+    let tick = 0;
+    const stall = setInterval(function () {
+      seconds[tick++ % stallSeconds] = moved;
+      moved = 0;
+      if (tick >= stallSeconds && seconds.reduce((a, b) => a + b, 0) < stallSeconds) {
+        stop('Operation too slow: less than 1 byte a second over the last ' + stallSeconds +
+             ' seconds');
+      }
+    }, 1000);
+    const total = setTimeout(function () {
+      stop('Operation timed out after ' + totalSeconds + ' seconds');
+    }, totalSeconds * 1000);
+    abort.stopTimers = function () {
+      clearInterval(stall);
+      clearTimeout(total);
+    };
     const fail = function (text) {
       if (!(id in VW.requests)) return;
       delete VW.requests[id];
+      abort.stopTimers();
       const message = VW.cString(text);
       _velora_http_failed(id, message);
       _free(message);
     };
+    const stop = function (text) {
+      fail(text);
+      abort.abort();
+    };
     const tooLarge = 'Reply too large: the body is over ' + maxBytes + ' bytes';
-    fetch(UTF8ToString(url), {signal: abort.signal, cache: 'no-store', credentials: 'omit'})
+    fetch(address, {signal: abort.signal, cache: 'no-store', credentials: 'omit'})
         .then(async function (response) {
+          // The page's policy keeps fetches to its own origin; a redirect
+          // that left it anyway is not the game's server answering.
+          const origin = new URL(response.url || address, location.href).origin;
+          if (response.redirected && origin !== new URL(address, location.href).origin) {
+            return stop('Redirect not followed: it leads to another origin (' + origin + ')');
+          }
+          // The reply's head arriving is a whole period's progress.
+          moved += stallSeconds;
           const announced = Number(response.headers.get('content-length'));
           if (announced > maxBytes) {
-            abort.abort();
-            return fail(tooLarge);
+            return stop(tooLarge);
           }
           const parts = [];
           let size = 0;
@@ -418,15 +451,16 @@ mergeInto(LibraryManager.library, {
               const chunk = await reader.read();
               if (chunk.done) break;
               size += chunk.value.length;
+              moved += chunk.value.length;
               if (size > maxBytes) {
-                abort.abort();
-                return fail(tooLarge);
+                return stop(tooLarge);
               }
               parts.push(chunk.value);
             }
           }
           if (!(id in VW.requests)) return;
-      delete VW.requests[id];
+          delete VW.requests[id];
+          abort.stopTimers();
           const body = _malloc(Math.max(1, size));
           let at = body;
           for (const part of parts) {
@@ -451,6 +485,7 @@ mergeInto(LibraryManager.library, {
     const abort = VW.requests[id];
     if (!abort) return;
     delete VW.requests[id];
+    abort.stopTimers();
     abort.abort();
   },
 

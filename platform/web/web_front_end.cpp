@@ -123,6 +123,9 @@ std::string WebFrontEnd::inspect(const std::string& name) const {
     if (const auto* button = object->get<Button>()) {
         found["interactable"] = button->interactable();
     }
+    if (const auto* view = object->get<ScrollView>()) {
+        found["offset"] = view->offset();
+    }
     // Whether a press in its middle reaches it, rather than what covers it.
     const Rect& r = object->rect;
     found["onTop"] = present::hitTest(engine_, r.x + r.w / 2, r.y + r.h / 2).object == object;

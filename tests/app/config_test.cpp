@@ -29,7 +29,11 @@ TEST(ConfigText, GoodLinesAreTakenAndEveryOtherLineIsReportedAndSkipped) {
         "ad_app_key = 0123\n"
         "ad_fill = 1.5\n"
         "ad_load_seconds = -1\n"
-        "mute = maybe\n";
+        "mute = maybe\n"
+        "request_stall_seconds = 0\n"
+        "request_total_seconds = 2.5\n"
+        "request_stall_seconds = 5\n"
+        "request_total_seconds = 60\n";
     Config config;
     const std::vector<ConfigProblem> problems = applyConfigText(text, config);
 
@@ -45,13 +49,21 @@ TEST(ConfigText, GoodLinesAreTakenAndEveryOtherLineIsReportedAndSkipped) {
     EXPECT_EQ(config.caFile, "/etc/ca.pem");
     EXPECT_EQ(config.logFile, "/tmp/velora.log");
     EXPECT_EQ(config.storePath, "/tmp/velora.store");
+    EXPECT_EQ(config.requestStallSeconds, 5);
+    EXPECT_EQ(config.requestTotalSeconds, 60);
 
     const std::vector<std::pair<int, std::string>> expected = {
-        {15, "not a key = value line"},   {16, "unknown setting \"colour\""},
-        {17, "bad value for secret_key"}, {18, "bad value for server_url"},
-        {19, "bad value for store_link"}, {20, "bad value for ad_app_key"},
-        {21, "bad value for ad_fill"},    {22, "bad value for ad_load_seconds"},
+        {15, "not a key = value line"},
+        {16, "unknown setting \"colour\""},
+        {17, "bad value for secret_key"},
+        {18, "bad value for server_url"},
+        {19, "bad value for store_link"},
+        {20, "bad value for ad_app_key"},
+        {21, "bad value for ad_fill"},
+        {22, "bad value for ad_load_seconds"},
         {23, "bad value for mute"},
+        {24, "bad value for request_stall_seconds"},
+        {25, "bad value for request_total_seconds"},
     };
     ASSERT_EQ(problems.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -64,10 +76,24 @@ TEST(ConfigText, GoodLinesAreTakenAndEveryOtherLineIsReportedAndSkipped) {
 
 TEST(ConfigText, ServerAddresses) {
     const std::pair<const char*, bool> cases[] = {
-        {"https://quiz.example/dorvak/", true}, {"http://127.0.0.1:8080/", true},
-        {"https://quiz.example/dorvak", false}, {"https://", false},
-        {"https://quiz.example/a b/", false},   {"https://quiz.example/?x=1/", false},
-        {"ftp://quiz.example/", false},         {"https://quiz.example/ş/", false},
+        {"https://quiz.example/dorvak/", true},
+        {"http://127.0.0.1:8080/", true},
+        {"https://quiz.example/dorvak", false},
+        {"https://", false},
+        {"https://quiz.example/a b/", false},
+        {"https://quiz.example/?x=1/", false},
+        {"ftp://quiz.example/", false},
+        {"https://quiz.example/ş/", false},
+        // No host, or a port no server can listen on.
+        {"https:///", false},
+        {"http://:8080/", false},
+        {"http://127.0.0.1:99999/", false},
+        {"http://127.0.0.1:0/", false},
+        {"http://127.0.0.1:/", false},
+        {"http://127.0.0.1:65535/", true},
+        {"http://[::1]:8080/dorvak/", true},
+        {"http://[::1/", false},
+        {"https://user@quiz.example/", false},
     };
     for (const auto& [url, valid] : cases) {
         EXPECT_EQ(validServerUrl(url), valid) << url;

@@ -24,8 +24,10 @@ expect() {  # expect STATUS MESSAGE-PART COMMAND...
     fi
 }
 
-expect 2 "--server-url ftp://x: not an http:// or https:// address ending in /" \
-    "$velora" --headless --scenario /dev/null --server-url ftp://x
+for url in ftp://x https:/// http://127.0.0.1:99999/ ""; do
+    expect 2 "--server-url \"$url\": not an http:// or https:// address with a host" \
+        "$velora" --headless --scenario /dev/null --server-url "$url"
+done
 expect 2 "cannot read the settings file $home/none.conf (--config)" \
     "$velora" --headless --scenario /dev/null --config "$home/none.conf"
 expect 2 "cannot read the certificate file $home/none.pem (--ca-file)" \

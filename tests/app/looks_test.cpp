@@ -166,6 +166,16 @@ TEST(BoardRanks, EachRowHasItsRankAndThePlayersOwnRowsTheirMark) {
     EXPECT_EQ(t.engine.find("benimSiram")->get<platform::TextLabel>()->text(), "\n");
 }
 
+TEST(BoardRanks, ANameHoldingTheSeparatorsIsMarkedAsTheBoardShowsIt) {
+    TestEngine t;
+    t.host.notes().setLastName("Ece,Can|Su");
+    t.engine.loadNow(kLeaderboardScreen);
+    auto& names = *t.engine.find("nicklertxt")->get<platform::TextLabel>();
+    names.setText("Ece Can Su\nEce,Can|Su\n");
+    t.frame();
+    EXPECT_EQ(t.engine.find("benimSiram")->get<platform::TextLabel>()->text(), "★ 1.\n\n");
+}
+
 TEST(BoardRanks, TheNameSentFromTheEndPanelIsTheOneMarked) {
     TestEngine t;
     t.engine.loadNow(kGameScreen);

@@ -46,10 +46,17 @@ TEST(StartupSettings, AValueNamedOnTheCommandLineMustBeUsableButTheFilesMayHaveB
         std::string error;
         std::size_t warnings;
     };
+    const std::string kNoServer =
+        ": not an http:// or https:// address with a host, a port up to 65535 and a path "
+        "ending in /";
     Options missingConfig;
     missingConfig.configFiles = {home.file("extra.conf"), home.file("none.conf")};
     Options badUrl;
     badUrl.serverUrl = "ftp://x";
+    Options emptyUrl;
+    emptyUrl.serverUrl = "";
+    Options noHost;
+    noHost.serverUrl = "https:///";
     Options missingCa;
     missingCa.caFile = home.file("none.pem");
     Options good;
@@ -59,8 +66,9 @@ TEST(StartupSettings, AValueNamedOnTheCommandLineMustBeUsableButTheFilesMayHaveB
     const Case cases[] = {
         {"a --config file that is not there", missingConfig,
          "cannot read the settings file " + home.file("none.conf") + " (--config)", 0},
-        {"a --server-url that is no server", badUrl,
-         "--server-url ftp://x: not an http:// or https:// address ending in /", 0},
+        {"a --server-url that is no server", badUrl, "--server-url \"ftp://x\"" + kNoServer, 0},
+        {"an empty --server-url", emptyUrl, "--server-url \"\"" + kNoServer, 0},
+        {"a --server-url without a host", noHost, "--server-url \"https:///\"" + kNoServer, 0},
         {"a --ca-file that is not there", missingCa,
          "cannot read the certificate file " + home.file("none.pem") + " (--ca-file)", 0},
         // Two bad lines of the default file, one of extra.conf, and the two

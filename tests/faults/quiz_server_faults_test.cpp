@@ -28,8 +28,6 @@ using velora::testing::Script;
 using namespace std::chrono_literals;
 using text::toValidUtf8;
 
-constexpr std::size_t kTenMiB = 10 << 20;
-
 std::string randomBytes(std::size_t size) {
     std::mt19937 bytes(99);
     std::string out(size, '\0');
@@ -39,8 +37,9 @@ std::string randomBytes(std::size_t size) {
     return out;
 }
 
-// The longest reply body the game takes.
+// The longest reply body the game takes, and a reply a mebibyte longer.
 const std::size_t kBodyCap = platform::CurlHttpOptions{}.maxBodyBytes;
+const std::size_t kOverTheCap = kBodyCap + (1 << 20);
 
 // Entries "Oyuncu N,N|..." while the reply stays within `bytes`; `names` gets
 // the name column the leaderboard shows for it.
@@ -84,7 +83,7 @@ TEST_F(QuizServerFaults, TheLeaderboardShowsTheRightStatusAndTheBackKeyWorks) {
     std::string largestNames;
     const std::string largestBoard = boardOf(kBodyCap, largestNames);
     std::string hugeNames;
-    const std::string hugeBoard = boardOf(kTenMiB, hugeNames);
+    const std::string hugeBoard = boardOf(kOverTheCap, hugeNames);
     const BoardCase cases[] = {
         {"board", BoardCase::Answering, 200, "Ada,120|Kaan,95", "Bağlandı!", platform::kGreen,
          "Ada\nKaan\n"},
@@ -99,7 +98,7 @@ TEST_F(QuizServerFaults, TheLeaderboardShowsTheRightStatusAndTheBackKeyWorks) {
         {"the longest reply taken", BoardCase::Answering, 200, largestBoard, "Bağlandı!",
          platform::kGreen, largestNames},
         // Over the cap the reply is dropped as a lost connection would be.
-        {"ten mebibytes", BoardCase::Answering, 200, hugeBoard, "Bağlantı Hatası!", platform::kRed,
+        {"over the cap", BoardCase::Answering, 200, hugeBoard, "Bağlantı Hatası!", platform::kRed,
          ""},
     };
     for (const BoardCase& c : cases) {
@@ -114,7 +113,8 @@ TEST_F(QuizServerFaults, TheLeaderboardShowsTheRightStatusAndTheBackKeyWorks) {
                                         : server.baseUrl();
         ScriptedGame game(baseUrl, storeFile());
 
-        ASSERT_EQ(game.play("load 2\nwait-requests 30"), "");
+        // A long board fills its columns over a few frames after its reply.
+        ASSERT_EQ(game.play("load 2\nwait-requests 30\nframes 300"), "");
         EXPECT_EQ(game.label("durum").text(), c.shown);
         EXPECT_EQ(game.label("durum").color(), c.colour);
         const std::string& names = game.label("nicklertxt").text();
@@ -198,7 +198,7 @@ TEST_F(QuizServerFaults, AGarbageScoreReplyIsShownAsThePlaceAndEndsTheSend) {
         EXPECT_EQ(game.label("durum").text(), toValidUtf8(body) + ". Oldunuz Tebrikler!");
         EXPECT_EQ(game.play("back\nexpect-screen 0"), "");
     }
-    server.setStanding(Script::AddScore, {200, std::string(kTenMiB, '9')});
+    server.setStanding(Script::AddScore, {200, std::string(kOverTheCap, '9')});
     ScriptedGame game(server.baseUrl(), storeFile());
     ASSERT_EQ(game.play(kLostGameScript), "");
     EXPECT_EQ(game.play("press gonder\nwait-requests 30\n"

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "app/screens/screens.h"
 #include "platform/widgets.h"
+#include "protocol/board_reply.h"
+#include "protocol/limits.h"
 #include "tests/support/quiz_server_double.h"
 #include "tests/support/settle.h"
 #include "tests/support/test_engine.h"
@@ -115,6 +118,65 @@ TEST_F(LeaderboardScreen, FailureShowsTheErrorStatusAndLogsBodyThenError) {
     EXPECT_EQ(label("durum").text(), "Bağlantı Hatası!");
     back();
     EXPECT_EQ(t.engine.currentScreen(), 0);
+}
+
+TEST_F(LeaderboardScreen, TheLongestBoardAServerSendsShowsWhole) {
+    std::string name;
+    for (std::size_t i = 0; i < protocol::kMaxNameLength; ++i) {
+        name += "\xF0\x9F\x98\x80";
+    }
+    std::vector<protocol::BoardEntry> board(protocol::kMaxBoardLength,
+                                            protocol::BoardEntry{name, protocol::kMaxScore});
+    board.back().name = "Son";
+    board.back().score = 1;
+    reply(200, protocol::formatBoard(board));
+    open();
+    waitRequests();
+    // The columns and their ranks fill over a few frames.
+    for (int frame = 0; frame < 1000 && label("siralar").text().empty(); ++frame) {
+        t.frame(0);
+    }
+    const std::string& names = label("nicklertxt").text();
+    const std::string& scores = label("puanlartxt").text();
+    EXPECT_EQ(std::count(names.begin(), names.end(), '\n'), protocol::kMaxBoardLength);
+    EXPECT_EQ(std::count(scores.begin(), scores.end(), '\n'), protocol::kMaxBoardLength);
+    EXPECT_TRUE(names.starts_with(name + "\n" + name + "\n"));
+    EXPECT_TRUE(names.ends_with("\n" + name + "\nSon\n"));
+    EXPECT_TRUE(scores.starts_with("3525\n3525\n"));
+    EXPECT_TRUE(scores.ends_with("\n3525\n1\n"));
+    EXPECT_TRUE(label("siralar").text().ends_with("\n99999.\n100000.\n"));
+    EXPECT_EQ(label("durum").text(), "Bağlandı!");
+}
+
+// A server that takes the request and then says nothing, and one that sends
+// a byte every two seconds: the request fails once it has stalled for the
+// configured time (one second here, twenty by default), as a lost
+// connection does.
+TEST(LeaderboardScreenStalled, AStalledServerShowsTheConnectionError) {
+    const struct {
+        const char* what;
+        bool silent;
+    } cases[] = {{"silent", true}, {"a byte every two seconds", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        velora::testing::QuizServerDouble server{velora::testing::kTestSecretKey};
+        if (c.silent) {
+            server.hold(Script::Display);
+        } else {
+            server.setStanding(Script::Display,
+                               {.body = "Deniz,120|Ece,95", .slice = 1, .pause = 2000ms});
+        }
+        app::HostOptions options = velora::testing::hostWithServer(server.baseUrl());
+        options.curl.stallSeconds = 1;
+        velora::testing::TestEngine t{options};
+        t.engine.loadNow(app::kLeaderboardScreen);
+        velora::testing::settle(t.engine, 0);
+        EXPECT_EQ(t.engine.find("durum")->get<TextLabel>()->text(), "Bağlantı Hatası!");
+        EXPECT_EQ(t.engine.find("nicklertxt")->get<TextLabel>()->text(), "");
+        EXPECT_TRUE(t.logged.lines().back().find("too slow") != std::string::npos)
+            << t.logged.lines().back();
+        server.release();
+    }
 }
 
 TEST(LeaderboardScreenOffline, NoConnectionLogsAnEmptyBodyThenCurlsError) {

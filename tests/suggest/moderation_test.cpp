@@ -215,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
                   soruClass{8, "Q", "a", "", "", ""}},
         FetchCase{"negative_id", R"({"id":-3,"soru":"Q"})", soruClass{-3, "Q", "", "", "", ""}},
         FetchCase{"number_for_a_text", R"({"id":8,"soru":42,"dogru":"a"})", std::nullopt},
-        FetchCase{"id_as_a_string", R"({"id":"8","soru":"Q"})", std::nullopt},
+        // PHP's json_encode of a database row gives its numbers as strings.
+        FetchCase{"id_as_a_string", R"({"id":"8","soru":"Q"})", soruClass{8, "Q", "", "", "", ""}},
+        FetchCase{"id_as_a_word", R"({"id":"sekiz","soru":"Q"})", std::nullopt},
         FetchCase{"id_as_a_fraction", R"({"id":8.5,"soru":"Q"})", std::nullopt},
         FetchCase{"id_of_two_to_the_40", R"({"id":1099511627776,"soru":"Q"})", std::nullopt},
         FetchCase{"truncated", R"({"id":8,"soru":"Q)", std::nullopt},

@@ -36,7 +36,6 @@ inline app::HostOptions hostWithServer(const std::string& baseUrl,
                                        std::uint64_t seed = 42) {
     app::HostOptions options = localHost(seed);
     options.http = app::HttpKind::Curl;
-    options.curl.redirectSchemes = "http,https";
     options.screens.server = {baseUrl, secretKey};
     return options;
 }

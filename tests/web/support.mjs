@@ -79,11 +79,18 @@ export async function startServer(extra = []) {
 }
 
 // The game in a page of its own browser profile (its own storage, so its
-// own device id); `before` runs in the page before any of its scripts.
-export async function openGame(browser, url, before) {
+// own device id); `before` runs in the page before any of its scripts, and
+// `settings` go into the page settings the server wrote.
+export async function openGame(browser, url, before, settings) {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
   if (before) await page.addInitScript(before);
+  if (settings) {
+    await page.route('**/page-settings.json', async (route) => {
+      const response = await route.fetch();
+      route.fulfill({response, json: {...(await response.json()), ...settings}});
+    });
+  }
   const log = [];
   page.on('console', (message) => log.push(message.text()));
   page.on('pageerror', (error) => log.push('page error: ' + error.message));

@@ -159,7 +159,7 @@ TEST_F(PlainServerTest, OutcomeFollowsStatusAndCharset) {
         // Only the last response of a redirect counts.
         {"/hop-missing", "404 Not Found", "sayfa yok"},
     };
-    CurlHttpClient client(mainThread, log, {.caFile = "", .redirectSchemes = "http"});
+    CurlHttpClient client(mainThread, log);
     for (const ReplyCase& c : cases) {
         const HttpOutcome outcome = fetch(client, server.url(c.path));
         EXPECT_EQ(outcome.error, c.error) << c.path;
@@ -180,15 +180,40 @@ TEST_F(PlainServerTest, UnknownCharsetReadsAsUtf8WithOneWarning) {
               1);
 }
 
-TEST_F(PlainServerTest, RedirectsLeadOnlyToAllowedSchemes) {
-    CurlHttpClient httpsOnly(mainThread, log);
-    const HttpOutcome refused = fetch(httpsOnly, server.url("/hop"));
-    EXPECT_THAT(refused.error, Not(IsEmpty()));
-    EXPECT_EQ(refused.body, "");
+TEST_F(PlainServerTest, RedirectsAreFollowedOnlyWithinTheOrigin) {
+    LoopbackServer elsewhere;
+    std::atomic<int> reachedElsewhere{0};
+    elsewhere.routes().Get("/dorvak/display.php",
+                           [&](const httplib::Request&, httplib::Response& response) {
+                               ++reachedElsewhere;
+                               response.set_content("Deniz,120", "text/plain");
+                           });
+    elsewhere.start();
+    server.routes().Get("/away", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(elsewhere.url("/dorvak/display.php"));
+    });
+    server.routes().Get("/loop", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/loop");
+    });
+    server.stop();
+    server.start();
 
-    CurlHttpClient plainAllowed(mainThread, log, {.caFile = "", .redirectSchemes = "http"});
-    const HttpOutcome followed = fetch(plainAllowed, server.url("/hop"));
+    CurlHttpClient client(mainThread, log);
+    const HttpOutcome followed = fetch(client, server.url("/hop"));
     EXPECT_EQ(followed.error, "");
+    const struct {
+        const char* path;
+        const char* mentions;
+    } refused[] = {
+        {"/away", "another origin (http://127.0.0.1:"},
+        {"/loop", "more than 10"},
+    };
+    for (const auto& c : refused) {
+        const HttpOutcome outcome = fetch(client, server.url(c.path));
+        EXPECT_THAT(outcome.error, HasSubstr(c.mentions)) << c.path;
+        EXPECT_EQ(outcome.body, "") << c.path;
+    }
+    EXPECT_EQ(reachedElsewhere, 0);
 }
 
 TEST_F(PlainServerTest, NoAnswerGivesCurlsDescriptionAndNoBody) {
@@ -363,7 +388,7 @@ TEST_F(TlsServerTest, TrustsOnlyTheConfiguredCertificateForItsAddress) {
     }
 }
 
-TEST_F(TlsServerTest, RedirectToHttpsIsFollowedByDefault) {
+TEST_F(TlsServerTest, ARedirectToAnotherOriginIsRefusedEvenToHttps) {
     LoopbackServer plain;
     plain.routes().Get("/hop", [this](const httplib::Request&, httplib::Response& response) {
         response.set_redirect(server.url("/dorvak/display.php"));
@@ -371,8 +396,58 @@ TEST_F(TlsServerTest, RedirectToHttpsIsFollowedByDefault) {
     plain.start();
     CurlHttpClient client(mainThread, log, {.caFile = server.caFile()});
     const HttpOutcome outcome = fetch(client, plain.url("/hop"));
-    EXPECT_EQ(outcome.error, "");
-    EXPECT_EQ(outcome.body, "Deniz,120");
+    EXPECT_THAT(outcome.error, HasSubstr("another origin"));
+    EXPECT_EQ(outcome.body, "");
+}
+
+// Servers that take a request and then stall: one that never answers, one
+// that sends a byte every two seconds, and one that keeps sending ten bytes
+// a second for ever. The first two stall against a one-second limit; the
+// third runs past its total time.
+class StalledServerTest : public CurlHttpClientTest {
+  protected:
+    void SetUp() override {
+        auto& routes = server.routes();
+        routes.Get("/silent", [this](const httplib::Request&, httplib::Response& response) {
+            server.gate().wait();
+            response.set_content("Deniz,120", "text/plain");
+        });
+        const auto trickle = [this](const char* path, std::chrono::milliseconds pause) {
+            server.routes().Get(
+                path, [pause](const httplib::Request&, httplib::Response& response) {
+                    response.set_chunked_content_provider(
+                        "text/plain", [pause](std::size_t, httplib::DataSink& sink) {
+                            std::this_thread::sleep_for(pause);
+                            return sink.write("a", 1);
+                        });
+                });
+        };
+        trickle("/byte-every-two-seconds", 2000ms);
+        trickle("/ten-bytes-a-second", 100ms);
+        server.start();
+    }
+
+    LoopbackServer server;
+};
+
+TEST_F(StalledServerTest, AStalledOrEndlessTransferFailsAsALostConnectionDoes) {
+    const struct {
+        const char* path;
+        const char* mentions;
+    } cases[] = {
+        {"/silent", "too slow"},
+        {"/byte-every-two-seconds", "too slow"},
+        {"/ten-bytes-a-second", "timed out"},
+    };
+    CurlHttpOptions options;
+    options.stallSeconds = 1;
+    options.totalSeconds = 3;
+    CurlHttpClient client(mainThread, log, options);
+    for (const auto& c : cases) {
+        const HttpOutcome outcome = fetch(client, server.url(c.path));
+        EXPECT_THAT(outcome.error, HasSubstr(c.mentions)) << c.path;
+        EXPECT_EQ(outcome.body, "") << c.path;
+    }
 }
 
 }  // namespace

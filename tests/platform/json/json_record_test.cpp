@@ -61,18 +61,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Integers, ReadJsonRecord,
-    ::testing::Values(Case{"largest", R"({"n":2147483647})", R::Read, 2147483647, "old"},
-                      Case{"smallest", R"({"n":-2147483648})", R::Read, -2147483647 - 1, "old"},
-                      Case{"one_above", R"({"n":2147483648})", R::WrongMember, -7, "old"},
-                      Case{"one_below", R"({"n":-2147483649})", R::WrongMember, -7, "old"},
-                      Case{"two_to_the_40", R"({"n":1099511627776})", R::WrongMember, -7, "old"},
-                      Case{"beyond_64_bits", R"({"n":18446744073709551616})", R::WrongMember, -7,
-                           "old"},
-                      Case{"fraction", R"({"n":5.5})", R::WrongMember, -7, "old"},
-                      Case{"whole_float", R"({"n":5.0})", R::WrongMember, -7, "old"},
-                      Case{"exponent", R"({"n":1e2})", R::WrongMember, -7, "old"},
-                      Case{"digits_in_a_string", R"({"n":"5"})", R::WrongMember, -7, "old"},
-                      Case{"boolean", R"({"n":true})", R::WrongMember, -7, "old"}),
+    ::testing::Values(
+        Case{"largest", R"({"n":2147483647})", R::Read, 2147483647, "old"},
+        Case{"smallest", R"({"n":-2147483648})", R::Read, -2147483647 - 1, "old"},
+        Case{"one_above", R"({"n":2147483648})", R::WrongMember, -7, "old"},
+        Case{"one_below", R"({"n":-2147483649})", R::WrongMember, -7, "old"},
+        Case{"two_to_the_40", R"({"n":1099511627776})", R::WrongMember, -7, "old"},
+        Case{"beyond_64_bits", R"({"n":18446744073709551616})", R::WrongMember, -7, "old"},
+        Case{"fraction", R"({"n":5.5})", R::WrongMember, -7, "old"},
+        Case{"whole_float", R"({"n":5.0})", R::WrongMember, -7, "old"},
+        Case{"exponent", R"({"n":1e2})", R::WrongMember, -7, "old"},
+        // What PHP sends for a database row's number.
+        Case{"digits_in_a_string", R"({"n":"5"})", R::Read, 5, "old"},
+        Case{"negative_in_a_string", R"({"n":"-12"})", R::Read, -12, "old"},
+        Case{"largest_in_a_string", R"({"n":"2147483647"})", R::Read, 2147483647, "old"},
+        Case{"smallest_in_a_string", R"({"n":"-2147483648"})", R::Read, -2147483647 - 1, "old"},
+        Case{"one_above_in_a_string", R"({"n":"2147483648"})", R::WrongMember, -7, "old"},
+        Case{"many_digits_in_a_string", R"({"n":"99999999999999999999999"})", R::WrongMember, -7,
+             "old"},
+        Case{"empty_string", R"({"n":""})", R::WrongMember, -7, "old"},
+        Case{"blank_in_a_string", R"({"n":" 5"})", R::WrongMember, -7, "old"},
+        Case{"plus_in_a_string", R"({"n":"+5"})", R::WrongMember, -7, "old"},
+        Case{"minus_alone", R"({"n":"-"})", R::WrongMember, -7, "old"},
+        Case{"fraction_in_a_string", R"({"n":"5.0"})", R::WrongMember, -7, "old"},
+        Case{"hex_in_a_string", R"({"n":"0x5"})", R::WrongMember, -7, "old"},
+        Case{"boolean", R"({"n":true})", R::WrongMember, -7, "old"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/front_end.h"
 #include "platform/widgets.h"
@@ -31,6 +33,7 @@ class ScrollTest : public ::testing::Test {
         frontEnd_->step(0);
     }
 
+  public:
     static ScrollView& addList(Engine& e, Object& root, const char* name, Rect rect, int lines) {
         Object& list = e.create(name, &root);
         list.rect = rect;
@@ -50,6 +53,7 @@ class ScrollTest : public ::testing::Test {
         return view;
     }
 
+  protected:
     void wheel(int x, int y, int notches) {
         SDL_Event motion{};
         motion.type = SDL_MOUSEMOTION;
@@ -108,6 +112,65 @@ TEST_F(ScrollTest, AListBeneathAnOverlayStaysWhereItIs) {
     cover.setActive(false);
     wheel(200, 200, -2);
     EXPECT_GT(long_->offset(), 0);
+}
+
+// The light pixels of the one window the front end draws in.
+int lightPixels() {
+    for (Uint32 id = 1; id < 16; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        SDL_Renderer* renderer = window != nullptr ? SDL_GetRenderer(window) : nullptr;
+        if (renderer == nullptr) {
+            continue;
+        }
+        int w = 0;
+        int h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                 w * 4) != 0) {
+            return -1;
+        }
+        return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](Uint32 p) {
+            return ((p >> 16) & 0xFF) > 160 && ((p >> 8) & 0xFF) > 160 && (p & 0xFF) > 160;
+        }));
+    }
+    return -1;
+}
+
+// A column far longer than is laid out at once, as a board of 100,000
+// entries is: it scrolls to its last line, and the lines there are drawn.
+TEST(LongListScroll, TheLastLinesOfAVeryLongColumnAreReachedAndDrawn) {
+    testing::useHeadlessDrivers();
+    velora::testing::TestEngine t;
+    ScrollView* view = nullptr;
+    t.engine.registerScreen(0, [&view](Engine& e) {
+        Object& root = e.create("root");
+        root.rect = {0, 0, 540, 960};
+        root.add<Image>(kBlack);
+        view = &ScrollTest::addList(e, root, "long", {20, 100, 500, 300}, 20000);
+    });
+    t.engine.loadNow(0);
+    std::string error;
+    auto frontEnd = SdlFrontEnd::open(t.engine, {}, error);
+    ASSERT_NE(frontEnd, nullptr) << error;
+    frontEnd->step(0);
+    ASSERT_GT(lightPixels(), 0) << "the first lines";
+    for (int i = 0; i < 200; ++i) {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = 200;
+        motion.motion.y = 200;
+        SDL_PushEvent(&motion);
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = -10000;
+        SDL_PushEvent(&event);
+        frontEnd->step(0);
+    }
+    // 20,000 lines of 24-pixel text are well over 400,000 pixels tall.
+    EXPECT_GT(view->offset(), 400000);
+    frontEnd->step(0);
+    EXPECT_GT(lightPixels(), 0) << "the last lines";
 }
 
 }  // namespace
