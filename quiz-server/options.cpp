@@ -148,6 +148,11 @@ const Row kRows[] = {
     {"max-connections-per-address", Kind::Number, "N", 1, 1000000, kServe,
      "open connections from one address (default 64)",
      [](Settings& s, const Value& v) { s.config.limits.maxConnectionsPerAddress = count(v); }},
+    {"ipv6-prefix", Kind::Number, "N", 1, 128, kServe,
+     "bits of an IPv6 address that name one client (default 64)",
+     [](Settings& s, const Value& v) {
+         s.config.limits.ipv6PrefixBits = static_cast<int>(v.number);
+     }},
     {"shutdown-grace", Kind::Number, "S", 0, 60, kServe,
      "seconds answers in progress get at SIGTERM (default 2)",
      [](Settings& s, const Value& v) { s.config.limits.shutdownGrace = seconds(v); }},

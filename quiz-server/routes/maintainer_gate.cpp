@@ -40,7 +40,7 @@ bool MaintainerGate::admit(const HttpRequest& req, HttpReply& res) {
     }
     const auto password = basicAuthPassword(req.authorization);
     if (password) {
-        if (!checks_.allow(req.remoteAddress)) {
+        if (!checks_.allow(req.clientKey)) {
             refuse(res, 429, "Too many attempts", "Wait a minute before trying again.");
             return false;
         }

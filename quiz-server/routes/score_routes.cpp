@@ -25,7 +25,7 @@ struct CheckedScore {
 // Nullopt, with the refusal in `res`, when the submission may not be stored.
 std::optional<CheckedScore> checkedScore(RouteContext& ctx, const RouteRequest& req,
                                          HttpReply& res) {
-    if (!ctx.scoreLimiter->allow(req.http.remoteAddress)) {
+    if (!ctx.scoreLimiter->allow(req.http.clientKey)) {
         replyText(res, 429, "too many requests");
         return std::nullopt;
     }

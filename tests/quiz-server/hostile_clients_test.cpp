@@ -135,33 +135,65 @@ TEST(HostileClients, SlowClientsDoNotHoldUpOthers) {
     }
 }
 
-TEST(HostileClients, ConnectionsAreLimitedInAllAndPerAddress) {
+// Connections that send nothing: each address is held to its share, and
+// past three quarters of the total each newcomer closes the one that has
+// waited longest, so a client that sends is served however many wait.
+TEST(HostileClients, ConnectionsAreLimitedPerAddressAndIdleOnesMakeRoom) {
     ServerConfig config = quickLimits();
     config.limits.requestTimeout = 60s;
-    config.limits.maxConnections = 4;
+    config.limits.idleTimeout = 60s;
+    config.limits.maxConnections = 8;
     config.limits.maxConnectionsPerAddress = 2;
     TestServer server(config);
-    RawConnection first(server.port(), "127.0.0.2");
+    RawConnection oldest(server.port(), "127.0.0.2");
     RawConnection second(server.port(), "127.0.0.2");
-    ASSERT_TRUE(first.send("G") && second.send("G"));
     {
         RawConnection third(server.port(), "127.0.0.2");
         const std::string reply = third.readUntilClosed();
         EXPECT_EQ(statusOf(reply), 503);
         EXPECT_EQ(bodyOf(reply), "server busy");
     }
-    RawConnection other(server.port(), "127.0.0.3");
-    other.send(kBoard + "\r\n");
-    EXPECT_EQ(statusOf(other.readReply()), 200);
-    RawConnection fourth(server.port(), "127.0.0.4");
-    ASSERT_TRUE(fourth.send("G"));
-    {
-        RawConnection overAll(server.port(), "127.0.0.5");
-        EXPECT_EQ(statusOf(overAll.readUntilClosed()), 503);
+    std::vector<std::unique_ptr<RawConnection>> waiting;
+    for (int i = 0; i < 20; ++i) {
+        const std::string source = "127.0.1." + std::to_string(i + 1);
+        waiting.push_back(std::make_unique<RawConnection>(server.port(), source.c_str()));
+        ASSERT_TRUE(waiting.back()->connected());
+    }
+    RawConnection sender(server.port(), "127.0.0.3");
+    ASSERT_TRUE(sender.send(kBoard + "\r\n"));
+    EXPECT_EQ(statusOf(sender.readReply()), 200);
+    EXPECT_TRUE(oldest.closedByServer());
+    EXPECT_TRUE(second.closedByServer());
+    // The newest waiting ones were not needed yet.
+    ASSERT_TRUE(waiting.back()->send(kBoard + "Connection: close\r\n\r\n"));
+    EXPECT_EQ(statusOf(waiting.back()->readUntilClosed()), 200);
+}
+
+// A trusted proxy's pooled connections carry other clients' requests: they
+// are never closed for a newcomer, so at the total the newcomer is refused.
+TEST(HostileClients, ATrustedProxysPoolIsKeptAndTheTotalHolds) {
+    ServerConfig config = quickLimits();
+    config.limits.requestTimeout = 60s;
+    config.limits.idleTimeout = 60s;
+    config.limits.maxConnections = 4;
+    config.limits.maxConnectionsPerAddress = 2;
+    config.trustedProxies = {"127.0.0.9"};
+    TestServer server(config);
+    std::vector<std::unique_ptr<RawConnection>> pool;
+    for (int i = 0; i < 4; ++i) {
+        pool.push_back(std::make_unique<RawConnection>(server.port(), "127.0.0.9"));
+    }
+    for (const char* source : {"127.0.0.9", "127.0.0.5"}) {
+        RawConnection overAll(server.port(), source);
+        EXPECT_EQ(statusOf(overAll.readUntilClosed()), 503) << source;
+    }
+    for (const auto& connection : pool) {
+        ASSERT_TRUE(connection->send(kBoard + "\r\n"));
+        EXPECT_EQ(statusOf(connection->readReply()), 200);
     }
     // A place given back is a place for the next client.
-    other.send(kBoard + "Connection: close\r\n\r\n");
-    EXPECT_EQ(statusOf(other.readUntilClosed()), 200);
+    pool.front()->send(kBoard + "Connection: close\r\n\r\n");
+    EXPECT_EQ(statusOf(pool.front()->readUntilClosed()), 200);
     // The client sees the close a moment before the server drops the
     // connection's place; the wait is bounded so a leak fails, not hangs.
     const auto deadline = std::chrono::steady_clock::now() + 10s;

@@ -41,9 +41,10 @@ TEST(LeaderboardPage, ShowsTheBoardInDisplayOrderWithNamesEscaped) {
     const std::string& page = res->body;
     // The same entries as display.php, in its order: the hidden name left
     // out, equal scores by who reached them first, at most the board's length.
-    const auto first = page.find("<td>Ece</td>");
-    const auto second = page.find("<td>&lt;b&gt;Kalın&lt;/b&gt; &amp; &quot;tırnak&quot;</td>");
-    const auto third = page.find("<td>Deniz</td>");
+    const auto first = page.find("<td><bdi>Ece</bdi></td>");
+    const auto second =
+        page.find("<td><bdi>&lt;b&gt;Kalın&lt;/b&gt; &amp; &quot;tırnak&quot;</bdi></td>");
+    const auto third = page.find("<td><bdi>Deniz</bdi></td>");
     ASSERT_NE(first, std::string::npos) << page;
     ASSERT_NE(second, std::string::npos) << page;
     ASSERT_NE(third, std::string::npos) << page;
@@ -58,7 +59,7 @@ TEST(LeaderboardPage, NamesAnotherAppByQueryAndRefusesABadOne) {
     TestServer server;
     ASSERT_EQ(server.get(scoreTarget("Öteki", "5", kKey, "other"))->status, 200);
     EXPECT_EQ(server.get("/")->body.find("Öteki"), std::string::npos);
-    EXPECT_NE(server.get("/?app=other")->body.find("<td>Öteki</td>"), std::string::npos);
+    EXPECT_NE(server.get("/?app=other")->body.find("<td><bdi>Öteki</bdi></td>"), std::string::npos);
     EXPECT_NE(server.get("/")->body.find("Henüz skor yok."), std::string::npos);
     EXPECT_EQ(server.get("/?app=a%2Fb")->status, 400);
     EXPECT_EQ(server.get("/index.html")->status, 404);

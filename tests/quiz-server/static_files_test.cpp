@@ -202,7 +202,7 @@ TEST(PageSettings, TheDataDirectorysAdKeyIsTakenWhenWellFormed) {
                                       "/dorvak/", note);
         const StaticFile* settings = site->find("page-settings.json");
         ASSERT_NE(settings, nullptr);
-        EXPECT_EQ(settings->body.find("adAppKey") != std::string::npos, c.taken) << c.file;
+        EXPECT_EQ(settings->body->find("adAppKey") != std::string::npos, c.taken) << c.file;
         EXPECT_EQ(note.empty(), c.taken) << c.file;
     }
 }

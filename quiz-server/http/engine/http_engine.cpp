@@ -6,6 +6,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/system/system_error.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -72,6 +73,14 @@ std::vector<std::unique_ptr<asio::io_context>> makeLoops(int count) {
     return loops;
 }
 
+std::vector<std::string> keysOf(const std::vector<std::string>& addresses, int ipv6PrefixBits) {
+    std::vector<std::string> keys;
+    for (const auto& address : addresses) {
+        keys.push_back(clientKey(address, ipv6PrefixBits));
+    }
+    return keys;
+}
+
 // The reason alone ("Address already in use"), for the message that names the address.
 void failIf(const beast::error_code& ec) {
     if (ec) {
@@ -87,9 +96,9 @@ class HttpEngine::Impl {
          QuickHandler quick, LaterHandler later)
         : config_(config),
           admission_(config.limits.maxConnections, config.limits.maxConnectionsPerAddress,
-                     config.trustedProxies),
+                     keysOf(config.trustedProxies, config.limits.ipv6PrefixBits)),
           workers_(static_cast<std::size_t>(std::max(1, config.workerThreads))),
-          shared_(config.limits, config.trustedProxies, guarded(std::move(handler)),
+          shared_(config.limits, config.trustedProxies, admission_, guarded(std::move(handler)),
                   std::move(quick), std::move(later), std::move(observer), workers_),
           tls_(makeTlsContext(config.tls)),
           loops_(makeLoops(config.ioThreads)),
@@ -199,25 +208,48 @@ class HttpEngine::Impl {
         if (ec) {
             return;
         }
-        const std::string address = addressText(peer.address());
-        auto ticket = admission_.admit(address);
+        std::string address = addressText(peer.address());
+        const std::string key = clientKey(address, config_.limits.ipv6PrefixBits);
+        auto ticket = admission_.admit(key);
+        // Crowded, each newcomer closes the connection that has waited longest
+        // for nothing, so idle ones cannot keep the slots from clients that
+        // send; at the total, the newcomer takes that one's place. A client
+        // over its own address's limit closes nobody's.
+        if (ticket ? admission_.crowded() : admission_.full() && admission_.roomFor(key)) {
+            if (const auto longest = shared_.idle.takeLongestWaiting()) {
+                if (!ticket) {
+                    ticket.emplace(std::move(*admission_.admit(key, true)));
+                }
+                longest->evict();
+            }
+        }
         if (!ticket) {
             return refuseBusy(std::move(socket), address);
         }
+        const bool proxied = std::find(config_.trustedProxies.begin(), config_.trustedProxies.end(),
+                                       address) != config_.trustedProxies.end();
         // Replies are a few bytes; without this, Nagle's algorithm and delayed
         // ACKs hold each keep-alive reply back for tens of milliseconds.
         socket.set_option(Tcp::no_delay(true), ec);
         if (tls_) {
             start(std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(socket), *tls_),
-                                                           std::move(*ticket), shared_));
+                                                           std::move(*ticket), std::move(address),
+                                                           proxied, shared_),
+                  proxied);
         } else {
             start(std::make_shared<HttpSession<Socket>>(std::move(socket), std::move(*ticket),
-                                                        shared_));
+                                                        std::move(address), proxied, shared_),
+                  proxied);
         }
     }
 
-    template <typename Session>
-    static void start(std::shared_ptr<Session> session) {
+    // Listed as waiting here, before the next accept, so a newcomer finds
+    // every connection that has sent nothing yet.
+    template <typename ConcreteSession>
+    void start(std::shared_ptr<ConcreteSession> session, bool proxied) {
+        if (!proxied) {
+            shared_.idle.add(session.get(), session);
+        }
         auto executor = session->executor();
         asio::post(executor, [session = std::move(session)] { session->start(); });
     }

@@ -55,6 +55,13 @@ void RequestParser::on_field_impl(http::field name, string_view nameText, string
             // Beast has no field code of its own for it.
             if (boost::beast::iequals(nameText, "X-Forwarded-For")) {
                 forwardedFor_.assign(value.data(), value.size());
+            } else if (boost::beast::iequals(nameText, "X-Forwarded-Proto")) {
+                const std::string_view text(value.data(), value.size());
+                const auto first = text.find_first_not_of(" \t");
+                const auto last = text.find_last_not_of(" \t");
+                forwardedProto_.assign(first == std::string_view::npos
+                                           ? std::string_view()
+                                           : text.substr(first, last - first + 1));
             }
             break;
     }

@@ -25,6 +25,8 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     const std::string& target() const { return target_; }
     // The last X-Forwarded-For line's value; empty without one.
     const std::string& forwardedFor() const { return forwardedFor_; }
+    // The last X-Forwarded-Proto line's value, blanks trimmed; empty without one.
+    const std::string& forwardedProto() const { return forwardedProto_; }
     int version() const { return version_; }
     const std::string& userAgent() const { return userAgent_; }
     const std::string& referer() const { return referer_; }
@@ -59,6 +61,7 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     std::string method_;
     std::string target_;
     std::string forwardedFor_;
+    std::string forwardedProto_;
     std::string userAgent_;
     std::string referer_;
     std::string authorization_;
