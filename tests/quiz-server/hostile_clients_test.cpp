@@ -53,6 +53,10 @@ TEST(HostileClients, OverALimitTheClientIsToldWhyAndTheConnectionCloses) {
         {"body", kBoard + "Content-Length: 2000\r\n\r\n" + std::string(2000, 'b'), 413},
         {"request line", "GET\r\n\r\n", 400},
         {"no end of head", kBoard + "X-Slow: 1\r\n", 408},
+        // Its body could not be told from a next request.
+        {"unknown transfer coding",
+         kBoard + "Transfer-Encoding: xchunked\r\n\r\n5\r\nGET /\r\n0\r\n\r\n", 501},
+        {"coding below chunked", kBoard + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", 501},
     };
     for (const Case& c : cases) {
         RawConnection client(server.port());
@@ -63,6 +67,42 @@ TEST(HostileClients, OverALimitTheClientIsToldWhyAndTheConnectionCloses) {
         EXPECT_EQ(statusOf(reply), c.status) << c.what << ": " << reply.substr(0, 200);
         EXPECT_NE(reply.find("Connection: close"), std::string::npos) << c.what;
         EXPECT_EQ(probe(server), 200) << "after " << c.what;
+    }
+}
+
+// What HTTP/1.1 lets a client send and a server must take.
+TEST(HostileClients, EveryFormHttp11AllowsIsServed) {
+    TestServer server(quickLimits());
+    ASSERT_EQ(server.get(scoreTarget("Ece", "90"))->status, 200);
+    struct Case {
+        const char* what;
+        std::string request;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"absolute form", "GET http://t/dorvak/display.php?app=velora HTTP/1.1\r\nHost: t\r\n\r\n",
+         200, "Ece,90"},
+        {"absolute form, port, scheme in capitals",
+         "GET HTTPS://t:8443/dorvak/display.php?app=velora HTTP/1.1\r\nHost: t\r\n\r\n", 200,
+         "Ece,90"},
+        {"absolute form, no path", "GET http://t HTTP/1.1\r\nHost: t\r\n\r\n", 200, ""},
+        {"absolute form elsewhere",
+         "GET http://t/dorvak/none.php?app=velora HTTP/1.1\r\nHost: t\r\n\r\n", 404, "not found"},
+        // Folded lines are joined with a blank, as RFC 9112 allows.
+        {"obs-fold", kBoard + "User-Agent: eski\r\n  katlanmış\r\n\r\n", 200, "Ece,90"},
+        {"chunked", kBoard + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 200, "Ece,90"},
+        {"chunked, any case", kBoard + "Transfer-Encoding: Chunked\r\n\r\n0\r\n\r\n", 200,
+         "Ece,90"},
+    };
+    for (const Case& c : cases) {
+        RawConnection client(server.port());
+        client.send(c.request);
+        const std::string reply = client.readReply();
+        EXPECT_EQ(statusOf(reply), c.status) << c.what << ": " << reply.substr(0, 200);
+        if (!c.body.empty()) {
+            EXPECT_EQ(bodyOf(reply), c.body) << c.what;
+        }
     }
 }
 

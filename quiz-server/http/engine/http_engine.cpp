@@ -6,6 +6,8 @@
 #include <boost/asio/strand.hpp>
 #include <boost/system/system_error.hpp>
 
+#include <openssl/ssl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -32,6 +34,11 @@ constexpr std::string_view kBusyReply =
     "\r\n"
     "server busy";
 
+constexpr const char* kTls12Ciphers =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+    "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+
 // Out of descriptors or memory, accepting again at once would spin.
 constexpr auto kAcceptRetry = 50ms;
 
@@ -44,6 +51,14 @@ std::optional<asio::ssl::context> makeTlsContext(const std::optional<TlsFiles>& 
         context.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                             asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                             asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+        // TLS 1.2 offers forward secrecy and authenticated encryption only (no
+        // CBC suite, so nothing of LUCKY13's kind), and the server picks in
+        // its own order: AES-GCM, which processors speed up, before ChaCha20.
+        // TLS 1.3's suites are all of that kind already.
+        ::SSL_CTX_set_options(context.native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
+        if (::SSL_CTX_set_cipher_list(context.native_handle(), kTls12Ciphers) != 1) {
+            throw std::runtime_error("the TLS 1.2 cipher list is not supported");
+        }
         context.use_certificate_chain_file(files->certificate.string());
         context.use_private_key_file(files->privateKey.string(), asio::ssl::context::pem);
         return context;

@@ -321,6 +321,9 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         if (ec == http::error::body_limit) {
             return refuse(413, parser);
         }
+        if (parser.refusal() == RequestRefusal::UnknownTransferCoding) {
+            return refuse(501, parser);
+        }
         if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
             (ec && ec.category() != http::make_error_code(http::error::bad_target).category())) {
             return closeNow();

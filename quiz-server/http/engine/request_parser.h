@@ -10,7 +10,7 @@
 namespace velora::quiz_server {
 
 // Why a request was not read to its end, as the client is told.
-enum class RequestRefusal { None, TargetTooLong, TooManyHeaders };
+enum class RequestRefusal { None, TargetTooLong, TooManyHeaders, UnknownTransferCoding };
 
 // Reads one request and keeps only what the routes and the access log use:
 // the method, the target, five headers and the forwarding header a trusted
@@ -22,6 +22,8 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     explicit RequestParser(const ServerLimits& limits);
 
     const std::string& method() const { return method_; }
+    // In origin form: an absolute-form target ("http://host/path?query") is
+    // taken as its path and query, as every server must.
     const std::string& target() const { return target_; }
     // The last X-Forwarded-For line's value; empty without one.
     const std::string& forwardedFor() const { return forwardedFor_; }
