@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "quiz-server/http/http_message.h"
+#include "quiz-server/routes/health_route.h"
 #include "quiz-server/routes/maintainer_gate.h"
 #include "quiz-server/storage/storage.h"
 
@@ -25,6 +26,7 @@ class SiteRoutes {
     Storage& storage_;
     const int boardLength_;
     MaintainerGate gate_;
+    HealthCheck health_;
 };
 
 }  // namespace velora::quiz_server
