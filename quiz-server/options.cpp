@@ -143,8 +143,11 @@ const Row kRows[] = {
      "seconds a kept-alive connection may wait (default 5)",
      [](Settings& s, const Value& v) { s.config.limits.idleTimeout = seconds(v); }},
     {"max-connections", Kind::Number, "N", 1, 1000000, kServe,
-     "open connections in all (default 4096)",
-     [](Settings& s, const Value& v) { s.config.limits.maxConnections = count(v); }},
+     "open connections in all (default: what memory and descriptors allow)",
+     [](Settings& s, const Value& v) {
+         s.config.limits.maxConnections = count(v);
+         s.maxConnectionsGiven = true;
+     }},
     {"max-connections-per-address", Kind::Number, "N", 1, 1000000, kServe,
      "open connections from one address (default 64)",
      [](Settings& s, const Value& v) { s.config.limits.maxConnectionsPerAddress = count(v); }},

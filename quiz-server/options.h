@@ -40,6 +40,9 @@ struct Settings {
     // Another database than the data directory's SQLite file.
     std::optional<StorageLocation> database;
     std::optional<std::size_t> databaseConnections;
+    // Unless given, serve derives it from what a connection costs at its
+    // worst and from the open-file limit (defaultMaxConnections()).
+    bool maxConnectionsGiven = false;
     std::optional<StorageLocation> migrateFrom;
     std::optional<StorageLocation> migrateTo;
 };
