@@ -6,6 +6,8 @@
 #include <boost/asio/strand.hpp>
 #include <boost/system/system_error.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 
 #include <algorithm>
@@ -38,6 +40,9 @@ constexpr const char* kTls12Ciphers =
     "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
     "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
     "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+
+using NotSentLowWater = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_NOTSENT_LOWAT>;
+constexpr int kUnsentKernelBytes = 16 * 1024;
 
 // Out of descriptors or memory, accepting again at once would spin.
 constexpr auto kAcceptRetry = 50ms;
@@ -246,6 +251,11 @@ class HttpEngine::Impl {
         // Replies are a few bytes; without this, Nagle's algorithm and delayed
         // ACKs hold each keep-alive reply back for tens of milliseconds.
         socket.set_option(Tcp::no_delay(true), ec);
+        // What the kernel holds unsent for the connection, beyond what is in
+        // flight: without a bound a client that never reads leaves megabytes
+        // of a large file queued, and a few thousand of them exhaust the
+        // machine's TCP memory and slow every other connection.
+        socket.set_option(NotSentLowWater(kUnsentKernelBytes), ec);
         if (tls_) {
             start(std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(socket), *tls_),
                                                            std::move(*ticket), std::move(address),
