@@ -57,6 +57,8 @@ TEST(CommandLine, ServeTakesEveryOption) {
                                            "500",
                                            "--max-connections-per-address",
                                            "9",
+                                           "--ipv6-prefix",
+                                           "56",
                                            "--shutdown-grace",
                                            "0",
                                            "--one-vote-per-address",
@@ -84,6 +86,8 @@ TEST(CommandLine, ServeTakesEveryOption) {
     EXPECT_EQ(limits.requestTimeout, std::chrono::seconds(7));
     EXPECT_EQ(limits.idleTimeout, std::chrono::seconds(3));
     EXPECT_EQ(limits.maxConnections, 500u);
+    EXPECT_TRUE(serve.maxConnectionsGiven);
+    EXPECT_EQ(limits.ipv6PrefixBits, 56);
     EXPECT_EQ(limits.maxConnectionsPerAddress, 9u);
     EXPECT_EQ(limits.shutdownGrace, std::chrono::seconds(0));
     EXPECT_FALSE(serve.config.routes.oneVotePerAddress);
