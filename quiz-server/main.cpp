@@ -191,8 +191,10 @@ int run(const qs::Command& command) {
         return qs::setPassword(qs::DataDir{cmd->dataDir});
     }
     if (const auto* cmd = std::get_if<qs::MigrateCommand>(&command)) {
-        std::fputs(qs::migrateSqliteToPostgres(cmd->from.sqliteFile, cmd->to.postgresUrl).c_str(),
-                   stdout);
+        std::fputs(
+            qs::migrateSqliteToPostgres(cmd->from.sqliteFile, cmd->to.postgresUrl, cmd->skipInvalid)
+                .c_str(),
+            stdout);
         std::puts("copied; every count matches");
         return 0;
     }

@@ -211,6 +211,9 @@ const Row kRows[] = {
      [](Settings& s, const Value& v) { s.migrateFrom = location(v); }},
     {"to", Kind::Text, "URL", 0, 0, kMigrate, "the empty PostgreSQL database to copy into",
      [](Settings& s, const Value& v) { s.migrateTo = location(v); }},
+    {"skip-invalid", Kind::Flag, "", 0, 0, kMigrate,
+     "leave out and list the rows the server would never write",
+     [](Settings& s, const Value& v) { s.migrateSkipInvalid = v.on; }},
 };
 
 const Row* findRow(std::string_view name) {
@@ -381,7 +384,7 @@ MigrateCommand checkedMigrate(const Settings& settings) {
     if (!settings.migrateTo || settings.migrateTo->kind != StorageLocation::Kind::Postgres) {
         throw UsageError("migrate needs --to postgresql://...");
     }
-    return MigrateCommand{*settings.migrateFrom, *settings.migrateTo};
+    return MigrateCommand{*settings.migrateFrom, *settings.migrateTo, settings.migrateSkipInvalid};
 }
 
 ServeCommand checkedServe(Parsed parsed) {

@@ -45,6 +45,7 @@ struct Settings {
     bool maxConnectionsGiven = false;
     std::optional<StorageLocation> migrateFrom;
     std::optional<StorageLocation> migrateTo;
+    bool migrateSkipInvalid = false;
 };
 
 struct InitCommand {
@@ -86,6 +87,8 @@ struct CountsCommand {
 struct MigrateCommand {
     StorageLocation from;
     StorageLocation to;
+    // Rows the server would never write are left out and listed, not refused.
+    bool skipInvalid = false;
 };
 
 // Reads the new maintainer password from standard input.

@@ -9,6 +9,7 @@
 #include "protocol/replies.h"
 #include "quiz-server/http/reply.h"
 #include "quiz-server/routes/signature.h"
+#include "quiz-server/routes/stored_rows.h"
 #include "quiz-server/routes/text_checks.h"
 #include "text/utf8.h"
 
@@ -45,20 +46,11 @@ std::optional<CheckedScore> checkedScore(RouteContext& ctx, const RouteRequest& 
     if (!hash) {
         return refuse("missing hash");
     }
-    if (name->empty()) {
-        return refuse("empty name");
-    }
-    if (!text::isValidUtf8(*name)) {
-        return refuse("name is not UTF-8");
-    }
-    if (text::containsControlCharacter(*name)) {
-        return refuse("name has a control character");
-    }
-    if (text::codePointCount(*name) > protocol::kMaxNameLength) {
-        return refuse("name too long");
+    if (const auto refusal = nameRefusal(*name)) {
+        return refuse(*refusal);
     }
     const auto value = parseDigits(*score, 4);
-    if (!value || *value > protocol::kMaxScore) {
+    if (!value || !isStorableScore(*value)) {
         return refuse("bad score");
     }
     // The game signs the score's digits exactly as it sends them.
