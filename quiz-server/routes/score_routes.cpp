@@ -5,13 +5,11 @@
 
 #include "protocol/board_reply.h"
 #include "protocol/endpoints.h"
-#include "protocol/limits.h"
 #include "protocol/replies.h"
 #include "quiz-server/http/reply.h"
 #include "quiz-server/routes/signature.h"
 #include "quiz-server/routes/stored_rows.h"
 #include "quiz-server/routes/text_checks.h"
-#include "text/utf8.h"
 
 namespace velora::quiz_server {
 
