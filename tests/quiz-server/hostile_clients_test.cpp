@@ -245,6 +245,36 @@ TEST(HostileClients, ATrustedProxysPoolIsKeptAndTheTotalHolds) {
     EXPECT_EQ(statusOf(later.readReply()), 200);
 }
 
+// Crowded, a connection gets less time to wait for nothing: a kept-alive one
+// 1 s for its next request, a head 4 s, whatever the timeouts say (a minute
+// here). A trusted proxy's pool, which keeps the server crowded here, keeps
+// its whole timeouts.
+TEST(HostileClients, CrowdedTheWaitsForNothingAreShorter) {
+    ServerConfig config = quickLimits();
+    config.limits.requestTimeout = 60s;
+    config.limits.idleTimeout = 60s;
+    config.limits.maxConnections = 8;
+    config.trustedProxies = {"127.0.0.9"};
+    TestServer server(config);
+    std::vector<std::unique_ptr<RawConnection>> pool;
+    for (int i = 0; i < 6; ++i) {
+        pool.push_back(std::make_unique<RawConnection>(server.port(), "127.0.0.9"));
+        ASSERT_TRUE(pool.back()->connected());
+    }
+    RawConnection kept(server.port(), "127.0.0.3");
+    ASSERT_TRUE(kept.send(kBoard + "\r\n"));
+    EXPECT_EQ(statusOf(kept.readReply()), 200);
+    EXPECT_TRUE(kept.closedByServer());
+    RawConnection slow(server.port(), "127.0.0.4");
+    ASSERT_TRUE(slow.send(kBoard));
+    EXPECT_EQ(statusOf(slow.readUntilClosed()), 408);
+    EXPECT_FALSE(slow.timedOut());
+    for (const auto& connection : pool) {
+        ASSERT_TRUE(connection->send(kBoard + "\r\n"));
+        EXPECT_EQ(statusOf(connection->readReply()), 200);
+    }
+}
+
 TEST(HostileClients, KeepAliveServesManyRequestsOnOneConnection) {
     TestServer server(quickLimits());
     RawConnection client(server.port());

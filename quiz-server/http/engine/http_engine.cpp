@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +42,6 @@ constexpr const char* kTls12Ciphers =
     "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
     "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
 
-using NotSentLowWater = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_NOTSENT_LOWAT>;
 constexpr int kUnsentKernelBytes = 16 * 1024;
 
 // Out of descriptors or memory, accepting again at once would spin.
@@ -255,7 +255,8 @@ class HttpEngine::Impl {
         // flight: without a bound a client that never reads leaves megabytes
         // of a large file queued, and a few thousand of them exhaust the
         // machine's TCP memory and slow every other connection.
-        socket.set_option(NotSentLowWater(kUnsentKernelBytes), ec);
+        ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &kUnsentKernelBytes,
+                     sizeof kUnsentKernelBytes);
         if (tls_) {
             start(std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(socket), *tls_),
                                                            std::move(*ticket), std::move(address),
