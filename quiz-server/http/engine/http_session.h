@@ -273,11 +273,15 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         parser_.emplace(shared_.limits);
         if (buffer_.size() > 0) {
             waitForRequest(false);
+            started_ = std::chrono::steady_clock::now();
             return readHead();
         }
         if (served_ > 0) {
             waitForRequest(true);
             arm(idleLimit(), Phase::Idle);
+        } else {
+            // A new connection's request counts from the end of its handshake.
+            started_ = std::chrono::steady_clock::now();
         }
         stream_.async_read_some(
             buffer_.prepare(kFirstRead),
@@ -288,6 +292,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
                     return self->closeNow();
                 }
                 if (self->served_ > 0) {
+                    self->started_ = std::chrono::steady_clock::now();
                     self->arm(self->headLimit(), Phase::Head);
                 }
                 self->readHead();
@@ -295,7 +300,6 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     }
 
     void readHead() {
-        started_ = std::chrono::steady_clock::now();
         http::async_read(stream_, buffer_, *parser_,
                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                              self->onRequest(ec);
