@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "quiz-server/commands/init_command.h"
 #include "quiz-server/commands/migrate_command.h"
 #include "quiz-server/commands/password_command.h"
+#include "quiz-server/http/engine/connection_cost.h"
 #include "quiz-server/log/access_log.h"
 #include "quiz-server/options.h"
 #include "quiz-server/quiz_server.h"
@@ -40,26 +42,41 @@ void writePortFile(const std::filesystem::path& file, int port) {
 }
 
 // Each connection is a descriptor, and the usual soft limit of 1024 would
-// refuse clients long before --max-connections does.
-void raiseDescriptorLimit(std::size_t connections) {
-    // The database, its WAL, the log and the listening socket, with room to spare.
-    constexpr rlim_t kOwnDescriptors = 64;
-    const rlim_t wanted = static_cast<rlim_t>(connections) + kOwnDescriptors;
+// refuse clients long before the connection limit does. Raised as far as
+// `connections` need, up to the hard limit (a unit's LimitNOFILE); returns
+// the soft limit then.
+std::size_t raiseDescriptorLimit(std::size_t connections) {
+    const rlim_t wanted = static_cast<rlim_t>(connections + qs::kOwnDescriptors);
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
-        return;
+        return connections + qs::kOwnDescriptors;
     }
     if (limit.rlim_cur < wanted) {
         limit.rlim_cur = std::min(wanted, limit.rlim_max);
         ::setrlimit(RLIMIT_NOFILE, &limit);
         ::getrlimit(RLIMIT_NOFILE, &limit);
     }
-    if (limit.rlim_cur < wanted) {
-        std::fprintf(stderr,
-                     "quiz-server: warning: %llu file descriptors allowed, fewer than "
-                     "--max-connections needs\n",
-                     static_cast<unsigned long long>(limit.rlim_cur));
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+// Unless --max-connections says, as many as memory holds at their worst and
+// the descriptors allow.
+void limitConnections(const qs::ServeCommand& cmd, qs::ServerConfig& config) {
+    if (cmd.maxConnectionsGiven) {
+        if (raiseDescriptorLimit(config.limits.maxConnections) <
+            config.limits.maxConnections + qs::kOwnDescriptors) {
+            std::fprintf(stderr,
+                         "quiz-server: warning: fewer file descriptors allowed than "
+                         "--max-connections needs\n");
+        }
+        return;
     }
+    const bool tls = config.tls.has_value();
+    const int boardLength = config.routes.boardLength;
+    const std::size_t descriptors = raiseDescriptorLimit(
+        qs::defaultMaxConnections(config.limits, tls, boardLength, SIZE_MAX / 2));
+    config.limits.maxConnections =
+        qs::defaultMaxConnections(config.limits, tls, boardLength, descriptors);
 }
 
 std::unique_ptr<qs::AccessLog> openAccessLog(const qs::ServeCommand& cmd, const qs::DataDir& dir) {
@@ -91,7 +108,7 @@ int serve(const qs::ServeCommand& cmd) {
         qs::warnIfReadableByOthers(config.tls->privateKey);
     }
     config.maintainerPasswordFile = dir.maintainerPassword();
-    raiseDescriptorLimit(config.limits.maxConnections);
+    limitConnections(cmd, config);
     std::string webNote;
     config.site = qs::loadWebSite(cmd.web, dir, key, config.basePath, webNote);
     if (!webNote.empty()) {
@@ -176,8 +193,10 @@ int run(const qs::Command& command) {
         return qs::setPassword(qs::DataDir{cmd->dataDir});
     }
     if (const auto* cmd = std::get_if<qs::MigrateCommand>(&command)) {
-        std::fputs(qs::migrateSqliteToPostgres(cmd->from.sqliteFile, cmd->to.postgresUrl).c_str(),
-                   stdout);
+        std::fputs(
+            qs::migrateSqliteToPostgres(cmd->from.sqliteFile, cmd->to.postgresUrl, cmd->skipInvalid)
+                .c_str(),
+            stdout);
         std::puts("copied; every count matches");
         return 0;
     }

@@ -147,11 +147,19 @@ const Row kRows[] = {
      "seconds a kept-alive connection may wait (default 5)",
      [](Settings& s, const Value& v) { s.config.limits.idleTimeout = seconds(v); }},
     {"max-connections", Kind::Number, "N", 1, 1000000, kServe,
-     "open connections in all (default 4096)",
-     [](Settings& s, const Value& v) { s.config.limits.maxConnections = count(v); }},
+     "open connections in all (default: what memory and descriptors allow)",
+     [](Settings& s, const Value& v) {
+         s.config.limits.maxConnections = count(v);
+         s.maxConnectionsGiven = true;
+     }},
     {"max-connections-per-address", Kind::Number, "N", 1, 1000000, kServe,
      "open connections from one address (default 64)",
      [](Settings& s, const Value& v) { s.config.limits.maxConnectionsPerAddress = count(v); }},
+    {"ipv6-prefix", Kind::Number, "N", 1, 128, kServe,
+     "bits of an IPv6 address that name one client (default 64)",
+     [](Settings& s, const Value& v) {
+         s.config.limits.ipv6PrefixBits = static_cast<int>(v.number);
+     }},
     {"shutdown-grace", Kind::Number, "S", 0, 60, kServe,
      "seconds answers in progress get at SIGTERM (default 2)",
      [](Settings& s, const Value& v) { s.config.limits.shutdownGrace = seconds(v); }},
@@ -225,6 +233,9 @@ const Row kRows[] = {
      [](Settings& s, const Value& v) { s.migrateFrom = location(v); }},
     {"to", Kind::Text, "URL", 0, 0, kMigrate, "the empty PostgreSQL database to copy into",
      [](Settings& s, const Value& v) { s.migrateTo = location(v); }},
+    {"skip-invalid", Kind::Flag, "", 0, 0, kMigrate,
+     "leave out and list the rows the server would never write",
+     [](Settings& s, const Value& v) { s.migrateSkipInvalid = v.on; }},
 };
 
 const Row* findRow(std::string_view name) {
@@ -403,7 +414,7 @@ MigrateCommand checkedMigrate(const Settings& settings) {
     if (!settings.migrateTo || settings.migrateTo->kind != StorageLocation::Kind::Postgres) {
         throw UsageError("migrate needs --to postgresql://...");
     }
-    return MigrateCommand{*settings.migrateFrom, *settings.migrateTo};
+    return MigrateCommand{*settings.migrateFrom, *settings.migrateTo, settings.migrateSkipInvalid};
 }
 
 ServeCommand checkedServe(Parsed parsed) {

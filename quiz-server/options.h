@@ -42,8 +42,12 @@ struct Settings {
     std::optional<StorageLocation> database;
     std::optional<std::size_t> databaseConnections;
     std::optional<std::string> databaseListen;
+    // Unless given, serve derives it from what a connection costs at its
+    // worst and from the open-file limit (defaultMaxConnections()).
+    bool maxConnectionsGiven = false;
     std::optional<StorageLocation> migrateFrom;
     std::optional<StorageLocation> migrateTo;
+    bool migrateSkipInvalid = false;
 };
 
 struct InitCommand {
@@ -87,6 +91,8 @@ struct CountsCommand {
 struct MigrateCommand {
     StorageLocation from;
     StorageLocation to;
+    // Rows the server would never write are left out and listed, not refused.
+    bool skipInvalid = false;
 };
 
 // Reads the new maintainer password from standard input.

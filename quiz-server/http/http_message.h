@@ -3,7 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,9 @@ struct HttpRequest {
     // The client's address: the socket's peer, or what a trusted proxy
     // forwarded (clientAddress()).
     std::string remoteAddress;
+    // What every per-address rule counts the client by: the address, or for
+    // IPv6 its network prefix (clientKey()).
+    std::string clientKey;
     // 11 for HTTP/1.1.
     int version = 11;
     // The headers a route or the access log reads; empty when not sent.
@@ -31,7 +36,8 @@ struct HttpRequest {
     std::string ifNoneMatch;
     // When the request's first bytes came; unset for a refusal made before.
     std::chrono::steady_clock::time_point started{};
-    // Over TLS; a password is taken only so, or from the machine itself.
+    // Over TLS, here or at a trusted proxy that says so; a password is taken
+    // only so, or from the machine itself.
     bool secure = false;
 };
 
@@ -39,8 +45,15 @@ struct HttpReply {
     int status = 200;
     std::string contentType;
     std::string body;
+    // A body many replies send as it is (a file of the site, a kept board):
+    // each reply being sent holds it, none copies it, so a thousand clients
+    // that never read cost the server one copy. When set it is the body and
+    // `body` stays empty.
+    std::shared_ptr<const std::string> sharedBody;
     // Further header lines, such as Allow on a 405.
     std::vector<std::pair<std::string, std::string>> headers;
+
+    std::string_view bodyText() const { return sharedBody ? std::string_view(*sharedBody) : body; }
 };
 
 // A reply made once and sent to many requests (the kept board): `wire` is

@@ -49,6 +49,8 @@ std::string_view shortBodyFor(int status) {
             return "too many requests";
         case 431:
             return "request header too large";
+        case 501:
+            return "not implemented";
         case 503:
             return "server busy";
         default:

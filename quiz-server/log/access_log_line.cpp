@@ -140,7 +140,7 @@ void appendSimpleLine(std::string& out, const HttpRequest& req, const HttpReply&
     out += ' ';
     appendNumber(out, res.status);
     out += ' ';
-    appendNumber(out, static_cast<long long>(res.body.size()));
+    appendNumber(out, static_cast<long long>(res.bodyText().size()));
     out += ' ';
     appendMilliseconds(out, req, replied);
     out += ' ';
@@ -171,10 +171,10 @@ void appendCombinedLine(std::string& out, const HttpRequest& req, const HttpRepl
     out += ' ';
     appendNumber(out, res.status);
     out += ' ';
-    if (res.body.empty()) {
+    if (res.bodyText().empty()) {
         out += '-';
     } else {
-        appendNumber(out, static_cast<long long>(res.body.size()));
+        appendNumber(out, static_cast<long long>(res.bodyText().size()));
     }
     out += ' ';
     appendQuoted(out, req.referer);

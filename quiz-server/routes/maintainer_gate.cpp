@@ -41,7 +41,7 @@ bool MaintainerGate::admit(const HttpRequest& req, HttpReply& res) {
     }
     const auto password = basicAuthPassword(req.authorization);
     if (password) {
-        if (!checks_.allow(req.remoteAddress)) {
+        if (!checks_.allow(req.clientKey)) {
             refuse(res, 429, "Çok fazla deneme", "Yeniden denemeden önce bir dakika bekleyin.");
             return false;
         }

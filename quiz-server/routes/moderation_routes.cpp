@@ -64,7 +64,7 @@ void fetch(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
 // Every refusal below has a body that does not end in "ok!", which is how the
 // game tells a refused vote from an accepted one.
 void vote(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
-    if (!ctx.voteLimiter->allow(req.http.remoteAddress)) {
+    if (!ctx.voteLimiter->allow(req.http.clientKey)) {
         return replyText(res, 429, "too many requests");
     }
     const auto idText = req.query.get(protocol::kIdKey);
@@ -81,9 +81,8 @@ void vote(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
     if (!devid) {
         return replyText(res, 400, "bad devid");
     }
-    const Voter voter{*devid, ctx.settings.oneVotePerAddress
-                                  ? std::string_view(req.http.remoteAddress)
-                                  : std::string_view()};
+    const Voter voter{*devid, ctx.settings.oneVotePerAddress ? std::string_view(req.http.clientKey)
+                                                             : std::string_view()};
     switch (ctx.storage.vote(req.app, *id, voter, *event, ctx.settings.thresholds)) {
         case VoteOutcome::Recorded:
             return replyText(res, 200, protocol::kVoteAccepted);

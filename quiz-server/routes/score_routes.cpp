@@ -5,12 +5,11 @@
 
 #include "protocol/board_reply.h"
 #include "protocol/endpoints.h"
-#include "protocol/limits.h"
 #include "protocol/replies.h"
 #include "quiz-server/http/reply.h"
 #include "quiz-server/routes/signature.h"
+#include "quiz-server/routes/stored_rows.h"
 #include "quiz-server/routes/text_checks.h"
-#include "text/utf8.h"
 
 namespace velora::quiz_server {
 
@@ -25,7 +24,7 @@ struct CheckedScore {
 // Nullopt, with the refusal in `res`, when the submission may not be stored.
 std::optional<CheckedScore> checkedScore(RouteContext& ctx, const RouteRequest& req,
                                          HttpReply& res) {
-    if (!ctx.scoreLimiter->allow(req.http.remoteAddress)) {
+    if (!ctx.scoreLimiter->allow(req.http.clientKey)) {
         replyText(res, 429, "too many requests");
         return std::nullopt;
     }
@@ -45,20 +44,11 @@ std::optional<CheckedScore> checkedScore(RouteContext& ctx, const RouteRequest& 
     if (!hash) {
         return refuse("missing hash");
     }
-    if (name->empty()) {
-        return refuse("empty name");
-    }
-    if (!text::isValidUtf8(*name)) {
-        return refuse("name is not UTF-8");
-    }
-    if (text::containsControlCharacter(*name)) {
-        return refuse("name has a control character");
-    }
-    if (text::codePointCount(*name) > protocol::kMaxNameLength) {
-        return refuse("name too long");
+    if (const auto refusal = nameRefusal(*name)) {
+        return refuse(*refusal);
     }
     const auto value = parseDigits(*score, 4);
-    if (!value || *value > protocol::kMaxScore) {
+    if (!value || !isStorableScore(*value)) {
         return refuse("bad score");
     }
     // The game signs the score's digits exactly as it sends them.

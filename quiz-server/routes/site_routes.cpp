@@ -5,7 +5,6 @@
 #include "protocol/endpoints.h"
 #include "quiz-server/http/query_text.h"
 #include "quiz-server/http/reply.h"
-#include "quiz-server/routes/health_route.h"
 #include "quiz-server/routes/text_checks.h"
 #include "quiz-server/site/web_pages.h"
 #include "quiz-server/storage/maintainer_reports.h"
@@ -44,12 +43,13 @@ SiteRoutes::SiteRoutes(Storage& storage, int boardLength,
     : storage_(storage),
       boardLength_(boardLength),
       gate_(std::move(maintainerPasswordFile)),
-      metrics_(std::move(metrics)) {}
+      metrics_(std::move(metrics)),
+      health_(storage) {}
 
 bool SiteRoutes::handle(const HttpRequest& req, HttpReply& res) {
     const std::string& path = req.path;
     if (path == "/healthz") {
-        handleHealth(storage_, res);
+        health_.handle(res);
         return true;
     }
     if (path == "/metrics" && metrics_) {

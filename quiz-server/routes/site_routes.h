@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "quiz-server/http/http_message.h"
+#include "quiz-server/routes/health_route.h"
 #include "quiz-server/routes/maintainer_gate.h"
 #include "quiz-server/storage/storage.h"
 
@@ -35,6 +36,7 @@ class SiteRoutes {
     const int boardLength_;
     MaintainerGate gate_;
     const MetricsPage metrics_;
+    HealthCheck health_;
 };
 
 }  // namespace velora::quiz_server

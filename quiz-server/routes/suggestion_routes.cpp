@@ -30,7 +30,7 @@ constexpr Field kFields[] = {
 }  // namespace
 
 void handleSuggestion(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
-    if (!ctx.suggestLimiter->allow(req.http.remoteAddress)) {
+    if (!ctx.suggestLimiter->allow(req.http.clientKey)) {
         return replyText(res, 429, "too many requests");
     }
     SuggestionText suggestion;

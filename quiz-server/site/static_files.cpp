@@ -195,8 +195,9 @@ std::shared_ptr<StaticSite> StaticSite::load(const std::filesystem::path& folder
         }
     }
     for (auto& [name, body] : compressed) {
-        if (const auto found = site->files_.find(name); found != site->files_.end()) {
-            found->second.gzipBody = std::move(body);
+        if (const auto found = site->files_.find(name);
+            found != site->files_.end() && !body.empty()) {
+            found->second.gzipBody = std::make_shared<const std::string>(std::move(body));
         }
     }
     if (site->find("index.html") == nullptr) {
@@ -210,7 +211,7 @@ void StaticSite::add(std::string name, std::string contentType, std::string body
     file.contentType = std::move(contentType);
     file.etag = etagOf(body);
     file.cacheControl = contentHashed(name) ? "public, max-age=31536000, immutable" : "no-cache";
-    file.body = std::move(body);
+    file.body = std::make_shared<const std::string>(std::move(body));
     files_[std::move(name)] = std::move(file);
 }
 
@@ -243,7 +244,7 @@ void serveStatic(const StaticSite& site, std::string_view webPath, const HttpReq
     }
     res.headers.emplace_back("Cache-Control", file->cacheControl);
     res.headers.emplace_back("ETag", file->etag);
-    if (!file->gzipBody.empty()) {
+    if (file->gzipBody) {
         res.headers.emplace_back("Vary", "Accept-Encoding");
     }
     res.contentType = file->contentType;
@@ -252,11 +253,11 @@ void serveStatic(const StaticSite& site, std::string_view webPath, const HttpReq
         return;
     }
     res.status = 200;
-    if (!file->gzipBody.empty() && acceptsGzip(req.acceptEncoding)) {
+    if (file->gzipBody && acceptsGzip(req.acceptEncoding)) {
         res.headers.emplace_back("Content-Encoding", "gzip");
-        res.body = file->gzipBody;
+        res.sharedBody = file->gzipBody;
     } else {
-        res.body = file->body;
+        res.sharedBody = file->body;
     }
 }
 

@@ -12,11 +12,12 @@
 namespace velora::quiz_server {
 
 // One file of the site as it is sent.
+// Its bodies are shared by every reply that sends them, never copied.
 struct StaticFile {
     std::string contentType;
-    std::string body;
+    std::shared_ptr<const std::string> body;
     // The same body compressed with gzip, when the folder holds NAME.gz.
-    std::string gzipBody;
+    std::shared_ptr<const std::string> gzipBody;
     std::string etag;
     std::string cacheControl;
 };

@@ -42,7 +42,10 @@ std::string leaderboardPage(std::string_view app, const std::vector<BoardEntry>&
             "<tbody>\n";
         int place = 0;
         for (const BoardEntry& entry : entries) {
-            body += "<tr>" + cell(std::to_string(++place), true) + cell(htmlEscape(entry.name)) +
+            // Isolated, so a right-to-left mark in one name cannot reorder the
+            // row's place and score around it.
+            body += "<tr>" + cell(std::to_string(++place), true) +
+                    cell("<bdi>" + htmlEscape(entry.name) + "</bdi>") +
                     cell(std::to_string(entry.score), true) + "</tr>\n";
         }
         body += "</tbody>\n</table>\n";

@@ -178,6 +178,11 @@ class Storage {
     // Set only where writes share commits (SQLite's group commit).
     virtual std::optional<CommitFigures> commitFigures() const { return std::nullopt; }
 
+    // Commits a transaction that changes no data but must reach the disk (or
+    // the database's log) as every write does, so that a full or read-only
+    // disk shows before a player's score finds it; throws why it cannot.
+    virtual void commitNothing() = 0;
+
     // Where the requests of `endpoint` per client address are counted: in this
     // process unless the storage is shared by several.
     virtual std::unique_ptr<RequestLimiter> rateLimiter(std::string endpoint, int perMinute) {

@@ -53,6 +53,10 @@ TEST(HostileClients, OverALimitTheClientIsToldWhyAndTheConnectionCloses) {
         {"body", kBoard + "Content-Length: 2000\r\n\r\n" + std::string(2000, 'b'), 413},
         {"request line", "GET\r\n\r\n", 400},
         {"no end of head", kBoard + "X-Slow: 1\r\n", 408},
+        // Its body could not be told from a next request.
+        {"unknown transfer coding",
+         kBoard + "Transfer-Encoding: xchunked\r\n\r\n5\r\nGET /\r\n0\r\n\r\n", 501},
+        {"coding below chunked", kBoard + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", 501},
     };
     for (const Case& c : cases) {
         RawConnection client(server.port());
@@ -63,6 +67,42 @@ TEST(HostileClients, OverALimitTheClientIsToldWhyAndTheConnectionCloses) {
         EXPECT_EQ(statusOf(reply), c.status) << c.what << ": " << reply.substr(0, 200);
         EXPECT_NE(reply.find("Connection: close"), std::string::npos) << c.what;
         EXPECT_EQ(probe(server), 200) << "after " << c.what;
+    }
+}
+
+// What HTTP/1.1 lets a client send and a server must take.
+TEST(HostileClients, EveryFormHttp11AllowsIsServed) {
+    TestServer server(quickLimits());
+    ASSERT_EQ(server.get(scoreTarget("Ece", "90"))->status, 200);
+    struct Case {
+        const char* what;
+        std::string request;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"absolute form", "GET http://t/dorvak/display.php?app=velora HTTP/1.1\r\nHost: t\r\n\r\n",
+         200, "Ece,90"},
+        {"absolute form, port, scheme in capitals",
+         "GET HTTPS://t:8443/dorvak/display.php?app=velora HTTP/1.1\r\nHost: t\r\n\r\n", 200,
+         "Ece,90"},
+        {"absolute form, no path", "GET http://t HTTP/1.1\r\nHost: t\r\n\r\n", 200, ""},
+        {"absolute form elsewhere",
+         "GET http://t/dorvak/none.php?app=velora HTTP/1.1\r\nHost: t\r\n\r\n", 404, "not found"},
+        // Folded lines are joined with a blank, as RFC 9112 allows.
+        {"obs-fold", kBoard + "User-Agent: eski\r\n  katlanmış\r\n\r\n", 200, "Ece,90"},
+        {"chunked", kBoard + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 200, "Ece,90"},
+        {"chunked, any case", kBoard + "Transfer-Encoding: Chunked\r\n\r\n0\r\n\r\n", 200,
+         "Ece,90"},
+    };
+    for (const Case& c : cases) {
+        RawConnection client(server.port());
+        client.send(c.request);
+        const std::string reply = client.readReply();
+        EXPECT_EQ(statusOf(reply), c.status) << c.what << ": " << reply.substr(0, 200);
+        if (!c.body.empty()) {
+            EXPECT_EQ(bodyOf(reply), c.body) << c.what;
+        }
     }
 }
 
@@ -135,33 +175,65 @@ TEST(HostileClients, SlowClientsDoNotHoldUpOthers) {
     }
 }
 
-TEST(HostileClients, ConnectionsAreLimitedInAllAndPerAddress) {
+// Connections that send nothing: each address is held to its share, and
+// past three quarters of the total each newcomer closes the one that has
+// waited longest, so a client that sends is served however many wait.
+TEST(HostileClients, ConnectionsAreLimitedPerAddressAndIdleOnesMakeRoom) {
     ServerConfig config = quickLimits();
     config.limits.requestTimeout = 60s;
-    config.limits.maxConnections = 4;
+    config.limits.idleTimeout = 60s;
+    config.limits.maxConnections = 8;
     config.limits.maxConnectionsPerAddress = 2;
     TestServer server(config);
-    RawConnection first(server.port(), "127.0.0.2");
+    RawConnection oldest(server.port(), "127.0.0.2");
     RawConnection second(server.port(), "127.0.0.2");
-    ASSERT_TRUE(first.send("G") && second.send("G"));
     {
         RawConnection third(server.port(), "127.0.0.2");
         const std::string reply = third.readUntilClosed();
         EXPECT_EQ(statusOf(reply), 503);
         EXPECT_EQ(bodyOf(reply), "server busy");
     }
-    RawConnection other(server.port(), "127.0.0.3");
-    other.send(kBoard + "\r\n");
-    EXPECT_EQ(statusOf(other.readReply()), 200);
-    RawConnection fourth(server.port(), "127.0.0.4");
-    ASSERT_TRUE(fourth.send("G"));
-    {
-        RawConnection overAll(server.port(), "127.0.0.5");
-        EXPECT_EQ(statusOf(overAll.readUntilClosed()), 503);
+    std::vector<std::unique_ptr<RawConnection>> waiting;
+    for (int i = 0; i < 20; ++i) {
+        const std::string source = "127.0.1." + std::to_string(i + 1);
+        waiting.push_back(std::make_unique<RawConnection>(server.port(), source.c_str()));
+        ASSERT_TRUE(waiting.back()->connected());
+    }
+    RawConnection sender(server.port(), "127.0.0.3");
+    ASSERT_TRUE(sender.send(kBoard + "\r\n"));
+    EXPECT_EQ(statusOf(sender.readReply()), 200);
+    EXPECT_TRUE(oldest.closedByServer());
+    EXPECT_TRUE(second.closedByServer());
+    // The newest waiting ones were not needed yet.
+    ASSERT_TRUE(waiting.back()->send(kBoard + "Connection: close\r\n\r\n"));
+    EXPECT_EQ(statusOf(waiting.back()->readUntilClosed()), 200);
+}
+
+// A trusted proxy's pooled connections carry other clients' requests: they
+// are never closed for a newcomer, so at the total the newcomer is refused.
+TEST(HostileClients, ATrustedProxysPoolIsKeptAndTheTotalHolds) {
+    ServerConfig config = quickLimits();
+    config.limits.requestTimeout = 60s;
+    config.limits.idleTimeout = 60s;
+    config.limits.maxConnections = 4;
+    config.limits.maxConnectionsPerAddress = 2;
+    config.trustedProxies = {"127.0.0.9"};
+    TestServer server(config);
+    std::vector<std::unique_ptr<RawConnection>> pool;
+    for (int i = 0; i < 4; ++i) {
+        pool.push_back(std::make_unique<RawConnection>(server.port(), "127.0.0.9"));
+    }
+    for (const char* source : {"127.0.0.9", "127.0.0.5"}) {
+        RawConnection overAll(server.port(), source);
+        EXPECT_EQ(statusOf(overAll.readUntilClosed()), 503) << source;
+    }
+    for (const auto& connection : pool) {
+        ASSERT_TRUE(connection->send(kBoard + "\r\n"));
+        EXPECT_EQ(statusOf(connection->readReply()), 200);
     }
     // A place given back is a place for the next client.
-    other.send(kBoard + "Connection: close\r\n\r\n");
-    EXPECT_EQ(statusOf(other.readUntilClosed()), 200);
+    pool.front()->send(kBoard + "Connection: close\r\n\r\n");
+    EXPECT_EQ(statusOf(pool.front()->readUntilClosed()), 200);
     // The client sees the close a moment before the server drops the
     // connection's place; the wait is bounded so a leak fails, not hangs.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -171,6 +243,36 @@ TEST(HostileClients, ConnectionsAreLimitedInAllAndPerAddress) {
     RawConnection later(server.port(), "127.0.0.5");
     later.send(kBoard + "\r\n");
     EXPECT_EQ(statusOf(later.readReply()), 200);
+}
+
+// Crowded, a connection gets less time to wait for nothing: a kept-alive one
+// 1 s for its next request, a head 4 s, whatever the timeouts say (a minute
+// here). A trusted proxy's pool, which keeps the server crowded here, keeps
+// its whole timeouts.
+TEST(HostileClients, CrowdedTheWaitsForNothingAreShorter) {
+    ServerConfig config = quickLimits();
+    config.limits.requestTimeout = 60s;
+    config.limits.idleTimeout = 60s;
+    config.limits.maxConnections = 8;
+    config.trustedProxies = {"127.0.0.9"};
+    TestServer server(config);
+    std::vector<std::unique_ptr<RawConnection>> pool;
+    for (int i = 0; i < 6; ++i) {
+        pool.push_back(std::make_unique<RawConnection>(server.port(), "127.0.0.9"));
+        ASSERT_TRUE(pool.back()->connected());
+    }
+    RawConnection kept(server.port(), "127.0.0.3");
+    ASSERT_TRUE(kept.send(kBoard + "\r\n"));
+    EXPECT_EQ(statusOf(kept.readReply()), 200);
+    EXPECT_TRUE(kept.closedByServer());
+    RawConnection slow(server.port(), "127.0.0.4");
+    ASSERT_TRUE(slow.send(kBoard));
+    EXPECT_EQ(statusOf(slow.readUntilClosed()), 408);
+    EXPECT_FALSE(slow.timedOut());
+    for (const auto& connection : pool) {
+        ASSERT_TRUE(connection->send(kBoard + "\r\n"));
+        EXPECT_EQ(statusOf(connection->readReply()), 200);
+    }
 }
 
 TEST(HostileClients, KeepAliveServesManyRequestsOnOneConnection) {

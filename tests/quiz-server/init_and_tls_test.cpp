@@ -257,6 +257,48 @@ TEST_F(Https, AHeadThatNeverEndsIsAnsweredWithATimeout) {
     EXPECT_TRUE(fetchBoard("localhost", true));
 }
 
+// What a TLS 1.2 client offering only `ciphers` gets: the suite the
+// server chose, or empty when the handshake fails.
+std::string tls12Suite(int port, const char* ciphers) {
+    RawConnection connection(port);
+    std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> context(SSL_CTX_new(TLS_client_method()),
+                                                         SSL_CTX_free);
+    SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION);
+    SSL_CTX_set_max_proto_version(context.get(), TLS1_2_VERSION);
+    if (SSL_CTX_set_cipher_list(context.get(), ciphers) != 1) {
+        return "(the client cannot offer " + std::string(ciphers) + ")";
+    }
+    std::unique_ptr<SSL, void (*)(SSL*)> tls(SSL_new(context.get()), SSL_free);
+    SSL_set_fd(tls.get(), connection.fd());
+    if (SSL_connect(tls.get()) != 1) {
+        return "";
+    }
+    return SSL_CIPHER_get_name(SSL_get_current_cipher(tls.get()));
+}
+
+// The certificate init makes has a P-256 key, so the ECDSA suites are the
+// ones it can sign for.
+TEST_F(Https, TlsTwelveOffersEcdheWithAeadOnlyInTheServersOrder) {
+    struct Case {
+        const char* offered;
+        const char* chosen;  // empty: refused
+    };
+    const Case cases[] = {
+        {"ECDHE-ECDSA-AES128-SHA:ECDHE-ECDSA-AES128-SHA256:ECDHE-ECDSA-AES256-SHA384", ""},
+        {"AES128-GCM-SHA256:AES256-GCM-SHA384", ""},
+        {"ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-AES128-GCM-"
+         "SHA256",
+         "ECDHE-ECDSA-AES128-GCM-SHA256"},
+        {"ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-ECDSA-AES256-GCM-SHA384",
+         "ECDHE-ECDSA-AES256-GCM-SHA384"},
+        {"ECDHE-ECDSA-CHACHA20-POLY1305", "ECDHE-ECDSA-CHACHA20-POLY1305"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tls12Suite(port, c.offered), c.chosen) << c.offered;
+    }
+    EXPECT_TRUE(fetchBoard("localhost", true));
+}
+
 TEST(HttpsSetup, AMissingCertificateFailsAtStart) {
     TempDir temp;
     SqliteStorage storage(temp.path() / "quiz.db");

@@ -70,8 +70,10 @@ if ! "$promtool" check metrics <"$home/metrics.txt"; then
     cat "$home/metrics.txt" >&2
     exit 1
 fi
+# Two commits: the score's, and the one /healthz makes to see that writes
+# reach the disk.
 for line in 'quiz_server_requests_total{route="addscore.php",status="429"} 1' \
-    'quiz_server_board_cache_hits_total 1' 'quiz_server_commit_batch_size_count 1'; do
+    'quiz_server_board_cache_hits_total 1' 'quiz_server_commit_batch_size_count 2'; do
     if ! grep -q -F -x -- "$line" "$home/metrics.txt"; then
         echo "FAILED: no $line in" >&2
         cat "$home/metrics.txt" >&2

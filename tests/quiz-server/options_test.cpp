@@ -1,10 +1,12 @@
 #include "quiz-server/options.h"
+#include "quiz-server/http/engine/connection_cost.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "quiz-server/config_file.h"
+#include "quiz-server/http/engine/connection_cost.h"
 #include "tests/support/temp_dir.h"
 
 namespace velora::quiz_server {
@@ -55,6 +57,8 @@ TEST(CommandLine, ServeTakesEveryOption) {
                                            "500",
                                            "--max-connections-per-address",
                                            "9",
+                                           "--ipv6-prefix",
+                                           "56",
                                            "--shutdown-grace",
                                            "0",
                                            "--one-vote-per-address",
@@ -82,6 +86,8 @@ TEST(CommandLine, ServeTakesEveryOption) {
     EXPECT_EQ(limits.requestTimeout, std::chrono::seconds(7));
     EXPECT_EQ(limits.idleTimeout, std::chrono::seconds(3));
     EXPECT_EQ(limits.maxConnections, 500u);
+    EXPECT_TRUE(serve.maxConnectionsGiven);
+    EXPECT_EQ(limits.ipv6PrefixBits, 56);
     EXPECT_EQ(limits.maxConnectionsPerAddress, 9u);
     EXPECT_EQ(limits.shutdownGrace, std::chrono::seconds(0));
     EXPECT_FALSE(serve.config.routes.oneVotePerAddress);
@@ -110,10 +116,29 @@ TEST(CommandLine, ServeDefaultsAreTheDocumentedOnes) {
     EXPECT_EQ(limits.maxHeaderCount, 100u);
     EXPECT_EQ(limits.requestTimeout, std::chrono::seconds(10));
     EXPECT_EQ(limits.idleTimeout, std::chrono::seconds(5));
-    EXPECT_EQ(limits.maxConnections, 4096u);
+    EXPECT_FALSE(serve.maxConnectionsGiven) << "serve derives the cap itself";
     EXPECT_EQ(limits.maxConnectionsPerAddress, 64u);
     EXPECT_EQ(limits.shutdownGrace, std::chrono::seconds(2));
     EXPECT_TRUE(serve.config.routes.oneVotePerAddress);
+}
+
+// The default cap holds the connections at their worst within the budget,
+// and within the descriptors the process may open.
+TEST(ConnectionCap, FollowsTheWorstCostAndTheDescriptors) {
+    const ServerLimits limits;
+    for (const bool tls : {false, true}) {
+        const std::size_t worst = worstConnectionBytes(limits, tls, 100);
+        const std::size_t cap = defaultMaxConnections(limits, tls, 100, 1 << 20);
+        EXPECT_LE(cap * worst, kConnectionMemoryBudget) << tls;
+        EXPECT_GT((cap + 1) * worst, kConnectionMemoryBudget) << tls;
+        EXPECT_EQ(defaultMaxConnections(limits, tls, 100, 1024), 1024 - kOwnDescriptors) << tls;
+    }
+    EXPECT_LT(defaultMaxConnections(limits, true, 100, 1 << 20),
+              defaultMaxConnections(limits, false, 100, 1 << 20));
+    ServerLimits bigHeads;
+    bigHeads.maxHeaderBytes = 65536;
+    EXPECT_LT(defaultMaxConnections(bigHeads, false, 100, 1 << 20),
+              defaultMaxConnections(limits, false, 100, 1 << 20));
 }
 
 TEST(CommandLine, ServeTakesTheWebPagesFolderAndPath) {

@@ -145,6 +145,64 @@ TEST_F(Migrate, CopiesEveryRowAndTheServerGoesOnFromThere) {
     EXPECT_EQ(target->counts().at("velora").submissions, 5);
 }
 
+// Rows the server would never have written are refused with their count and
+// the first of them, or on request left out and listed, with the rows that
+// refer to them; a name whose best was left out keeps its best of the rest.
+TEST_F(Migrate, RefusesRowsTheServerWouldNeverWriteOrLeavesThemOutOnRequest) {
+    TestDatabase from(Backend::Sqlite);
+    TestDatabase to(Backend::Postgres);
+    int goodId = 0;
+    {
+        const auto source = from.open();
+        source->addScore("velora", "Ada", 30, 100);
+        source->addScore("velora", "Ada", 99999, 100);
+        source->addScore("velora", "Eksi", -3, 100);
+        source->addScore("velora", std::string(300, 'u'), 10, 100);
+        source->addScore("bad app!", "Can", 10, 100);
+        source->addScore("velora", "Neg", 20, 100);
+        const int bad = source->addSuggestion("velora", {std::string(201, 's'), "d", "", "", ""});
+        source->vote("velora", bad, {1, "10.0.0.1"}, VoteEvent::Approve, {});
+        goodId = source->addSuggestion("velora", {"iyi", "d", "", "", ""});
+    }
+    {
+        Database db(from.location().sqliteFile);
+        db.exec("UPDATE best_scores SET submission_id = -6 WHERE name = 'Neg'");
+        db.exec("UPDATE scores SET id = -6 WHERE name = 'Neg'");
+    }
+    try {
+        migrateSqliteToPostgres(from.location().sqliteFile, to.location().postgresUrl);
+        FAIL() << "copied rows the server would never write";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        for (const char* part : {"13 rows hold what the server would never write", "scores: 5 rows",
+                                 "best_scores: 5 rows", "suggestions: 1 rows", "votes: 1 rows",
+                                 "counted_addresses: 1 rows", "bad score \"99999\"",
+                                 "bad score \"-3\"", "name too long", "bad app \"bad app!\"",
+                                 "scores id \"-6\": bad id", "soru too long", "--skip-invalid"}) {
+            EXPECT_NE(message.find(part), std::string::npos) << part << "\n" << message;
+        }
+    }
+    EXPECT_TRUE(to.open()->counts().empty());
+
+    const std::string report =
+        migrateSqliteToPostgres(from.location().sqliteFile, to.location().postgresUrl, true);
+    for (const char* part :
+         {"scores: 1 rows, 5 left out\n",
+          "best_scores: 1 rows, 5 left out, 1 made again from the copied scores\n",
+          "suggestions: 1 rows, 1 left out\n", "votes: 0 rows, 1 left out\n",
+          "left out: scores id \"-6\": bad id\n",
+          "left out: best_scores app \"velora\" name \"Neg\": its submission is not copied\n",
+          "left out: votes suggestion \"1\" device \"1\": its suggestion is not copied\n"}) {
+        EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
+    }
+    const auto target = to.open();
+    const auto board = target->board("velora", 10);
+    ASSERT_EQ(board.size(), 1u);
+    EXPECT_EQ(board[0].name, "Ada");
+    EXPECT_EQ(board[0].score, 30);
+    EXPECT_EQ(target->nextPending("velora", 5)->id, goodId);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SchemaVersions, kEachBackend, backendName);
 
 }  // namespace

@@ -167,6 +167,7 @@ class FailingStorage : public Storage {
     bool unhideName(std::string_view, std::string_view) override { fail(); }
     bool hasScore(std::string_view, std::string_view) override { fail(); }
     std::map<std::string, AppCounts> counts() override { fail(); }
+    void commitNothing() override { fail(); }
 
   private:
     [[noreturn]] static void fail() { throw SqliteError("step: disk I/O error"); }

@@ -1,6 +1,10 @@
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <csignal>
 
 #include "quiz-server/routes/maintainer_gate.h"
 #include "quiz-server/routes/maintainer_password.h"
@@ -41,9 +45,10 @@ TEST(LeaderboardPage, ShowsTheBoardInDisplayOrderWithNamesEscaped) {
     const std::string& page = res->body;
     // The same entries as display.php, in its order: the hidden name left
     // out, equal scores by who reached them first, at most the board's length.
-    const auto first = page.find("<td>Ece</td>");
-    const auto second = page.find("<td>&lt;b&gt;Kalın&lt;/b&gt; &amp; &quot;tırnak&quot;</td>");
-    const auto third = page.find("<td>Deniz</td>");
+    const auto first = page.find("<td><bdi>Ece</bdi></td>");
+    const auto second =
+        page.find("<td><bdi>&lt;b&gt;Kalın&lt;/b&gt; &amp; &quot;tırnak&quot;</bdi></td>");
+    const auto third = page.find("<td><bdi>Deniz</bdi></td>");
     ASSERT_NE(first, std::string::npos) << page;
     ASSERT_NE(second, std::string::npos) << page;
     ASSERT_NE(third, std::string::npos) << page;
@@ -58,14 +63,16 @@ TEST(LeaderboardPage, NamesAnotherAppByQueryAndRefusesABadOne) {
     TestServer server;
     ASSERT_EQ(server.get(scoreTarget("Öteki", "5", kKey, "other"))->status, 200);
     EXPECT_EQ(server.get("/")->body.find("Öteki"), std::string::npos);
-    EXPECT_NE(server.get("/?app=other")->body.find("<td>Öteki</td>"), std::string::npos);
+    EXPECT_NE(server.get("/?app=other")->body.find("<td><bdi>Öteki</bdi></td>"), std::string::npos);
     EXPECT_NE(server.get("/")->body.find("Henüz skor yok."), std::string::npos);
     EXPECT_EQ(server.get("/?app=a%2Fb")->status, 400);
     EXPECT_EQ(server.get("/index.html")->status, 404);
 }
 
-TEST(Health, AnswersOkWhileTheDatabaseAnswers) {
-    TestServer server;
+class Health : public OnEachBackend {};
+
+TEST_P(Health, AnswersOkWhileTheDatabaseAnswersAndTakesWrites) {
+    TestServer server(GetParam());
     const auto res = server.get("/healthz");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
@@ -74,6 +81,47 @@ TEST(Health, AnswersOkWhileTheDatabaseAnswers) {
     ASSERT_TRUE(head);
     EXPECT_EQ(head->status, 200);
     EXPECT_EQ(head->body, "");
+}
+
+// A full disk, as the process's file size limit makes one: a write past the
+// first 4 KiB of any file fails (SIGXFSZ ignored, so it only fails).
+class FullDisk {
+  public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = saved_;
+        full.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+  private:
+    rlimit saved_{};
+};
+
+TEST(HealthOnAFullDisk, SaysWhyWhileWritesCannotCommit) {
+    ServerConfig config = testConfig();
+    config.routes.boardLength = 3;
+    TestServer server(config);
+    ASSERT_EQ(server.get(scoreTarget("Ece", "90"))->status, 200);
+    ASSERT_EQ(server.get("/healthz")->body, "ok");
+    {
+        FullDisk full;
+        const auto health = server.get("/healthz");
+        ASSERT_TRUE(health);
+        EXPECT_EQ(health->status, 503);
+        EXPECT_TRUE(health->body.starts_with("writes failing: ")) << health->body;
+        EXPECT_EQ(server.get(scoreTarget("Can", "80"))->status, 500);
+        EXPECT_EQ(server.get("/dorvak/display.php?app=velora")->body, "Ece,90");
+    }
+    const auto health = server.get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(health->body, "ok");
+    EXPECT_EQ(server.get(scoreTarget("Can", "80"))->status, 200);
 }
 
 TEST(MaintainerPages, StayShutWithoutAPasswordSet) {
@@ -171,6 +219,8 @@ TEST(MaintainerGate, TakesThePasswordOverTlsOrFromTheMachineOnly) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Health, kEachBackend, backendName);
 
 }  // namespace
 }  // namespace velora::quiz_server::testing

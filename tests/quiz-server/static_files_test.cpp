@@ -94,6 +94,29 @@ TEST_F(StaticSiteTest, FilesGoWithTheirTypesAndCaching) {
     }
 }
 
+// Files go out from the one copy the site holds, one reply after another on
+// a kept-alive connection and to HTTP/1.0 alike, each whole and alone.
+TEST_F(StaticSiteTest, SharedFilesGoOutWholeOneAfterAnother) {
+    RawConnection kept(server_->port());
+    const std::string page = "<!doctype html><title>Velora</title>";
+    for (const auto& [target, body] : std::vector<std::pair<std::string, std::string>>{
+             {"/play/index.html", page},
+             {"/play/velora.0123456789ab.wasm", std::string("\0asm\1\0\0\0", 8)},
+             {"/dorvak/display.php?app=velora", ""},
+             {"/play/index.html", page}}) {
+        ASSERT_TRUE(kept.send("GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+        const std::string reply = kept.readReply();
+        EXPECT_EQ(statusOf(reply), 200) << target;
+        EXPECT_EQ(bodyOf(reply), body) << target;
+    }
+    RawConnection old(server_->port());
+    old.send("GET /play/index.html HTTP/1.0\r\n\r\n");
+    const std::string reply = old.readUntilClosed();
+    EXPECT_TRUE(reply.starts_with("HTTP/1.0 200")) << reply;
+    EXPECT_TRUE(hasHeader(reply, "Content-Length: 36"));
+    EXPECT_EQ(bodyOf(reply), page);
+}
+
 TEST_F(StaticSiteTest, TheCompressedCopyGoesToClientsThatTakeIt) {
     struct Case {
         std::string acceptEncoding;
@@ -202,7 +225,7 @@ TEST(PageSettings, TheDataDirectorysAdKeyIsTakenWhenWellFormed) {
                                       "/dorvak/", note);
         const StaticFile* settings = site->find("page-settings.json");
         ASSERT_NE(settings, nullptr);
-        EXPECT_EQ(settings->body.find("adAppKey") != std::string::npos, c.taken) << c.file;
+        EXPECT_EQ(settings->body->find("adAppKey") != std::string::npos, c.taken) << c.file;
         EXPECT_EQ(note.empty(), c.taken) << c.file;
     }
 }

@@ -92,10 +92,10 @@ refuse() {
 }
 
 board=$(dom "http://127.0.0.1:$port/")
-rows=$(grep -o '<tr><td class="n">[0-9]</td><td>[^<]*</td><td class="n">[0-9]*</td></tr>' <<<"$board" || true)
-expected='<tr><td class="n">1</td><td>Ayşe &amp; "Ali"</td><td class="n">50</td></tr>
-<tr><td class="n">2</td><td>&lt;script&gt;x()&lt;/script&gt;</td><td class="n">30</td></tr>
-<tr><td class="n">3</td><td>Can</td><td class="n">20</td></tr>'
+rows=$(grep -o '<tr><td class="n">[0-9]</td><td><bdi>[^<]*</bdi></td><td class="n">[0-9]*</td></tr>' <<<"$board" || true)
+expected='<tr><td class="n">1</td><td><bdi>Ayşe &amp; "Ali"</bdi></td><td class="n">50</td></tr>
+<tr><td class="n">2</td><td><bdi>&lt;script&gt;x()&lt;/script&gt;</bdi></td><td class="n">30</td></tr>
+<tr><td class="n">3</td><td><bdi>Can</bdi></td><td class="n">20</td></tr>'
 if [ "$rows" != "$expected" ]; then
     echo "FAILED: the board's rows, in order, hidden name left out:" >&2
     echo "$board" >&2

@@ -1,6 +1,7 @@
 #include "quiz-server/http/engine/client_address.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace velora::quiz_server {
 namespace {
@@ -31,6 +32,21 @@ std::optional<std::string> normalisedAddress(std::string_view text) {
         return std::nullopt;
     }
     return addressText(address);
+}
+
+std::string clientKey(const std::string& address, int ipv6PrefixBits) {
+    boost::system::error_code ec;
+    const auto parsed = boost::asio::ip::make_address(address, ec);
+    if (ec || !parsed.is_v6() || ipv6PrefixBits >= 128) {
+        return address;
+    }
+    auto bytes = parsed.to_v6().to_bytes();
+    const int bits = std::max(0, ipv6PrefixBits);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int kept = std::clamp(bits - static_cast<int>(i) * 8, 0, 8);
+        bytes[i] &= static_cast<unsigned char>(0xff00 >> kept);
+    }
+    return boost::asio::ip::address_v6(bytes).to_string() + "/" + std::to_string(bits);
 }
 
 std::string clientAddress(const std::string& peer, std::string_view forwardedFor,

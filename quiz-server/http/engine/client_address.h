@@ -17,6 +17,14 @@ namespace velora::quiz_server {
 std::string clientAddress(const std::string& peer, std::string_view forwardedFor,
                           const std::vector<std::string>& trustedProxies);
 
+// What every per-address rule counts a client by (connection admission, the
+// rate limits, the one-vote-per-address rule, the maintainer's password
+// checks): an IPv4 address whole, an IPv6 one cut to its first
+// `ipv6PrefixBits` bits ("2001:db8:1:2::/64"), since one subscriber is given
+// a whole /64 and may take any address in it. Text that is no address is
+// kept as it is.
+std::string clientKey(const std::string& address, int ipv6PrefixBits);
+
 // The address in its usual text form; an IPv4 address mapped into IPv6
 // ("::ffff:10.0.0.1") is written as the IPv4 one ("10.0.0.1").
 std::string addressText(const boost::asio::ip::address& address);

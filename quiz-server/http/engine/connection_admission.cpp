@@ -14,9 +14,10 @@ void ConnectionAdmission::Ticket::giveBack() {
     }
 }
 
-std::optional<ConnectionAdmission::Ticket> ConnectionAdmission::admit(const std::string& address) {
+std::optional<ConnectionAdmission::Ticket> ConnectionAdmission::admit(const std::string& address,
+                                                                      bool pastTotal) {
     std::lock_guard lock(mutex_);
-    if (total_ >= maxTotal_) {
+    if (total_ >= maxTotal_ && !pastTotal) {
         return std::nullopt;
     }
     // maxPerAddress_ is at least 1, so an address seen here for the first time
@@ -31,9 +32,11 @@ std::optional<ConnectionAdmission::Ticket> ConnectionAdmission::admit(const std:
     return std::optional<Ticket>(std::in_place, *this, address);
 }
 
-std::size_t ConnectionAdmission::open() const {
+bool ConnectionAdmission::roomFor(const std::string& address) const {
     std::lock_guard lock(mutex_);
-    return total_;
+    const auto it = perAddress_.find(address);
+    return it == perAddress_.end() || it->second < maxPerAddress_ ||
+           std::find(unlimited_.begin(), unlimited_.end(), address) != unlimited_.end();
 }
 
 void ConnectionAdmission::release(const std::string& address) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -37,24 +38,39 @@ class ConnectionAdmission {
         std::string address_;
     };
 
-    // Both limits are at least 1. The `unlimited` addresses (trusted proxies,
-    // which carry many clients' connections) count towards the total only.
+    // Both limits are at least 1. Addresses are client keys (clientKey()).
+    // The `unlimited` ones (trusted proxies, which carry many clients'
+    // connections) count towards the total only.
     ConnectionAdmission(std::size_t maxTotal, std::size_t maxPerAddress,
                         std::vector<std::string> unlimited = {})
-        : maxTotal_(maxTotal), maxPerAddress_(maxPerAddress), unlimited_(std::move(unlimited)) {}
+        : maxTotal_(maxTotal),
+          maxPerAddress_(maxPerAddress),
+          crowdedMark_(maxTotal - maxTotal / 4),
+          unlimited_(std::move(unlimited)) {}
 
-    std::optional<Ticket> admit(const std::string& address);
+    // `pastTotal` admits one over the total: in place of a connection being
+    // closed for it.
+    std::optional<Ticket> admit(const std::string& address, bool pastTotal = false);
+    // Whether the address is under its own limit.
+    bool roomFor(const std::string& address) const;
+    bool full() const { return open() >= maxTotal_; }
 
-    std::size_t open() const;
+    std::size_t open() const { return total_.load(std::memory_order_relaxed); }
+    // Past three quarters of the total: the engine then closes the
+    // connections that wait longest for nothing and gives new ones less time,
+    // so the last quarter stays free for clients that are sending.
+    bool crowded() const { return open() >= crowdedMark_; }
 
   private:
     void release(const std::string& address);
 
     const std::size_t maxTotal_;
     const std::size_t maxPerAddress_;
+    const std::size_t crowdedMark_;
     const std::vector<std::string> unlimited_;
     mutable std::mutex mutex_;
-    std::size_t total_ = 0;
+    // Changed under the mutex, read without it.
+    std::atomic<std::size_t> total_ = 0;
     // Only addresses with an open connection are kept, so the table stays as
     // small as the number of connections.
     std::unordered_map<std::string, std::size_t> perAddress_;

@@ -6,6 +6,12 @@
 #include <boost/asio/strand.hpp>
 #include <boost/system/system_error.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -31,6 +37,13 @@ constexpr std::string_view kBusyReply =
     "\r\n"
     "server busy";
 
+constexpr const char* kTls12Ciphers =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+    "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+
+constexpr int kUnsentKernelBytes = 16 * 1024;
+
 // Out of descriptors or memory, accepting again at once would spin.
 constexpr auto kAcceptRetry = 50ms;
 
@@ -43,6 +56,14 @@ std::optional<asio::ssl::context> makeTlsContext(const std::optional<TlsFiles>& 
         context.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                             asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                             asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+        // TLS 1.2 offers forward secrecy and authenticated encryption only (no
+        // CBC suite, so nothing of LUCKY13's kind), and the server picks in
+        // its own order: AES-GCM, which processors speed up, before ChaCha20.
+        // TLS 1.3's suites are all of that kind already.
+        ::SSL_CTX_set_options(context.native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
+        if (::SSL_CTX_set_cipher_list(context.native_handle(), kTls12Ciphers) != 1) {
+            throw std::runtime_error("the TLS 1.2 cipher list is not supported");
+        }
         context.use_certificate_chain_file(files->certificate.string());
         context.use_private_key_file(files->privateKey.string(), asio::ssl::context::pem);
         return context;
@@ -72,6 +93,14 @@ std::vector<std::unique_ptr<asio::io_context>> makeLoops(int count) {
     return loops;
 }
 
+std::vector<std::string> keysOf(const std::vector<std::string>& addresses, int ipv6PrefixBits) {
+    std::vector<std::string> keys;
+    for (const auto& address : addresses) {
+        keys.push_back(clientKey(address, ipv6PrefixBits));
+    }
+    return keys;
+}
+
 // The reason alone ("Address already in use"), for the message that names the address.
 void failIf(const beast::error_code& ec) {
     if (ec) {
@@ -87,9 +116,9 @@ class HttpEngine::Impl {
          QuickHandler quick, LaterHandler later)
         : config_(config),
           admission_(config.limits.maxConnections, config.limits.maxConnectionsPerAddress,
-                     config.trustedProxies),
+                     keysOf(config.trustedProxies, config.limits.ipv6PrefixBits)),
           workers_(static_cast<std::size_t>(std::max(1, config.workerThreads))),
-          shared_(config.limits, config.trustedProxies, guarded(std::move(handler)),
+          shared_(config.limits, config.trustedProxies, admission_, guarded(std::move(handler)),
                   std::move(quick), std::move(later), std::move(observer), workers_),
           tls_(makeTlsContext(config.tls)),
           loops_(makeLoops(config.ioThreads)),
@@ -199,25 +228,54 @@ class HttpEngine::Impl {
         if (ec) {
             return;
         }
-        const std::string address = addressText(peer.address());
-        auto ticket = admission_.admit(address);
+        std::string address = addressText(peer.address());
+        const std::string key = clientKey(address, config_.limits.ipv6PrefixBits);
+        auto ticket = admission_.admit(key);
+        // Crowded, each newcomer closes the connection that has waited longest
+        // for nothing, so idle ones cannot keep the slots from clients that
+        // send; at the total, the newcomer takes that one's place. A client
+        // over its own address's limit closes nobody's.
+        if (ticket ? admission_.crowded() : admission_.full() && admission_.roomFor(key)) {
+            if (const auto longest = shared_.idle.takeLongestWaiting()) {
+                if (!ticket) {
+                    ticket.emplace(std::move(*admission_.admit(key, true)));
+                }
+                longest->evict();
+            }
+        }
         if (!ticket) {
             return refuseBusy(std::move(socket), address);
         }
+        const bool proxied = std::find(config_.trustedProxies.begin(), config_.trustedProxies.end(),
+                                       address) != config_.trustedProxies.end();
         // Replies are a few bytes; without this, Nagle's algorithm and delayed
         // ACKs hold each keep-alive reply back for tens of milliseconds.
         socket.set_option(Tcp::no_delay(true), ec);
+        // What the kernel holds unsent for the connection, beyond what is in
+        // flight: without a bound a client that never reads leaves megabytes
+        // of a large file queued, and a few thousand of them exhaust the
+        // machine's TCP memory and slow every other connection.
+        ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &kUnsentKernelBytes,
+                     sizeof kUnsentKernelBytes);
         if (tls_) {
             start(std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(socket), *tls_),
-                                                           std::move(*ticket), shared_));
+                                                           std::move(*ticket), std::move(address),
+                                                           proxied, shared_),
+                  proxied);
         } else {
             start(std::make_shared<HttpSession<Socket>>(std::move(socket), std::move(*ticket),
-                                                        shared_));
+                                                        std::move(address), proxied, shared_),
+                  proxied);
         }
     }
 
-    template <typename Session>
-    static void start(std::shared_ptr<Session> session) {
+    // Listed as waiting here, before the next accept, so a newcomer finds
+    // every connection that has sent nothing yet.
+    template <typename ConcreteSession>
+    void start(std::shared_ptr<ConcreteSession> session, bool proxied) {
+        if (!proxied) {
+            shared_.idle.add(session.get(), session);
+        }
         auto executor = session->executor();
         asio::post(executor, [session = std::move(session)] { session->start(); });
     }

@@ -9,12 +9,15 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/stream_traits.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -29,6 +32,7 @@
 #include "quiz-server/http/engine/client_address.h"
 #include "quiz-server/http/engine/connection_admission.h"
 #include "quiz-server/http/engine/http_engine.h"
+#include "quiz-server/http/engine/idle_connections.h"
 #include "quiz-server/http/engine/request_parser.h"
 #include "quiz-server/http/engine/wire_reply.h"
 #include "quiz-server/http/query_text.h"
@@ -47,23 +51,14 @@ using LoopExecutor = asio::io_context::executor_type;
 using Socket = asio::basic_stream_socket<Tcp, LoopExecutor>;
 using TlsStream = asio::ssl::stream<Socket>;
 
-// What the engine may do to any connection, plain or TLS.
-class Session {
-  public:
-    // Called only while no I/O thread runs: when serving has ended.
-    virtual void closeSocket() = 0;
-
-  protected:
-    ~Session() = default;
-};
-
 // What every connection shares with the engine that accepted it.
 struct SessionShared {
     SessionShared(const ServerLimits& limits, std::vector<std::string> trustedProxies,
-                  RequestHandler handler, QuickHandler quick, LaterHandler later,
-                  ReplyObserver observer, asio::thread_pool& workers)
+                  const ConnectionAdmission& admission, RequestHandler handler, QuickHandler quick,
+                  LaterHandler later, ReplyObserver observer, asio::thread_pool& workers)
         : limits(limits),
           trustedProxies(std::move(trustedProxies)),
+          admission(admission),
           handler(std::move(handler)),
           quick(std::move(quick)),
           later(std::move(later)),
@@ -72,6 +67,9 @@ struct SessionShared {
 
     const ServerLimits limits;
     const std::vector<std::string> trustedProxies;
+    const ConnectionAdmission& admission;
+    // Under pressure the longest-waiting of these is closed for a newcomer.
+    IdleConnections idle;
     const RequestHandler handler;
     const QuickHandler quick;
     const LaterHandler later;
@@ -117,17 +115,26 @@ struct SessionShared {
 template <typename Stream>
 class HttpSession final : public Session, public std::enable_shared_from_this<HttpSession<Stream>> {
   public:
-    HttpSession(Stream stream, ConnectionAdmission::Ticket ticket, SessionShared& shared)
+    // `peer` is the socket's peer address; `proxied` when it is a trusted
+    // proxy, whose pooled connections are never closed for a newcomer and
+    // keep their whole timeouts. Any other is made waiting for its first
+    // request, and the engine lists it as such before it starts.
+    HttpSession(Stream stream, ConnectionAdmission::Ticket ticket, std::string peer, bool proxied,
+                SessionShared& shared)
         : stream_(std::move(stream)),
           timer_(stream_.get_executor()),
           buffer_(shared.limits.maxHeaderBytes + kBodySlack),
           ticket_(std::move(ticket)),
+          peer_(std::move(peer)),
+          proxied_(proxied),
+          waitingForRequest_(!proxied),
           shared_(shared) {
         std::lock_guard lock(shared_.sessionsMutex);
         shared_.sessions.insert(this);
     }
 
     ~HttpSession() {
+        shared_.idle.remove(this);
         std::lock_guard lock(shared_.sessionsMutex);
         shared_.sessions.erase(this);
     }
@@ -140,9 +147,17 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         socket().close(ignored);
     }
 
+    void evict() override {
+        asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
+            if (self->waitingForRequest_) {
+                self->closeNow();
+            }
+        });
+    }
+
     // The first request's time counts from here, the TLS handshake included.
     void start() {
-        arm(shared_.limits.requestTimeout, Phase::Handshake);
+        arm(headLimit(), Phase::Handshake);
         if constexpr (kTls) {
             stream_.async_handshake(asio::ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code ec) {
@@ -220,28 +235,71 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         }
     }
 
+    // Crowded, a connection gets less time to wait for nothing; a proxy's
+    // carry other clients' requests and keep theirs.
+    static constexpr std::chrono::milliseconds kCrowdedIdle{1000};
+    static constexpr std::chrono::milliseconds kCrowdedHead{4000};
+
+    std::chrono::milliseconds idleLimit() const {
+        return !proxied_ && shared_.admission.crowded()
+                   ? std::min(shared_.limits.idleTimeout, kCrowdedIdle)
+                   : shared_.limits.idleTimeout;
+    }
+
+    std::chrono::milliseconds headLimit() const {
+        return !proxied_ && shared_.admission.crowded()
+                   ? std::min(shared_.limits.requestTimeout, kCrowdedHead)
+                   : shared_.limits.requestTimeout;
+    }
+
+    // Whether the connection waits for a request to begin, and so may be
+    // closed for a newcomer.
+    void waitForRequest(bool waiting) {
+        waitingForRequest_ = waiting;
+        if (proxied_) {
+            return;
+        }
+        if (waiting) {
+            shared_.idle.add(this, this->weak_from_this());
+        } else {
+            shared_.idle.remove(this);
+        }
+    }
+
     // The next request: at once when bytes of it are already here, otherwise
-    // after an idle wait for its first bytes.
+    // after a wait for its first bytes (a kept-alive connection's idle wait;
+    // a new one's counts towards its first request's time).
     void readRequest() {
         parser_.emplace(shared_.limits);
-        if (buffer_.size() > 0 || served_ == 0) {
+        if (buffer_.size() > 0) {
+            waitForRequest(false);
+            started_ = std::chrono::steady_clock::now();
             return readHead();
         }
-        arm(shared_.limits.idleTimeout, Phase::Idle);
+        if (served_ > 0) {
+            waitForRequest(true);
+            arm(idleLimit(), Phase::Idle);
+        } else {
+            // A new connection's request counts from the end of its handshake.
+            started_ = std::chrono::steady_clock::now();
+        }
         stream_.async_read_some(
             buffer_.prepare(kFirstRead),
             [self = this->shared_from_this()](beast::error_code ec, std::size_t bytes) {
                 self->buffer_.commit(bytes);
+                self->waitForRequest(false);
                 if (ec) {
                     return self->closeNow();
                 }
-                self->arm(self->shared_.limits.requestTimeout, Phase::Head);
+                if (self->served_ > 0) {
+                    self->started_ = std::chrono::steady_clock::now();
+                    self->arm(self->headLimit(), Phase::Head);
+                }
                 self->readHead();
             });
     }
 
     void readHead() {
-        started_ = std::chrono::steady_clock::now();
         http::async_read(stream_, buffer_, *parser_,
                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                              self->onRequest(ec);
@@ -266,6 +324,9 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         }
         if (ec == http::error::body_limit) {
             return refuse(413, parser);
+        }
+        if (parser.refusal() == RequestRefusal::UnknownTransferCoding) {
+            return refuse(501, parser);
         }
         if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
             (ec && ec.category() != http::make_error_code(http::error::bad_target).category())) {
@@ -362,19 +423,37 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         request.method = parser.method();
         request.target = parser.target();
         request.path = std::move(path);
-        request.remoteAddress =
-            clientAddress(ticket_.address(), parser.forwardedFor(), shared_.trustedProxies);
+        request.remoteAddress = clientAddress(peer_, parser.forwardedFor(), shared_.trustedProxies);
+        request.clientKey = clientKey(request.remoteAddress, shared_.limits.ipv6PrefixBits);
         request.version = parser.version();
         request.started = started_;
-        request.secure = kTls;
+        // A listed proxy that did the TLS says so; anyone else's word is not taken.
+        request.secure = kTls || (proxied_ && beast::iequals(parser.forwardedProto(), "https"));
         return request;
     }
 
     void write(HttpReply reply) {
+        if (reply.sharedBody) {
+            return writeShared(std::move(reply));
+        }
         auto& response =
             response_.emplace(wireResponse(std::move(reply), version_, keepAlive_, headOnly_));
         arm(shared_.limits.requestTimeout, Phase::Write);
         http::async_write(stream_, response,
+                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                              self->onWritten(ec);
+                          });
+    }
+
+    // A shared body is sent from where it is: the connection holds its head
+    // and a reference, whatever the client leaves unread.
+    void writeShared(HttpReply reply) {
+        head_ = wireHead(reply, version_, keepAlive_);
+        sharedBody_ = std::move(reply.sharedBody);
+        const std::array<asio::const_buffer, 2> buffers{
+            asio::buffer(head_), headOnly_ ? asio::const_buffer() : asio::buffer(*sharedBody_)};
+        arm(shared_.limits.requestTimeout, Phase::Write);
+        asio::async_write(stream_, buffers,
                           [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                               self->onWritten(ec);
                           });
@@ -397,6 +476,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         disarm();
         response_.reset();
         prepared_.reset();
+        sharedBody_.reset();
+        head_.clear();
         if (--shared_.answering == 0 && shared_.stopping && shared_.lastAnswerDuringShutdown) {
             shared_.lastAnswerDuringShutdown();
         }
@@ -433,6 +514,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     }
 
     void closeNow() {
+        waitForRequest(false);
         disarm();
         timer_.cancel();
         ticket_.giveBack();
@@ -456,10 +538,15 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     std::optional<RequestParser> parser_;
     std::optional<http::response<http::string_body>> response_;
     std::shared_ptr<const PreparedReply> prepared_;
+    std::string head_;
+    std::shared_ptr<const std::string> sharedBody_;
     // The request a LaterHandler took, until it is answered; made on the
     // first request read, so a connection that never sends one costs no more.
     std::unique_ptr<HttpRequest> laterRequest_;
     ConnectionAdmission::Ticket ticket_;
+    const std::string peer_;
+    const bool proxied_;
+    bool waitingForRequest_;
     SessionShared& shared_;
     unsigned served_ = 0;
     int version_ = 11;

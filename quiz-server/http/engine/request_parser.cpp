@@ -3,11 +3,62 @@
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
 
+#include <string>
+#include <string_view>
+
 namespace velora::quiz_server {
 namespace http = boost::beast::http;
+namespace {
 
 // Every route is a GET; a body is never needed.
 constexpr std::uint64_t kMaxBodyBytes = 1024;
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "http://host:8080/a?b" → "/a?b", "https://host?b" → "/?b"; any other
+// target as it is.
+std::string originForm(std::string_view target) {
+    const std::size_t scheme = target.find("://");
+    if (scheme == std::string_view::npos ||
+        !(boost::beast::iequals(target.substr(0, scheme), "http") ||
+          boost::beast::iequals(target.substr(0, scheme), "https"))) {
+        return std::string(target);
+    }
+    const std::string_view rest = target.substr(scheme + 3);
+    const std::size_t end = rest.find_first_of("/?");
+    if (end == std::string_view::npos) {
+        return "/";
+    }
+    return (rest[end] == '?' ? "/" : "") + std::string(rest.substr(end));
+}
+
+// Chunked is the one transfer coding the server reads; a body in any other
+// could not be told from the next request.
+bool onlyChunked(std::string_view codings) {
+    bool any = false;
+    while (true) {
+        const std::size_t comma = codings.find(',');
+        const std::string_view coding = trimmed(codings.substr(0, comma));
+        if (!coding.empty()) {
+            if (any || !boost::beast::iequals(coding, "chunked")) {
+                return false;
+            }
+            any = true;
+        }
+        if (comma == std::string_view::npos) {
+            return any;
+        }
+        codings.remove_prefix(comma + 1);
+    }
+}
+
+}  // namespace
 
 RequestParser::RequestParser(const ServerLimits& limits)
     : maxTargetBytes_(limits.maxTargetBytes), maxHeaderCount_(limits.maxHeaderCount) {
@@ -24,7 +75,7 @@ void RequestParser::on_request_impl(http::verb, string_view methodText, string_v
         ec = http::error::bad_target;
         return;
     }
-    target_.assign(target.data(), target.size());
+    target_ = originForm(std::string_view(target.data(), target.size()));
 }
 
 void RequestParser::on_field_impl(http::field name, string_view nameText, string_view value,
@@ -35,6 +86,12 @@ void RequestParser::on_field_impl(http::field name, string_view nameText, string
         return;
     }
     switch (name) {
+        case http::field::transfer_encoding:
+            if (!onlyChunked(std::string_view(value.data(), value.size()))) {
+                refusal_ = RequestRefusal::UnknownTransferCoding;
+                ec = http::error::bad_transfer_encoding;
+            }
+            break;
         case http::field::user_agent:
             userAgent_.assign(value.data(), value.size());
             break;
@@ -55,6 +112,8 @@ void RequestParser::on_field_impl(http::field name, string_view nameText, string
             // Beast has no field code of its own for it.
             if (boost::beast::iequals(nameText, "X-Forwarded-For")) {
                 forwardedFor_.assign(value.data(), value.size());
+            } else if (boost::beast::iequals(nameText, "X-Forwarded-Proto")) {
+                forwardedProto_.assign(trimmed(std::string_view(value.data(), value.size())));
             }
             break;
     }

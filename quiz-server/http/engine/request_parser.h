@@ -10,7 +10,7 @@
 namespace velora::quiz_server {
 
 // Why a request was not read to its end, as the client is told.
-enum class RequestRefusal { None, TargetTooLong, TooManyHeaders };
+enum class RequestRefusal { None, TargetTooLong, TooManyHeaders, UnknownTransferCoding };
 
 // Reads one request and keeps only what the routes and the access log use:
 // the method, the target, five headers and the forwarding header a trusted
@@ -22,9 +22,13 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     explicit RequestParser(const ServerLimits& limits);
 
     const std::string& method() const { return method_; }
+    // In origin form: an absolute-form target ("http://host/path?query") is
+    // taken as its path and query, as every server must.
     const std::string& target() const { return target_; }
     // The last X-Forwarded-For line's value; empty without one.
     const std::string& forwardedFor() const { return forwardedFor_; }
+    // The last X-Forwarded-Proto line's value, blanks trimmed; empty without one.
+    const std::string& forwardedProto() const { return forwardedProto_; }
     int version() const { return version_; }
     const std::string& userAgent() const { return userAgent_; }
     const std::string& referer() const { return referer_; }
@@ -59,6 +63,7 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     std::string method_;
     std::string target_;
     std::string forwardedFor_;
+    std::string forwardedProto_;
     std::string userAgent_;
     std::string referer_;
     std::string authorization_;

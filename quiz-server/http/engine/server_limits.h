@@ -22,6 +22,9 @@ struct ServerLimits {
     std::chrono::milliseconds idleTimeout{5000};
     std::size_t maxConnections = 4096;
     std::size_t maxConnectionsPerAddress = 64;
+    // IPv6 clients are counted by this prefix of their address, IPv4 ones
+    // whole (clientKey()).
+    int ipv6PrefixBits = 64;
     // How long requests already being answered may still take after SIGTERM.
     std::chrono::milliseconds shutdownGrace{2000};
     // A kept-alive connection is closed after this many requests.

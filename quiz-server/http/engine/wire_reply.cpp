@@ -20,8 +20,8 @@ http::response<http::string_body> wireResponse(HttpReply reply, int version, boo
         response.set(name, value);
     }
     response.keep_alive(keepAlive);
-    if (headOnly) {
-        response.content_length(reply.body.size());
+    if (headOnly || reply.sharedBody) {
+        response.content_length(reply.bodyText().size());
     } else {
         response.body() = std::move(reply.body);
         response.prepare_payload();
@@ -29,10 +29,25 @@ http::response<http::string_body> wireResponse(HttpReply reply, int version, boo
     return response;
 }
 
-std::shared_ptr<const PreparedReply> prepareReply(HttpReply reply) {
+std::string wireHead(const HttpReply& reply, int version, bool keepAlive) {
+    HttpReply head;
+    head.status = reply.status;
+    head.contentType = reply.contentType;
+    head.headers = reply.headers;
+    head.sharedBody = reply.sharedBody;
     std::ostringstream wire;
-    wire << wireResponse(reply, 11, true, false);
-    return std::make_shared<const PreparedReply>(PreparedReply{std::move(reply), wire.str()});
+    wire << wireResponse(std::move(head), version, keepAlive, true);
+    return wire.str();
+}
+
+std::shared_ptr<const PreparedReply> prepareReply(HttpReply reply) {
+    if (!reply.sharedBody) {
+        reply.sharedBody = std::make_shared<const std::string>(std::move(reply.body));
+        reply.body.clear();
+    }
+    std::string wire = wireHead(reply, 11, true);
+    wire += *reply.sharedBody;
+    return std::make_shared<const PreparedReply>(PreparedReply{std::move(reply), std::move(wire)});
 }
 
 }  // namespace velora::quiz_server

@@ -3,6 +3,8 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <string>
+
 #include "quiz-server/http/http_message.h"
 
 namespace velora::quiz_server {
@@ -13,5 +15,9 @@ boost::beast::http::response<boost::beast::http::string_body> wireResponse(HttpR
                                                                            int version,
                                                                            bool keepAlive,
                                                                            bool headOnly);
+
+// The head of `reply`, which holds a shared body, for that body to be sent
+// after it as it is.
+std::string wireHead(const HttpReply& reply, int version, bool keepAlive);
 
 }  // namespace velora::quiz_server

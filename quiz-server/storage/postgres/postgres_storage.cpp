@@ -153,6 +153,15 @@ bool PostgresStorage::hasScore(std::string_view app, std::string_view name) {
                .rows() > 0;
 }
 
+void PostgresStorage::commitNothing() {
+    // One row rewritten with its own value: a new row version, its log
+    // record flushed at the commit like any write's. A database that takes
+    // no writes (a full disk, a standby) refuses it.
+    pool_.lease()->query(
+        "UPDATE schema_migrations SET version = version "
+        "WHERE version = (SELECT max(version) FROM schema_migrations)");
+}
+
 std::map<std::string, AppCounts> PostgresStorage::counts() {
     auto connection = pool_.lease();
     // One snapshot for all the counts.

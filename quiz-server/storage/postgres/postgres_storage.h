@@ -37,6 +37,7 @@ class PostgresStorage final : public Storage {
     bool unhideName(std::string_view app, std::string_view name) override;
     bool hasScore(std::string_view app, std::string_view name) override;
     std::map<std::string, AppCounts> counts() override;
+    void commitNothing() override;
     std::unique_ptr<RequestLimiter> rateLimiter(std::string endpoint, int perMinute) override;
 
   private:

@@ -366,6 +366,12 @@ bool SqliteStorage::unhideName(std::string_view app, std::string_view name) {
     return removed;
 }
 
+void SqliteStorage::commitNothing() {
+    // Rewriting a row with its own value still writes its page, so the
+    // commit appends to the log and syncs like any write.
+    writes_->run([](Database& db) { db.exec("UPDATE schema_migrations SET version = version"); });
+}
+
 bool SqliteStorage::hasScore(std::string_view app, std::string_view name) {
     Reader reader(*this);
     auto row = reader.db().prepare("SELECT 1 FROM best_scores WHERE app = ?1 AND name = ?2");

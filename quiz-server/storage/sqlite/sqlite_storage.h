@@ -47,6 +47,7 @@ class SqliteStorage final : public Storage {
     bool unhideName(std::string_view app, std::string_view name) override;
     bool hasScore(std::string_view app, std::string_view name) override;
     std::map<std::string, AppCounts> counts() override;
+    void commitNothing() override;
 
   private:
     class Reader;
