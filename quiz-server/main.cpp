@@ -115,6 +115,13 @@ int serve(const qs::ServeCommand& cmd) {
         std::fprintf(stderr, "quiz-server: warning: %s\n", webNote.c_str());
     }
     const auto storage = qs::openStorage(qs::storageOf(cmd));
+    if (const auto shared = storage->shareSigningKey(key); shared && *shared != key) {
+        std::fprintf(stderr,
+                     "quiz-server: warning: %s is not the signing key the database's other "
+                     "instances share, so a score one accepts the others refuse; make this "
+                     "instance's data directory with `init --join`\n",
+                     dir.signingKey().c_str());
+    }
     const auto log = openAccessLog(cmd, dir);
     qs::QuizServer server(config, *storage, std::move(key), log.get());
     const int port = server.bind();
@@ -169,8 +176,13 @@ int run(const qs::Command& command) {
         if (init->ifNeeded && qs::isInitialised(init->dataDir)) {
             return 0;
         }
-        qs::initDataDir(init->dataDir, init->tlsNames);
-        std::printf("initialised %s\n", init->dataDir.c_str());
+        if (init->join) {
+            qs::initDataDir(init->dataDir, init->tlsNames, qs::sharedSigningKey(*init->join));
+            std::printf("initialised %s with the shared signing key\n", init->dataDir.c_str());
+        } else {
+            qs::initDataDir(init->dataDir, init->tlsNames);
+            std::printf("initialised %s\n", init->dataDir.c_str());
+        }
         return 0;
     }
     if (const auto* cmd = std::get_if<qs::ServeCommand>(&command)) {

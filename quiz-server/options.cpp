@@ -195,6 +195,14 @@ const Row kRows[] = {
     {"if-needed", Kind::Flag, "", 0, 0, verb(Verb::Init),
      "leave a data directory that has its key as it is",
      [](Settings& s, const Value& v) { s.initIfNeeded = v.on; }},
+    {"join", Kind::Text, "URL", 0, 0, verb(Verb::Init),
+     "postgresql://... shared by the instances this one joins: takes their signing key",
+     [](Settings& s, const Value& v) {
+         if (location(v).kind != StorageLocation::Kind::Postgres) {
+             throw BadValue{"takes postgresql://..."};
+         }
+         s.joinUrl = v.text;
+     }},
     {"tls-name", Kind::List, "NAME", 0, 0, verb(Verb::Init),
      "a name or address of this host for the certificate (repeatable)",
      [](Settings& s, const Value& v) {
@@ -507,7 +515,7 @@ Command commandFor(Verb command, const std::string& verbName, Parsed parsed) {
             if (s.dataDir.empty()) {
                 throw UsageError("init takes one data directory");
             }
-            return InitCommand{s.dataDir, s.initIfNeeded, s.tlsNames};
+            return InitCommand{s.dataDir, s.initIfNeeded, s.tlsNames, s.joinUrl};
         case Verb::Serve:
             refusePositional(parsed);
             return checkedServe(std::move(parsed));
@@ -586,7 +594,7 @@ Command parseCommandLine(const std::vector<std::string>& args, std::vector<std::
 
 std::string usageText() {
     return "usage:\n"
-           "  quiz-server init [--if-needed] [--tls-name NAME]... DIR | --data DIR\n"
+           "  quiz-server init [--if-needed] [--join URL] [--tls-name NAME]... DIR | --data DIR\n"
            "      Create a data directory: database, signing key, self-signed certificate\n"
            "      for localhost, 127.0.0.1 and each NAME (a host name or IP address).\n"
            "  quiz-server serve --data DIR [options]\n" +

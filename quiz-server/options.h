@@ -37,6 +37,7 @@ struct Settings {
     std::string app{protocol::kApp};
     bool initIfNeeded = false;
     std::vector<std::string> tlsNames;
+    std::optional<std::string> joinUrl;
     WebOptions web;
     // Another database than the data directory's SQLite file.
     std::optional<StorageLocation> database;
@@ -56,6 +57,9 @@ struct InitCommand {
     bool ifNeeded = false;
     // The host's names and addresses, for the certificate beside localhost.
     std::vector<std::string> tlsNames;
+    // The shared PostgreSQL database whose instances this one joins, taking
+    // their signing key.
+    std::optional<std::string> join;
 };
 
 // Serving takes every setting: TLS from --cert and --key is in config.tls.

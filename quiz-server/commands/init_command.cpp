@@ -6,6 +6,7 @@
 
 #include "quiz-server/commands/self_signed_cert.h"
 #include "quiz-server/storage/data_dir.h"
+#include "quiz-server/storage/postgres/postgres_storage.h"
 #include "quiz-server/storage/sqlite/sqlite_storage.h"
 
 namespace velora::quiz_server {
@@ -32,13 +33,28 @@ std::string generateSigningKey() {
     return key;
 }
 
+std::string sharedSigningKey(const std::string& url) {
+    PostgresStorage storage(url, 1, url);
+    const std::optional<std::string> key = storage.sharedSigningKey();
+    if (!key) {
+        throw std::runtime_error(
+            "the database holds no shared signing key yet: serve the first instance on it, then "
+            "join the others");
+    }
+    if (!isValidSigningKey(*key)) {
+        throw std::runtime_error("the database's shared signing key is not 14 lowercase letters");
+    }
+    return *key;
+}
+
 // Each step can be repeated: `init` killed half way is finished by running it
 // again. Every file appears whole or not at all.
 bool isInitialised(const std::filesystem::path& root) {
     return std::filesystem::exists(DataDir{root}.signingKey());
 }
 
-void initDataDir(const std::filesystem::path& root, const std::vector<std::string>& tlsNames) {
+void initDataDir(const std::filesystem::path& root, const std::vector<std::string>& tlsNames,
+                 const std::optional<std::string>& signingKey) {
     namespace fs = std::filesystem;
     const DataDir dir{root};
     if (isInitialised(root)) {
@@ -53,7 +69,7 @@ void initDataDir(const std::filesystem::path& root, const std::vector<std::strin
     }
     { SqliteStorage storage(dir.database()); }
     // Written last: a directory with a key is a complete one.
-    replaceFile(dir.signingKey(), generateSigningKey() + "\n", 0600);
+    replaceFile(dir.signingKey(), signingKey.value_or(generateSigningKey()) + "\n", 0600);
 }
 
 }  // namespace velora::quiz_server

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,16 @@ std::string generateSigningKey();
 // self-signed certificate with its private key (owner-only) for local HTTPS.
 // Refuses a directory that already holds a signing key, so a key is never
 // replaced; finishes one that an interrupted run left without a key. The
-// certificate also names the host's `tlsNames` (names or addresses).
-void initDataDir(const std::filesystem::path& root, const std::vector<std::string>& tlsNames = {});
+// certificate also names the host's `tlsNames` (names or addresses). The
+// signing key is `signingKey` where given (the one the instances of a shared
+// database already sign with), a fresh one otherwise.
+void initDataDir(const std::filesystem::path& root, const std::vector<std::string>& tlsNames = {},
+                 const std::optional<std::string>& signingKey = std::nullopt);
+
+// The signing key the instances of the PostgreSQL database at `url` share.
+// Throws when none has served on it yet, or its key is not one a data
+// directory could hold.
+std::string sharedSigningKey(const std::string& url);
 
 // Whether `root` is a data directory that `init` finished (it holds a key).
 bool isInitialised(const std::filesystem::path& root);

@@ -177,6 +177,15 @@ CREATE UNLOGGED TABLE rate_buckets(
 );
 CREATE INDEX rate_buckets_updated ON rate_buckets(updated);
 )sql"},
+    // The signing key the instances of one database share, as every copy of
+    // the game carries it: the first instance to serve offers its own, and
+    // `init --join` makes a new instance's data directory with it. One row.
+    {4, SqlDialect::Postgres, R"sql(
+CREATE TABLE community_key(
+    only_row BOOLEAN PRIMARY KEY DEFAULT true CHECK(only_row),
+    signing_key TEXT NOT NULL
+);
+)sql"},
 };
 
 }  // namespace

@@ -183,6 +183,14 @@ class Storage {
     // disk shows before a player's score finds it; throws why it cannot.
     virtual void commitNothing() = 0;
 
+    // The signing key every instance of a shared database signs with: the
+    // stored one, after storing `offered` where none is yet. Nothing for a
+    // database only one instance uses.
+    virtual std::optional<std::string> shareSigningKey(std::string_view offered) {
+        (void)offered;
+        return std::nullopt;
+    }
+
     // Where the requests of `endpoint` per client address are counted: in this
     // process unless the storage is shared by several.
     virtual std::unique_ptr<RequestLimiter> rateLimiter(std::string endpoint, int perMinute) {

@@ -10,13 +10,11 @@
 namespace velora::quiz_server::testing {
 namespace {
 
-// PostgreSQL's own: the functions that make each write one call, and the
-// rate limits every instance shares.
+// PostgreSQL's own: the functions that make each write one call, the rate
+// limits and the signing key every instance shares.
 const std::set<std::string> kOnlyOnPostgres = {
-    "function velora_add_score",
-    "function velora_hide_name",
-    "function velora_vote",
-    "table rate_buckets",
+    "function velora_add_score", "function velora_hide_name", "function velora_vote",
+    "table community_key",       "table rate_buckets",
 };
 
 // The record of the steps applied, which each backend makes before the

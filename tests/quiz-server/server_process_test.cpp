@@ -400,5 +400,56 @@ TEST_P(KilledServer, AcknowledgedWritesSurviveKill9UnderLoad) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, KilledServer, kEachBackend, backendName);
 
+// A new instance of a shared database joins with the key the others sign
+// with, and keeps a TLS key of its own.
+class JoiningInstance : public KilledServer {};
+
+TEST_P(JoiningInstance, TakesTheSharedSigningKeyAndAMismatchIsReported) {
+    const std::string url = database->location().postgresUrl;
+    const DataDir joined{temp.path() / "joined"};
+    {
+        ServerProcess early({"init", "--join", url, joined.root.string()}, temp.path());
+        ASSERT_TRUE(early.started());
+        EXPECT_EQ(early.wait(), 1);
+        EXPECT_NE(early.err().find("no shared signing key yet"), std::string::npos) << early.err();
+        EXPECT_FALSE(isInitialised(joined.root));
+    }
+    {
+        ServerProcess first(serveArgs({}), temp.path());
+        ASSERT_GT(waitForPort(portFile), 0) << first.err();
+        first.signal(SIGTERM);
+        ASSERT_EQ(first.wait(), 0) << first.err();
+    }
+    {
+        ServerProcess join({"init", "--join", url, joined.root.string()}, temp.path());
+        ASSERT_TRUE(join.started());
+        ASSERT_EQ(join.wait(), 0) << join.err();
+        EXPECT_EQ(join.out().find(url), std::string::npos) << "the URL may hold a password";
+    }
+    EXPECT_EQ(readSigningKey(joined), readSigningKey(data));
+    EXPECT_NE(fileContents(joined.tlsPrivateKey()), fileContents(data.tlsPrivateKey()));
+    EXPECT_EQ(std::filesystem::status(joined.tlsPrivateKey()).permissions() &
+                  std::filesystem::perms::mask,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    const DataDir stranger{temp.path() / "stranger"};
+    initDataDir(stranger.root);
+    std::vector<std::string> args{"serve", "--data",      stranger.root.string(), "--port",
+                                  "0",     "--port-file", portFile.string(),      "--access-log",
+                                  "off"};
+    const auto databaseArgs = database->databaseArgs();
+    args.insert(args.end(), databaseArgs.begin(), databaseArgs.end());
+    std::filesystem::remove(portFile);
+    ServerProcess other(args, temp.path());
+    ASSERT_GT(waitForPort(portFile), 0) << other.err();
+    other.signal(SIGTERM);
+    ASSERT_EQ(other.wait(), 0) << other.err();
+    EXPECT_NE(other.err().find("is not the signing key the database's other instances share"),
+              std::string::npos)
+        << other.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, JoiningInstance, kEachPostgres, backendName);
+
 }  // namespace
 }  // namespace velora::quiz_server::testing

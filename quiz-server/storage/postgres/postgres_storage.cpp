@@ -6,6 +6,14 @@
 namespace velora::quiz_server {
 namespace {
 
+std::optional<std::string> storedSigningKey(PgConnection& connection) {
+    const PgResult row = connection.query("SELECT signing_key FROM community_key");
+    if (row.rows() == 0) {
+        return std::nullopt;
+    }
+    return row.text(0, 0);
+}
+
 // Taken by the process that migrates, so instances started together apply
 // each step once.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7310301)";
@@ -160,6 +168,17 @@ void PostgresStorage::commitNothing() {
     pool_.lease()->query(
         "UPDATE schema_migrations SET version = version "
         "WHERE version = (SELECT max(version) FROM schema_migrations)");
+}
+
+std::optional<std::string> PostgresStorage::shareSigningKey(std::string_view offered) {
+    auto connection = pool_.lease();
+    connection->query("INSERT INTO community_key(signing_key) VALUES ($1) ON CONFLICT DO NOTHING",
+                      {offered});
+    return storedSigningKey(*connection);
+}
+
+std::optional<std::string> PostgresStorage::sharedSigningKey() {
+    return storedSigningKey(*pool_.lease());
 }
 
 std::map<std::string, AppCounts> PostgresStorage::counts() {

@@ -38,6 +38,9 @@ class PostgresStorage final : public Storage {
     bool hasScore(std::string_view app, std::string_view name) override;
     std::map<std::string, AppCounts> counts() override;
     void commitNothing() override;
+    std::optional<std::string> shareSigningKey(std::string_view offered) override;
+    // The key the instances share, or nothing before one has served.
+    std::optional<std::string> sharedSigningKey();
     std::unique_ptr<RequestLimiter> rateLimiter(std::string endpoint, int perMinute) override;
 
   private:
