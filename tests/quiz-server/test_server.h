@@ -11,6 +11,7 @@
 #include "quiz-server/log/access_log.h"
 #include "quiz-server/quiz_server.h"
 #include "tests/quiz-server/test_database.h"
+#include "tests/support/checked_reply.h"
 #include "tests/support/temp_dir.h"
 
 namespace velora::quiz_server::testing {
@@ -50,8 +51,9 @@ class TestServer {
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    httplib::Result get(const std::string& target, const httplib::Headers& headers = {});
-    httplib::Result head(const std::string& target);
+    velora::testing::CheckedReply get(const std::string& target,
+                                      const httplib::Headers& headers = {});
+    velora::testing::CheckedReply head(const std::string& target);
     Storage& storage() { return *storage_; }
     const TestDatabase& database() const { return *database_; }
     std::filesystem::path accessLogFile() const { return dir_.path() / "access.log"; }

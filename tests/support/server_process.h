@@ -11,7 +11,9 @@ namespace velora::testing {
 
 // A program run as a child process, its output in files of `outputDir`
 // (named after `name`, so several can share one folder). Standard input is
-// `input` when given, else whatever the test has.
+// `input` when given, else whatever the test has. The child is killed when
+// the thread that started it ends, so also when the test's process ends,
+// however it ends.
 class ChildProcess {
   public:
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
@@ -40,8 +42,9 @@ class ChildProcess {
 // The whole file, or empty when it cannot be read.
 std::string fileContents(const std::filesystem::path& file);
 
-// The port a server wrote to `portFile` once listening, or -1 after ten
-// seconds without one (a hang guard, not a timing).
+// The port a server wrote to `portFile` once listening, or -1 after a
+// minute without one (a hang guard, not a timing: a sanitizer build's start
+// on a loaded machine takes seconds).
 int waitForPortFile(const std::filesystem::path& portFile);
 
 }  // namespace velora::testing

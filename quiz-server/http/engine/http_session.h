@@ -28,6 +28,7 @@
 
 #include "quiz-server/http/engine/client_address.h"
 #include "quiz-server/http/engine/connection_admission.h"
+#include "quiz-server/http/engine/head_buffer.h"
 #include "quiz-server/http/engine/http_engine.h"
 #include "quiz-server/http/engine/request_parser.h"
 #include "quiz-server/http/engine/wire_reply.h"
@@ -223,7 +224,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     // The next request: at once when bytes of it are already here, otherwise
     // after an idle wait for its first bytes.
     void readRequest() {
-        parser_.emplace(shared_.limits);
+        buffer_.reading(parser_.emplace(shared_.limits));
         if (buffer_.size() > 0 || served_ == 0) {
             return readHead();
         }
@@ -452,7 +453,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     Phase phase_ = Phase::Handshake;
     bool timedOut_ = false;
     std::chrono::steady_clock::time_point started_{};
-    beast::flat_buffer buffer_;
+    HeadBuffer buffer_;
     std::optional<RequestParser> parser_;
     std::optional<http::response<http::string_body>> response_;
     std::shared_ptr<const PreparedReply> prepared_;
