@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/contract.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/vibration/vibrator.h"
@@ -37,6 +38,30 @@ oyun::oyun(protocol::ServerSettings server)
       sorular(buildQuestionBank()) {}
 
 void oyun::start() {
+    platform::expectBound("oyun", {{"hazir", hazir},
+                                   {"nick", nick},
+                                   {"hazirpanel", hazirpanel},
+                                   {"soru", soru},
+                                   {"a", a},
+                                   {"b", b},
+                                   {"c", c},
+                                   {"d", d},
+                                   {"buta", buta},
+                                   {"butb", butb},
+                                   {"butc", butc},
+                                   {"butd", butd},
+                                   {"puanText", puanText},
+                                   {"artipuanText", artipuanText},
+                                   {"timerText", timerText},
+                                   {"pbar", pbar},
+                                   {"bitti", bitti},
+                                   {"odulEkran", odulEkran},
+                                   {"bittipuan", bittipuan},
+                                   {"durum", durum},
+                                   {"gonder", gonder},
+                                   {"tick", tick},
+                                   {"dogru", dogru},
+                                   {"yanlis", yanlis}});
     object().run(hazirc());
 }
 

@@ -2,11 +2,22 @@
 
 #include <utility>
 
+#include "platform/contract.h"
 #include "platform/engine.h"
 
 namespace velora::platform {
 
+void Component::expectMainThread() const {
+    if constexpr (kContractsChecked) {
+        if (engine_ != nullptr) {
+            expectRule(engine_->onMainThread(), "sleep and wake only on the main thread",
+                       [this] { return "a component of \"" + object_->name() + "\""; });
+        }
+    }
+}
+
 void Component::sleep() {
+    expectMainThread();
     alarm_ = -1;
     if (!std::exchange(asleep_, true) && engine_ != nullptr) {
         engine_->leaveSteps(*this);
@@ -17,6 +28,7 @@ void Component::sleep() {
 }
 
 void Component::wake() {
+    expectMainThread();
     alarm_ = -1;
     if (std::exchange(asleep_, false) && engine_ != nullptr) {
         engine_->joinSteps(*this);

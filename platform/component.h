@@ -54,6 +54,9 @@ class Component {
   private:
     friend class Engine;
     friend class Object;
+    // The step lists that sleeping and waking change are the main loop's.
+    void expectMainThread() const;
+
     Object* object_ = nullptr;
     Engine* engine_ = nullptr;
     bool asleep_ = false;
