@@ -164,10 +164,10 @@ void oyun::answer(std::string_view letter, platform::TextLabel* label) {
     platform::Vibrator::Vibrate(500);
 }
 
-void oyun::sonuc(bool durum) {
+void oyun::sonuc(bool dogruMu) {
     tick->stop();
     basladi = false;
-    if (durum) {
+    if (dogruMu) {
         dogru->play();
         // The seconds left as of the latest frame, not a fresh clock reading.
         artipuan = std::clamp(nearestEven(kTurnSeconds - timer), 0, kMostPointsForAnAnswer);

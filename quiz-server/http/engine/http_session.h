@@ -60,16 +60,16 @@ class Session {
 
 // What every connection shares with the engine that accepted it.
 struct SessionShared {
-    SessionShared(const ServerLimits& limits, std::vector<std::string> trustedProxies,
-                  RequestHandler handler, QuickHandler quick, LaterHandler later,
-                  ReplyObserver observer, asio::thread_pool& workers)
-        : limits(limits),
-          trustedProxies(std::move(trustedProxies)),
-          handler(std::move(handler)),
-          quick(std::move(quick)),
-          later(std::move(later)),
-          observer(std::move(observer)),
-          workers(workers) {}
+    SessionShared(const ServerLimits& serverLimits, std::vector<std::string> proxies,
+                  RequestHandler onRequest, QuickHandler onQuick, LaterHandler onLater,
+                  ReplyObserver onReply, asio::thread_pool& pool)
+        : limits(serverLimits),
+          trustedProxies(std::move(proxies)),
+          handler(std::move(onRequest)),
+          quick(std::move(onQuick)),
+          later(std::move(onLater)),
+          observer(std::move(onReply)),
+          workers(pool) {}
 
     const ServerLimits limits;
     const std::vector<std::string> trustedProxies;
