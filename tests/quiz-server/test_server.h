@@ -37,6 +37,24 @@ std::string voteTarget(long long id, std::string_view olay, long long devid,
 // system, the key above.
 ServerConfig testConfig();
 
+// Runs `server` on a thread of its own until it goes out of scope, when it
+// stops the server and joins the thread, however the test ends.
+class ServingThread {
+  public:
+    explicit ServingThread(QuizServer& server)
+        : server_(server), thread_([&server] { server.run(); }) {}
+    ~ServingThread() {
+        server_.stop();
+        thread_.join();
+    }
+    ServingThread(const ServingThread&) = delete;
+    ServingThread& operator=(const ServingThread&) = delete;
+
+  private:
+    QuizServer& server_;
+    std::thread thread_;
+};
+
 // The real server on a loopback port in this process, with its access log,
 // maintainer password file and a database of its own or one it shares with
 // other instances, and a client that sends targets exactly as given.

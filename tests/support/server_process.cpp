@@ -65,6 +65,10 @@ void ChildProcess::signal(int sig) {
 }
 
 int ChildProcess::wait() {
+    // Without a child, waitpid(-1) would take whichever other child ends.
+    if (pid_ <= 0) {
+        return -1;
+    }
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;

@@ -27,7 +27,8 @@ class ChildProcess {
     pid_t pid() const { return pid_; }
     void signal(int sig);
 
-    // The exit code, or minus the signal that ended the process.
+    // The exit code, or minus the signal that ended the process; -1 when
+    // there is no child to wait for.
     int wait();
 
     std::string out() const;
