@@ -32,14 +32,16 @@ const char* pressResultName(PressResult result) {
 
 Engine::Engine(Services services)
     : services_(services), sequences_(clock_), mainThread_(std::this_thread::get_id()) {
-    for (const auto& [service, name] :
-         {std::pair<const void*, const char*>{services_.mainThread, "mainThread"},
-          {services_.log, "log"},
-          {services_.random, "random"},
-          {services_.settings, "settings"},
-          {services_.http, "http"}}) {
-        expectRule(service != nullptr, "every service but audio and links is set",
-                   [name = name] { return std::string("Services::") + name; });
+    if constexpr (kContractsChecked) {
+        for (const auto& [service, name] :
+             {std::pair<const void*, const char*>{services_.mainThread, "mainThread"},
+              {services_.log, "log"},
+              {services_.random, "random"},
+              {services_.settings, "settings"},
+              {services_.http, "http"}}) {
+            expectRule(service != nullptr, "every service but audio and links is set",
+                       [name = name] { return std::string("Services::") + name; });
+        }
     }
     if (services_.audio == nullptr) {
         services_.audio = &silentAudio_;
