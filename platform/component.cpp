@@ -7,10 +7,14 @@
 
 namespace velora::platform {
 
+bool Component::onItsMainThread() const {
+    return engine_ == nullptr || engine_->onMainThread();
+}
+
 void Component::expectMainThread() const {
     if constexpr (kContractsChecked) {
         if (engine_ != nullptr) {
-            expectRule(engine_->onMainThread(), "sleep and wake only on the main thread",
+            expectRule(onItsMainThread(), "sleep and wake only on the main thread",
                        [this] { return "a component of \"" + object_->name() + "\""; });
         }
     }

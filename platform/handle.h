@@ -35,7 +35,16 @@ class Handle {
         : component_(other.component_), alive_(other.alive_) {}
 
     // The component, or null once it has gone.
-    T* get() const { return alive_.expired() ? nullptr : component_; }
+    T* get() const {
+        if (alive_.expired()) {
+            return nullptr;
+        }
+        if constexpr (kContractsChecked) {
+            expectRule(component_->onItsMainThread(), "a handle is read on the main loop only",
+                       [] { return typeName(); });
+        }
+        return component_;
+    }
     // Only on a handle whose component lives: check it, or get(), first.
     T* operator->() const {
         T* component = get();

@@ -91,6 +91,19 @@ TEST_F(ContractDeathTest, AHandleUsedAfterItsObjectDiedIsReported) {
                  "Handle<velora::platform::TextLabel>");
 }
 
+TEST_F(ContractDeathTest, AHandleReadOffTheMainLoopIsReported) {
+    TestEngine t;
+    t.engine.registerScreen(0, [](Engine& e) { e.create("label").add<TextLabel>("15"); });
+    t.engine.loadNow(0);
+    const Handle<TextLabel> label = t.engine.find("label")->get<TextLabel>();
+    EXPECT_DEATH(std::thread([&label] { label.get(); }).join(),
+                 "contract broken: a handle is read on the main loop only: "
+                 "Handle<velora::platform::TextLabel>");
+    // Copied and dropped there, as the advertising SDK's thread does, it is not.
+    std::thread([label] { const Handle<TextLabel> copy = label; }).join();
+    EXPECT_NE(label.get(), nullptr);
+}
+
 TEST_F(ContractDeathTest, AnEngineMissingAServiceIsReported) {
     EXPECT_DEATH(Engine(Services{}),
                  "contract broken: every service but audio and links is set: "
