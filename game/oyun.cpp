@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/contract.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/vibration/vibrator.h"
@@ -37,6 +38,30 @@ oyun::oyun(protocol::ServerSettings server)
       sorular(buildQuestionBank()) {}
 
 void oyun::start() {
+    platform::expectBound("oyun", {{"hazir", hazir},
+                                   {"nick", nick},
+                                   {"hazirpanel", hazirpanel},
+                                   {"soru", soru},
+                                   {"a", a},
+                                   {"b", b},
+                                   {"c", c},
+                                   {"d", d},
+                                   {"buta", buta},
+                                   {"butb", butb},
+                                   {"butc", butc},
+                                   {"butd", butd},
+                                   {"puanText", puanText},
+                                   {"artipuanText", artipuanText},
+                                   {"timerText", timerText},
+                                   {"pbar", pbar},
+                                   {"bitti", bitti},
+                                   {"odulEkran", odulEkran},
+                                   {"bittipuan", bittipuan},
+                                   {"durum", durum},
+                                   {"gonder", gonder},
+                                   {"tick", tick},
+                                   {"dogru", dogru},
+                                   {"yanlis", yanlis}});
     object().run(hazirc());
 }
 
@@ -139,10 +164,10 @@ void oyun::answer(std::string_view letter, platform::TextLabel* label) {
     platform::Vibrator::Vibrate(500);
 }
 
-void oyun::sonuc(bool durum) {
+void oyun::sonuc(bool dogruMu) {
     tick->stop();
     basladi = false;
-    if (durum) {
+    if (dogruMu) {
         dogru->play();
         // The seconds left as of the latest frame, not a fresh clock reading.
         artipuan = std::clamp(nearestEven(kTurnSeconds - timer), 0, kMostPointsForAnAnswer);

@@ -131,7 +131,7 @@ class oyun final : public platform::Component {
     platform::Sequence hazirc();
     void siradaki();
     void answer(std::string_view letter, platform::TextLabel* label);
-    void sonuc(bool durum);
+    void sonuc(bool dogruMu);
     platform::Sequence sonraki();
     platform::Sequence oyunbitti();
     platform::Sequence sorularbitti();

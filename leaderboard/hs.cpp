@@ -2,6 +2,7 @@
 
 #include "leaderboard/board_columns.h"
 #include "platform/color.h"
+#include "platform/contract.h"
 #include "platform/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
@@ -27,6 +28,8 @@ hs::hs(const protocol::ServerSettings& server)
     : highscoreURL(protocol::displayUrl(server.baseUrl)) {}
 
 void hs::start() {
+    platform::expectBound(
+        "hs", {{"nicklertxt", nicklertxt}, {"puanlartxt", puanlartxt}, {"durum", durum}});
     GetScores();
 }
 

@@ -2,11 +2,26 @@
 
 #include <utility>
 
+#include "platform/contract.h"
 #include "platform/engine.h"
 
 namespace velora::platform {
 
+bool Component::onItsMainThread() const {
+    return engine_ == nullptr || engine_->onMainThread();
+}
+
+void Component::expectMainThread() const {
+    if constexpr (kContractsChecked) {
+        if (engine_ != nullptr) {
+            expectRule(onItsMainThread(), "sleep and wake only on the main thread",
+                       [this] { return "a component of \"" + object_->name() + "\""; });
+        }
+    }
+}
+
 void Component::sleep() {
+    expectMainThread();
     alarm_ = -1;
     if (!std::exchange(asleep_, true) && engine_ != nullptr) {
         engine_->leaveSteps(*this);
@@ -17,6 +32,7 @@ void Component::sleep() {
 }
 
 void Component::wake() {
+    expectMainThread();
     alarm_ = -1;
     if (std::exchange(asleep_, false) && engine_ != nullptr) {
         engine_->joinSteps(*this);

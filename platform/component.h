@@ -50,10 +50,16 @@ class Component {
     // acts on this component watches it and stops with it.
     std::weak_ptr<const void> lifetime() const { return alive_; }
     bool alive() const { return alive_ != nullptr; }
+    // Whether the caller runs on the thread of the engine the component is
+    // attached to; true for one not attached yet.
+    bool onItsMainThread() const;
 
   private:
     friend class Engine;
     friend class Object;
+    // The step lists that sleeping and waking change are the main loop's.
+    void expectMainThread() const;
+
     Object* object_ = nullptr;
     Engine* engine_ = nullptr;
     bool asleep_ = false;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <utility>
 
+#include "platform/contract.h"
 #include "platform/cover.h"
 #include "platform/log.h"
 #include "platform/widgets.h"
@@ -27,7 +30,19 @@ const char* pressResultName(PressResult result) {
     return "?";
 }
 
-Engine::Engine(Services services) : services_(services), sequences_(clock_) {
+Engine::Engine(Services services)
+    : services_(services), sequences_(clock_), mainThread_(std::this_thread::get_id()) {
+    if constexpr (kContractsChecked) {
+        for (const auto& [service, name] :
+             {std::pair<const void*, const char*>{services_.mainThread, "mainThread"},
+              {services_.log, "log"},
+              {services_.random, "random"},
+              {services_.settings, "settings"},
+              {services_.http, "http"}}) {
+            expectRule(service != nullptr, "every service but audio and links is set",
+                       [name = name] { return std::string("Services::") + name; });
+        }
+    }
     if (services_.audio == nullptr) {
         services_.audio = &silentAudio_;
     }
@@ -50,6 +65,8 @@ void Engine::requestLoad(int index) {
 }
 
 void Engine::loadNow(int index) {
+    expectRule(!inFrame_, "loadNow only outside a frame",
+               [index] { return "screen " + std::to_string(index); });
     applyLoad(index);
 }
 
@@ -273,6 +290,7 @@ PressResult Engine::press(Object* object, bool covered) {
 }
 
 std::vector<PressResult> Engine::runFrame(double dt, const FrameInput& input) {
+    const FrameMark frame(inFrame_);
     for (const auto& edit : input.edits) {
         edit.field->setText(edit.text);
     }

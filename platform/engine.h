@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -154,6 +155,8 @@ class Engine {
     void wakeOnBackKey(Component& follower);
     SequenceRunner& sequences() { return sequences_; }
     MainThreadQueue& mainThread() const { return *services_.mainThread; }
+    // Whether the caller runs on the thread that made the engine.
+    bool onMainThread() const { return std::this_thread::get_id() == mainThread_; }
     Log& log() const { return *services_.log; }
     Random& random() const { return *services_.random; }
     SettingsStore& settings() const { return *services_.settings; }
@@ -216,6 +219,19 @@ class Engine {
     // Frees the objects marked destroyed; nothing to do in most frames.
     void releaseDestroyed();
 
+    // Marks the frame running for as long as it lives, its handlers and
+    // steps included.
+    class FrameMark {
+      public:
+        explicit FrameMark(bool& inFrame) : inFrame_(inFrame) { inFrame_ = true; }
+        ~FrameMark() { inFrame_ = false; }
+        FrameMark(const FrameMark&) = delete;
+        FrameMark& operator=(const FrameMark&) = delete;
+
+      private:
+        bool& inFrame_;
+    };
+
     Services services_;
     SilentAudio silentAudio_;
     GameClock clock_;
@@ -248,6 +264,9 @@ class Engine {
     mutable std::vector<const Object*> overlayOrder_;
     mutable bool orderStale_ = true;
     std::vector<Handle<Cover>> covers_;
+    // The thread that made the engine, the one its frames run on.
+    std::thread::id mainThread_;
+    bool inFrame_ = false;
     std::size_t awakeCovers_ = 0;
     std::vector<Handle<Component>> backKeyFollowers_;
     std::optional<int> pendingLoad_;

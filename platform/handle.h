@@ -2,8 +2,11 @@
 
 #include <concepts>
 #include <memory>
+#include <string>
+#include <typeinfo>
 
 #include "platform/component.h"
+#include "platform/contract.h"
 
 namespace velora::platform {
 
@@ -32,14 +35,31 @@ class Handle {
         : component_(other.component_), alive_(other.alive_) {}
 
     // The component, or null once it has gone.
-    T* get() const { return alive_.expired() ? nullptr : component_; }
-    T* operator->() const { return get(); }
+    T* get() const {
+        if (alive_.expired()) {
+            return nullptr;
+        }
+        if constexpr (kContractsChecked) {
+            expectRule(component_->onItsMainThread(), "a handle is read on the main loop only",
+                       [] { return typeName(); });
+        }
+        return component_;
+    }
+    // Only on a handle whose component lives: check it, or get(), first.
+    T* operator->() const {
+        T* component = get();
+        expectRule(component != nullptr, "a handle is not used after its object died",
+                   [] { return typeName(); });
+        return component;
+    }
     explicit operator bool() const { return get() != nullptr; }
     void reset() { *this = Handle(); }
 
   private:
     template <typename>
     friend class Handle;
+
+    static std::string typeName() { return std::string("Handle<") + demangled(typeid(T)) + ">"; }
 
     T* component_ = nullptr;
     std::weak_ptr<const void> alive_;

@@ -65,6 +65,7 @@ void SequenceRunner::step(SequenceSlot& slot) {
     slot.deadline.reset();
     slot.ready = nullptr;
     slot.running = true;
+    ++steps_;
     slot.handle.resume();
     slot.running = false;
     if (slot.dead || slot.handle.done()) {

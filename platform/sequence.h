@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -104,6 +105,9 @@ class SequenceRunner {
         }
     }
     std::size_t running() const;
+    // Steps run since the start, first steps included: a test tells from it
+    // that a stopped sequence did not go on.
+    std::uint64_t stepsRun() const { return steps_; }
 
   private:
     void resumeWaiting();
@@ -118,6 +122,7 @@ class SequenceRunner {
     double earliest_ = std::numeric_limits<double>::infinity();
     bool polled_ = false;
     bool watching_ = false;
+    std::uint64_t steps_ = 0;
 };
 
 }  // namespace velora::platform

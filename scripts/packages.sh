@@ -32,19 +32,19 @@ unset package version
 # Everything else the test command uses: the test and benchmark libraries,
 # SDL_image that the tests read the game's screenshots back with, the
 # loopback servers' HTTP library, a JDK for the JNI vibration host, clang
-# for the fuzz targets, wrk for the load scripts, valgrind, strace, Xvfb and
-# xdotool for the measure script's figures, the browser that looks at
-# the server's web pages and plays the browser build, the database cluster,
-# its pooler and the load balancer that the tests of several server instances
-# start, the metrics scraper whose checker reads the server's /metrics, and
-# the browser build's own packages.
+# for the fuzz targets, clang-format for the formatting check, wrk for the
+# load scripts, valgrind, strace, Xvfb and xdotool for the measure script's
+# figures, the browser that looks at the server's web pages and plays the
+# browser build, the database cluster, its pooler and the load balancer that
+# the tests of several server instances start, the metrics scraper whose
+# checker reads the server's /metrics, and the browser build's own packages.
 VELORA_TEST_PACKAGES=(
     libcpp-httplib-dev
     postgresql haproxy pgbouncer
     prometheus
     libgtest-dev libgmock-dev libbenchmark-dev libsdl2-image-dev
     default-jdk-headless
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     wrk
     valgrind strace xvfb xdotool
     chromium

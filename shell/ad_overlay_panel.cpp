@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/contract.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 
@@ -40,6 +41,16 @@ AdOverlayPanel::~AdOverlayPanel() {
 }
 
 void AdOverlayPanel::start() {
+    platform::expectBound("AdOverlayPanel", {{"panel", panel},
+                                             {"interstitialTag", interstitialTag},
+                                             {"rewardedTag", rewardedTag},
+                                             {"headline", headline},
+                                             {"body", body},
+                                             {"progress", progress},
+                                             {"status", status},
+                                             {"countdown", countdown},
+                                             {"cross", cross},
+                                             {"close", close}});
     // Not before: a copy the menu builds again is destroyed before it
     // starts, and the panel that stays keeps the display's word.
     display_.watchShowing([this] { wake(); });

@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "platform/color.h"
+#include "platform/contract.h"
 #include "platform/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
@@ -23,6 +24,24 @@ constexpr std::int32_t kDevIdBound = 99999999;
 }  // namespace
 
 void oner::start() {
+    platform::expectBound("oner", {{"soru", soru},
+                                   {"kontrolsoru", kontrolsoru},
+                                   {"dogru", dogru},
+                                   {"kontroldogru", kontroldogru},
+                                   {"y1", y1},
+                                   {"kontroly1", kontroly1},
+                                   {"y2", y2},
+                                   {"kontroly2", kontroly2},
+                                   {"y3", y3},
+                                   {"kontroly3", kontroly3},
+                                   {"gonder", gonder},
+                                   {"onayla", onayla},
+                                   {"yanlis", yanlis},
+                                   {"soruldu", soruldu},
+                                   {"atla", atla},
+                                   {"durum", durum},
+                                   {"kontroldurum", kontroldurum},
+                                   {"kontrolpanel", kontrolpanel}});
     devid = engine().settings().getInt(kDevIdKey);
     // 1, 0 and below all mean "no id yet", not only a missing key.
     if (devid < 2) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
+#include <thread>
+
+#include "platform/contract.h"
 
 namespace velora::platform::ads {
 
@@ -11,11 +15,13 @@ template <typename Listener>
 class ListenerSlot {
   public:
     void set(Listener* listener) {
+        expectOutsideCall("set");
         std::lock_guard lock(mutex_);
         listener_ = listener;
     }
 
     void remove(const Listener* listener) {
+        expectOutsideCall("remove");
         std::lock_guard lock(mutex_);
         if (listener_ == listener) {
             listener_ = nullptr;
@@ -34,12 +40,27 @@ class ListenerSlot {
         if (listener_ == nullptr) {
             return false;
         }
+        calling_ = std::this_thread::get_id();
         event(*listener_);
+        calling_ = std::thread::id();
         return true;
     }
 
   private:
+    // The slot is held through a call: a change from inside it, on the
+    // calling thread, would wait on itself for ever.
+    void expectOutsideCall(const char* change) const {
+        if constexpr (kContractsChecked) {
+            expectRule(calling_ != std::this_thread::get_id(),
+                       "a listener does not change its slot from inside its own event", [change] {
+                           return std::string("ListenerSlot<") + demangled(typeid(Listener)) +
+                                  ">::" + change;
+                       });
+        }
+    }
+
     mutable std::mutex mutex_;
+    std::atomic<std::thread::id> calling_;
     Listener* listener_ = nullptr;
 };
 

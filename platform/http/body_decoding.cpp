@@ -122,9 +122,9 @@ DecodedBody decodeBody(std::string_view contentType, std::string body, Decoder d
 
 DecodedBody decodeBody(std::string_view contentType, std::string body) {
     return decodeBody(
-        contentType, std::move(body), [](const Encoding& encoding, const std::string& body) {
+        contentType, std::move(body), [](const Encoding& encoding, const std::string& bytes) {
             Converter converter(std::string(encoding.iconvName));
-            return converter.ok() ? std::optional(converter.convert(body)) : std::nullopt;
+            return converter.ok() ? std::optional(converter.convert(bytes)) : std::nullopt;
         });
 }
 

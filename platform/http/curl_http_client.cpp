@@ -177,7 +177,7 @@ HttpClient::CancelTransfer CurlHttpClient::Worker::submit(
         if (!inbox) {
             return;
         }
-        std::lock_guard lock(inbox->mutex);
+        std::lock_guard cancelling(inbox->mutex);
         if (!inbox->stopping) {
             inbox->cancelled.push_back(id);
             if (inbox->multi != nullptr) {

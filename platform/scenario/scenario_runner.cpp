@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/http/http_client.h"
+#include "platform/present/field_editing.h"
 #include "platform/widgets.h"
 #include "text/decimal.h"
 
@@ -130,8 +131,10 @@ CommandResult type(ScenarioContext& context, const ScenarioLine& line) {
     if (field == nullptr) {
         return CommandResult::failed("\"" + line.args[0] + "\" is not a text input field");
     }
+    // The text replaces the field's as a player's typing into it empty
+    // would: within its cap, control characters cleaned.
     FrameInput input;
-    input.edits.push_back({field, line.args[1]});
+    input.edits.push_back({field, present::typeInto({}, line.args[1], field->maxLength()).text});
     context.runner.runInputFrame(context, std::move(input));
     return CommandResult::ok();
 }

@@ -73,8 +73,8 @@ SDL_FRect DrawStep::reach(float pixel) const {
     const float left = std::max(area.x, static_cast<float>(clip.x));
     const float top = std::max(area.y, static_cast<float>(clip.y));
     const float right = std::min(area.x + area.w, static_cast<float>(clip.x + clip.w));
-    const float bottom = std::min(area.y + area.h, static_cast<float>(clip.y + clip.h));
-    return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+    const float bottomEdge = std::min(area.y + area.h, static_cast<float>(clip.y + clip.h));
+    return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottomEdge - top)};
 }
 
 void drawStep(SDL_Renderer* renderer, const DrawStep& step, float pixel) {

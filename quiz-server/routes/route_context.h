@@ -34,13 +34,13 @@ struct RouteSettings {
 // What every route handler works with. The signing key is held here only to
 // check signatures; nothing writes it out.
 struct RouteContext {
-    RouteContext(Storage& storage, std::string signingKey, const RouteSettings& settings)
-        : storage(storage),
-          signingKey(std::move(signingKey)),
-          settings(settings),
-          scoreLimiter(storage.rateLimiter("addscore", settings.rates.scorePerMinute)),
-          suggestLimiter(storage.rateLimiter("oner", settings.rates.suggestPerMinute)),
-          voteLimiter(storage.rateLimiter("vote", settings.rates.votePerMinute)) {}
+    RouteContext(Storage& store, std::string key, const RouteSettings& routeSettings)
+        : storage(store),
+          signingKey(std::move(key)),
+          settings(routeSettings),
+          scoreLimiter(store.rateLimiter("addscore", routeSettings.rates.scorePerMinute)),
+          suggestLimiter(store.rateLimiter("oner", routeSettings.rates.suggestPerMinute)),
+          voteLimiter(store.rateLimiter("vote", routeSettings.rates.votePerMinute)) {}
 
     Storage& storage;
     const std::string signingKey;

@@ -280,7 +280,7 @@ TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServingAndSaysSoOnHealthz) {
     FailingStorage storage;
     QuizServer server(testConfig(), storage, kKey, nullptr);
     const int port = server.bind();
-    std::thread serving([&] { server.run(); });
+    const ServingThread serving(server);
     httplib::Client client("127.0.0.1", port);
     client.set_url_encode(false);
     for (const std::string& target :
@@ -295,15 +295,13 @@ TEST(StorageFailure, IsAServerErrorAndTheServerKeepsServingAndSaysSoOnHealthz) {
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 503);
     EXPECT_EQ(health->body, "database unavailable");
-    server.stop();
-    serving.join();
 }
 
 TEST(StorageFailure, OfAScoreStoredInTheBackgroundIsAServerErrorToo) {
     FailingInBackground storage;
     QuizServer server(testConfig(), storage, kKey, nullptr);
     const int port = server.bind();
-    std::thread serving([&] { server.run(); });
+    const ServingThread serving(server);
     httplib::Client client("127.0.0.1", port);
     client.set_url_encode(false);
     for (int i = 0; i < 2; ++i) {
@@ -312,8 +310,6 @@ TEST(StorageFailure, OfAScoreStoredInTheBackgroundIsAServerErrorToo) {
         EXPECT_EQ(res->status, 500);
         EXPECT_EQ(res->body, "server error");
     }
-    server.stop();
-    serving.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RateLimit, kEachBackend, backendName);

@@ -23,6 +23,7 @@ namespace velora::quiz_server::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using velora::testing::checkedGet;
 using velora::testing::fileContents;
 using velora::testing::waitForPortFile;
 
@@ -34,6 +35,9 @@ class ServerProcess : public velora::testing::ChildProcess {
                   const std::optional<std::filesystem::path>& input = std::nullopt)
         : ChildProcess(QUIZ_SERVER_EXE, args, outputDir, "server", input) {}
 };
+
+// A guard against a hang, long enough for a sanitizer build sharing its cores.
+constexpr auto kSlowReplyWait = 60s;
 
 int waitForPort(const std::filesystem::path& portFile) {
     return waitForPortFile(portFile);
@@ -209,8 +213,8 @@ TEST_F(Executable, SighupReopensTheAccessLogAndSigtermLogsOneLine) {
     const int port = waitForPort(portFile);
     ASSERT_GT(port, 0) << server.err();
     httplib::Client client("127.0.0.1", port);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    ASSERT_EQ(client.Get("/healthz")->status, 200);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    ASSERT_EQ(checkedGet(client, "/healthz")->status, 200);
     while (linesIn(log) < 1 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(5ms);
     }
@@ -218,7 +222,7 @@ TEST_F(Executable, SighupReopensTheAccessLogAndSigtermLogsOneLine) {
     server.signal(SIGHUP);
     // Lines may still reach the rotated file until the signal is taken.
     while (linesIn(log) < 1 && std::chrono::steady_clock::now() < deadline) {
-        ASSERT_EQ(client.Get("/healthz")->status, 200);
+        ASSERT_EQ(checkedGet(client, "/healthz")->status, 200);
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_GE(linesIn(log), 1u);
@@ -272,8 +276,8 @@ TEST_F(Executable, ReadsItsConfigurationFileAndTheCommandLineWins) {
     ASSERT_GT(port, 0) << server.err();
     EXPECT_NE(port, 1);
     httplib::Client client("127.0.0.1", port);
-    EXPECT_EQ(client.Get("/quiz/display.php?app=velora")->status, 200);
-    EXPECT_EQ(client.Get("/dorvak/display.php?app=velora")->status, 404);
+    EXPECT_EQ(checkedGet(client, "/quiz/display.php?app=velora")->status, 200);
+    EXPECT_EQ(checkedGet(client, "/dorvak/display.php?app=velora")->status, 404);
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait(), 0);
     EXPECT_NE(server.err().find("quiz-server: warning: " + conf.string() +
@@ -299,10 +303,13 @@ TEST_F(Executable, SetPasswordTakesItFromStandardInputAndTheServerChecksIt) {
     const int port = waitForPort(portFile);
     ASSERT_GT(port, 0) << server.err();
     httplib::Client client("127.0.0.1", port);
+    // Each check hashes the password 600,000 times: seconds for a sanitizer
+    // build on a loaded machine, past the client's usual wait of five.
+    client.set_read_timeout(kSlowReplyWait);
     client.set_basic_auth("maintainer", "uzun bir parola");
-    EXPECT_EQ(client.Get("/maintainer")->status, 200);
+    EXPECT_EQ(checkedGet(client, "/maintainer")->status, 200);
     client.set_basic_auth("maintainer", "uzun bir parol");
-    EXPECT_EQ(client.Get("/maintainer")->status, 401);
+    EXPECT_EQ(checkedGet(client, "/maintainer")->status, 401);
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait(), 0);
 }

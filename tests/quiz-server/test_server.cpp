@@ -90,12 +90,13 @@ TestServer::~TestServer() {
     thread_.join();
 }
 
-httplib::Result TestServer::get(const std::string& target, const httplib::Headers& headers) {
-    return client_->Get(target.c_str(), headers);
+velora::testing::CheckedReply TestServer::get(const std::string& target,
+                                              const httplib::Headers& headers) {
+    return {client_->Get(target.c_str(), headers), "GET " + target};
 }
 
-httplib::Result TestServer::head(const std::string& target) {
-    return client_->Head(target.c_str());
+velora::testing::CheckedReply TestServer::head(const std::string& target) {
+    return {client_->Head(target.c_str()), "HEAD " + target};
 }
 
 }  // namespace velora::quiz_server::testing

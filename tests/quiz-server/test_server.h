@@ -11,6 +11,7 @@
 #include "quiz-server/log/access_log.h"
 #include "quiz-server/quiz_server.h"
 #include "tests/quiz-server/test_database.h"
+#include "tests/support/checked_reply.h"
 #include "tests/support/temp_dir.h"
 
 namespace velora::quiz_server::testing {
@@ -36,6 +37,24 @@ std::string voteTarget(long long id, std::string_view olay, long long devid,
 // system, the key above.
 ServerConfig testConfig();
 
+// Runs `server` on a thread of its own until it goes out of scope, when it
+// stops the server and joins the thread, however the test ends.
+class ServingThread {
+  public:
+    explicit ServingThread(QuizServer& server)
+        : server_(server), thread_([&server] { server.run(); }) {}
+    ~ServingThread() {
+        server_.stop();
+        thread_.join();
+    }
+    ServingThread(const ServingThread&) = delete;
+    ServingThread& operator=(const ServingThread&) = delete;
+
+  private:
+    QuizServer& server_;
+    std::thread thread_;
+};
+
 // The real server on a loopback port in this process, with its access log,
 // maintainer password file and a database of its own or one it shares with
 // other instances, and a client that sends targets exactly as given.
@@ -50,8 +69,9 @@ class TestServer {
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    httplib::Result get(const std::string& target, const httplib::Headers& headers = {});
-    httplib::Result head(const std::string& target);
+    velora::testing::CheckedReply get(const std::string& target,
+                                      const httplib::Headers& headers = {});
+    velora::testing::CheckedReply head(const std::string& target);
     Storage& storage() { return *storage_; }
     const TestDatabase& database() const { return *database_; }
     std::filesystem::path accessLogFile() const { return dir_.path() / "access.log"; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #include "game/oyun.h"
@@ -166,7 +167,9 @@ TEST(Reward, LeavingTheGameScreenDuringTheContinueEndsIt) {
     ASSERT_EQ(f.g.t.engine.sequences().running(), 1u);
     f.g.t.engine.requestLoad(0);
     f.g.t.frame();
+    const std::uint64_t stepsAtTheLoad = f.g.t.engine.sequences().stepsRun();
     f.g.t.advance(2);
+    EXPECT_EQ(f.g.t.engine.sequences().stepsRun(), stepsAtTheLoad);
     EXPECT_EQ(f.g.t.engine.sequences().running(), 0u);
     EXPECT_NE(f.g.t.engine.findActive("ADManager"), nullptr);
 }

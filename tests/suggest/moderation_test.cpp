@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredDevId,
                                            StoredId{"negative", -5, false},
                                            StoredId{"two", 2, true},
                                            StoredId{"eight_digits", 12345678, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(DeviceId, CorruptSettingsFileGetsANewIdAndVotesStillWork) {
     {
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         FetchCase{"array", R"([{"id":8,"soru":"Q"}])", std::nullopt},
         FetchCase{"empty_body", "", std::nullopt},
         FetchCase{"html_error_page", "<html>Database error</html>", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 using Fetch = ScreenFourTest;
 
@@ -316,7 +316,7 @@ TEST_P(LeaveDuringFetch, OutcomeIsNeverRead) {
 INSTANTIATE_TEST_SUITE_P(Ways, LeaveDuringFetch,
                          ::testing::Values(LeaveCase{"back_control", false},
                                            LeaveCase{"back_key", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // --- voting ---
 
@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VoteCase{"shorter_than_three", {200, "k!"}, false},
                       VoteCase{"empty", {200, ""}, false},
                       VoteCase{"not_found", {404, "Not Found"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 using Vote = ScreenFourTest;
 

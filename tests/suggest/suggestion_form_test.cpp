@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"   ", " ", "", "", ""},
                  "/dorvak/oner.php?app=velora&soru=+++&dogru=+&y1=&y2=&y3="
                  "&hash=bbc1c6a9babc5efb6711d328f7c9ee17"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct MissingCase {
     const char* name;
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, MissingRequired,
                          ::testing::Values(MissingCase{"no_question", "", "cevap"},
                                            MissingCase{"no_answer", "soru", ""},
                                            MissingCase{"neither", "", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 using SuggestionRetry = ScreenFourTest;
 

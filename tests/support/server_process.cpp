@@ -2,8 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -25,20 +26,29 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         raw.push_back(arg.data());
     }
     raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, stdout_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, stderr_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    if (input) {
-        posix_spawn_file_actions_addopen(&actions, 0, input->c_str(), O_RDONLY, 0);
+    const std::string inputPath = input ? input->string() : std::string();
+    const pid_t parent = ::getpid();
+    // Forked by hand, not spawned, for the parent-death signal: a test that
+    // aborts (a sanitizer's report, ctest's timeout) runs no destructor, and
+    // its server must not outlive it. Only async-signal-safe calls follow.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) {
+            ::_exit(127);
+        }
+        const auto redirect = [](const char* path, int fd, int flags) {
+            const int opened = ::open(path, flags | O_CLOEXEC, 0600);
+            return opened >= 0 && ::dup2(opened, fd) == fd;
+        };
+        if (!redirect(stdout_.c_str(), 1, O_WRONLY | O_CREAT | O_TRUNC) ||
+            !redirect(stderr_.c_str(), 2, O_WRONLY | O_CREAT | O_TRUNC) ||
+            (!inputPath.empty() && !redirect(inputPath.c_str(), 0, O_RDONLY))) {
+            ::_exit(127);
+        }
+        ::execve(raw[0], raw.data(), environ);
+        ::_exit(127);
     }
-    const int rc = posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        pid_ = -1;
-    }
+    pid_ = pid > 0 ? pid : -1;
 }
 
 ChildProcess::~ChildProcess() {
@@ -55,6 +65,10 @@ void ChildProcess::signal(int sig) {
 }
 
 int ChildProcess::wait() {
+    // Without a child, waitpid(-1) would take whichever other child ends.
+    if (pid_ <= 0) {
+        return -1;
+    }
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
@@ -75,7 +89,7 @@ std::string fileContents(const std::filesystem::path& file) {
 }
 
 int waitForPortFile(const std::filesystem::path& portFile) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         const std::string text = fileContents(portFile);
         if (!text.empty()) {
             return std::stoi(text);

@@ -11,7 +11,9 @@ namespace velora::testing {
 
 // A program run as a child process, its output in files of `outputDir`
 // (named after `name`, so several can share one folder). Standard input is
-// `input` when given, else whatever the test has.
+// `input` when given, else whatever the test has. The child is killed when
+// the thread that started it ends, so also when the test's process ends,
+// however it ends.
 class ChildProcess {
   public:
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
@@ -25,7 +27,8 @@ class ChildProcess {
     pid_t pid() const { return pid_; }
     void signal(int sig);
 
-    // The exit code, or minus the signal that ended the process.
+    // The exit code, or minus the signal that ended the process; -1 when
+    // there is no child to wait for.
     int wait();
 
     std::string out() const;
@@ -40,8 +43,9 @@ class ChildProcess {
 // The whole file, or empty when it cannot be read.
 std::string fileContents(const std::filesystem::path& file);
 
-// The port a server wrote to `portFile` once listening, or -1 after ten
-// seconds without one (a hang guard, not a timing).
+// The port a server wrote to `portFile` once listening, or -1 after a
+// minute without one (a hang guard, not a timing: a sanitizer build's start
+// on a loaded machine takes seconds).
 int waitForPortFile(const std::filesystem::path& portFile);
 
 }  // namespace velora::testing

@@ -31,6 +31,7 @@
 
 #include "quiz-server/http/engine/client_address.h"
 #include "quiz-server/http/engine/connection_admission.h"
+#include "quiz-server/http/engine/head_buffer.h"
 #include "quiz-server/http/engine/http_engine.h"
 #include "quiz-server/http/engine/idle_connections.h"
 #include "quiz-server/http/engine/request_parser.h"
@@ -53,17 +54,18 @@ using TlsStream = asio::ssl::stream<Socket>;
 
 // What every connection shares with the engine that accepted it.
 struct SessionShared {
-    SessionShared(const ServerLimits& limits, std::vector<std::string> trustedProxies,
-                  const ConnectionAdmission& admission, RequestHandler handler, QuickHandler quick,
-                  LaterHandler later, ReplyObserver observer, asio::thread_pool& workers)
-        : limits(limits),
-          trustedProxies(std::move(trustedProxies)),
-          admission(admission),
-          handler(std::move(handler)),
-          quick(std::move(quick)),
-          later(std::move(later)),
-          observer(std::move(observer)),
-          workers(workers) {}
+    SessionShared(const ServerLimits& serverLimits, std::vector<std::string> proxies,
+                  const ConnectionAdmission& connectionAdmission, RequestHandler onRequest,
+                  QuickHandler onQuick, LaterHandler onLater, ReplyObserver onReply,
+                  asio::thread_pool& pool)
+        : limits(serverLimits),
+          trustedProxies(std::move(proxies)),
+          admission(connectionAdmission),
+          handler(std::move(onRequest)),
+          quick(std::move(onQuick)),
+          later(std::move(onLater)),
+          observer(std::move(onReply)),
+          workers(pool) {}
 
     const ServerLimits limits;
     const std::vector<std::string> trustedProxies;
@@ -270,7 +272,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     // after a wait for its first bytes (a kept-alive connection's idle wait;
     // a new one's counts towards its first request's time).
     void readRequest() {
-        parser_.emplace(shared_.limits);
+        buffer_.reading(parser_.emplace(shared_.limits));
         if (buffer_.size() > 0) {
             waitForRequest(false);
             started_ = std::chrono::steady_clock::now();
@@ -534,7 +536,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     Phase phase_ = Phase::Handshake;
     bool timedOut_ = false;
     std::chrono::steady_clock::time_point started_{};
-    beast::flat_buffer buffer_;
+    HeadBuffer buffer_;
     std::optional<RequestParser> parser_;
     std::optional<http::response<http::string_body>> response_;
     std::shared_ptr<const PreparedReply> prepared_;

@@ -61,7 +61,9 @@ bool onlyChunked(std::string_view codings) {
 }  // namespace
 
 RequestParser::RequestParser(const ServerLimits& limits)
-    : maxTargetBytes_(limits.maxTargetBytes), maxHeaderCount_(limits.maxHeaderCount) {
+    : maxHeaderBytes_(limits.maxHeaderBytes),
+      maxTargetBytes_(limits.maxTargetBytes),
+      maxHeaderCount_(limits.maxHeaderCount) {
     header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
     body_limit(kMaxBodyBytes);
 }
@@ -70,12 +72,29 @@ void RequestParser::on_request_impl(http::verb, string_view methodText, string_v
                                     int version, error_code& ec) {
     method_.assign(methodText.data(), methodText.size());
     version_ = version;
+    // Within one piece Beast measures the header lines from the end of the
+    // request line, so its bytes come off what they may take: the method,
+    // the target, two spaces, "HTTP/1.x" and the line end, the one form Beast
+    // reads.
+    limitHead(takenBytes_ + methodText.size() + target.size() + 12);
     if (target.size() > maxTargetBytes_) {
         refusal_ = RequestRefusal::TargetTooLong;
         ec = http::error::bad_target;
         return;
     }
     target_ = originForm(std::string_view(target.data(), target.size()));
+}
+
+void RequestParser::taken(std::size_t bytes) {
+    if (!is_header_done()) {
+        takenBytes_ += bytes;
+        limitHead(takenBytes_);
+    }
+}
+
+void RequestParser::limitHead(std::size_t measured) {
+    header_limit(
+        static_cast<std::uint32_t>(maxHeaderBytes_ > measured ? maxHeaderBytes_ - measured : 0));
 }
 
 void RequestParser::on_field_impl(http::field name, string_view nameText, string_view value,

@@ -38,6 +38,9 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     const std::string& acceptEncoding() const { return acceptEncoding_; }
     const std::string& ifNoneMatch() const { return ifNoneMatch_; }
     RequestRefusal refusal() const { return refusal_; }
+    // The read buffer's word that the parser took `bytes` of the request, so
+    // the head's limit counts from its first byte however it arrived.
+    void taken(std::size_t bytes);
 
   private:
     using error_code = boost::beast::error_code;
@@ -57,9 +60,14 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     }
     void on_finish_impl(error_code&) override {}
 
+    // What the head may still take after `measured` of its bytes.
+    void limitHead(std::size_t measured);
+
+    const std::size_t maxHeaderBytes_;
     const std::size_t maxTargetBytes_;
     const std::size_t maxHeaderCount_;
     std::size_t headerCount_ = 0;
+    std::size_t takenBytes_ = 0;
     std::string method_;
     std::string target_;
     std::string forwardedFor_;

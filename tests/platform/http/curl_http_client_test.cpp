@@ -342,9 +342,11 @@ TEST_F(ReplyCapTest, AReplyOverTheCapFailsAsALostConnectionDoes) {
 TEST_F(ReplyCapTest, ARequestNobodyAwaitsIsStoppedAtOnce) {
     CurlHttpClient client(mainThread, log);
     std::optional<HttpRequest> dropped = client.get(server.url("/endless"));
-    while (endlessChunks == 0) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (endlessChunks == 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(1ms);
     }
+    ASSERT_GT(endlessChunks, 0) << "the endless reply never began";
     EXPECT_EQ(client.inFlight(), 1u);
     dropped.reset();
     EXPECT_EQ(client.inFlight(), 0u);

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"escapes", R"({"s":"\u00e7\u011f\/\"\\\ud83d\ude00"})", R::Read, -7,
              "çğ/\"\\\xF0\x9F\x98\x80"},
         Case{"empty_string", R"({"s":""})", R::Read, -7, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Integers, ReadJsonRecord,
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"fraction_in_a_string", R"({"n":"5.0"})", R::WrongMember, -7, "old"},
         Case{"hex_in_a_string", R"({"n":"0x5"})", R::WrongMember, -7, "old"},
         Case{"boolean", R"({"n":true})", R::WrongMember, -7, "old"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     WrongTypes, ReadJsonRecord,
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The good member before the bad one is not written either.
                       Case{"no_half_record", R"({"s":"new","n":"bad"})", R::WrongMember, -7,
                            "old"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     NotObjects, ReadJsonRecord,
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"invalid_utf8", "{\"s\":\"\xFF\"}", R::NotAnObject, -7, "old"},
                       Case{"lone_surrogate", R"({"s":"\ud800"})", R::NotAnObject, -7, "old"},
                       Case{"nul_inside", std::string("{\"n\":5}\0", 8), R::NotAnObject, -7, "old"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ReadJsonRecordDepth, DeeplyNestedUnknownMemberIsSkipped) {
     // A hostile reply must not exhaust the stack, in parsing or in freeing.

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/widgets.h"
 #include "tests/support/quiz_server_double.h"
 #include "tests/support/test_engine.h"
 
@@ -35,6 +36,34 @@ TEST(ScenarioRunner, WaitRequestsFailsOnARequestStillRunningAfterItsWait) {
         ScenarioRunner runner(t.engine, driver, out, engineCommands());
         EXPECT_EQ(runner.run(c.script, "script"), 1) << c.script;
         EXPECT_EQ(out.str(), c.failure) << c.script;
+    }
+}
+
+// What a script types goes through the player's field editing, so a
+// scenario sees the cap and the cleaning the player gets.
+TEST(ScenarioRunner, TypeTakesThePathOfThePlayersKeys) {
+    velora::testing::TestEngine t;
+    t.engine.registerScreen(0, [](Engine& e) { e.create("nick").add<TextInput>("", 5); });
+    t.engine.loadNow(0);
+    struct Case {
+        const char* script;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"type nick \"Deniz\"", "Deniz"},
+        {"type nick \"Denizler\"", "Deniz"},
+        // Six letters typed, five kept: the cap counts letters, not bytes.
+        {"type nick \"\xc5\x9fi\xc5\x9f\xc5\x9fi\xc5\x9f\"", "\xc5\x9fi\xc5\x9f\xc5\x9fi"},
+        {"type nick \"a\tb\\nc\"", "a b c"},
+        {"type nick \"a\x1b[2J\"", "a[2J"},
+        {"type nick \"\"", ""},
+    };
+    for (const Case& c : cases) {
+        HeadlessDriver driver(t.engine);
+        std::ostringstream out;
+        ScenarioRunner runner(t.engine, driver, out, engineCommands());
+        EXPECT_EQ(runner.run(c.script, "script"), 0) << c.script << ": " << out.str();
+        EXPECT_EQ(t.engine.find("nick")->get<TextInput>()->text(), c.text) << c.script;
     }
 }
 

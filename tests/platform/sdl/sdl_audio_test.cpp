@@ -74,8 +74,8 @@ class SdlAudioTest : public ::testing::Test {
         }
         app::HostOptions withAudio(Muting muting) {
             app::HostOptions options = velora::testing::localHost(1);
-            options.audio = [this, muting](Log& log) {
-                auto device = std::make_unique<SdlAudio>(log, muting);
+            options.audio = [this, muting](Log& deviceLog) {
+                auto device = std::make_unique<SdlAudio>(deviceLog, muting);
                 audio = device.get();
                 return device;
             };

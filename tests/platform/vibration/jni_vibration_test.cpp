@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoVibratorCase{"NoActivity", kHostClass, "absent", "recording", 1, 0},
         NoVibratorCase{"ServiceLookupThrows", kHostClass, "present", "failing", 1, 1},
         NoVibratorCase{"ServiceWithoutVibrateLong", kHostClass, "present", "not-a-vibrator", 1, 1}),
-    [](const ::testing::TestParamInfo<NoVibratorCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<NoVibratorCase>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace velora::vibration_test
