@@ -92,6 +92,8 @@ class oner final : public platform::Component {
 
     void kontrolSiradaki();
     platform::Sequence fetching();
+    // An empty review, votes off: what an empty fetch reply means.
+    void showNothingToReview();
 
     void sorugotur(std::int32_t soruid, std::string olay);
     platform::Sequence voting(std::int32_t soruid, std::string olay);

@@ -94,6 +94,29 @@ TEST(ClockWarning, TheLastSecondsTurnTheBarAndPulseTheSeconds) {
         << "the seconds the game wrote stay";
 }
 
+// The game's clock still reads the last question's end in the frame the next
+// one opens: no frame may show the warning then.
+TEST(ClockWarning, NoFrameOfANewQuestionShowsTheWarning) {
+    GameLooks g;
+    const platform::Color seconds = g.widget<platform::TextLabel>("timerText").color();
+    const platform::Color bar = g.widget<platform::FillImage>("pbar").color();
+    for (const double answerAt : {1.0, 12.5}) {
+        SCOPED_TRACE(answerAt);
+        g.t.advance(answerAt);
+        g.press(g.rightButton());
+        const std::string question = g.widget<platform::TextLabel>("soru").text();
+        int framesAfterOpening = 0;
+        while (framesAfterOpening < 30) {
+            g.t.frame(1.0 / 60.0);
+            if (g.widget<platform::TextLabel>("soru").text() != question) {
+                ++framesAfterOpening;
+            }
+            ASSERT_EQ(g.widget<platform::FillImage>("pbar").color(), bar);
+            ASSERT_EQ(g.widget<platform::TextLabel>("timerText").color(), seconds);
+        }
+    }
+}
+
 TEST(CountUp, TheScoreCountsUpToWhatTheGameWrote) {
     GameLooks g;
     g.t.advance(1);
