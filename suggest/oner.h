@@ -31,6 +31,10 @@ class oner final : public platform::Component {
   public:
     explicit oner(protocol::ServerSettings server);
 
+    // The status a send with a required field empty shows; the screen's
+    // looks point at those fields while it does.
+    static constexpr std::string_view kFillInMessage = "Lütfen İlgili Alanları Doldurun";
+
     platform::TextInput* soru = nullptr;
     platform::TextInput* kontrolsoru = nullptr;
     platform::TextInput* dogru = nullptr;
