@@ -44,6 +44,8 @@ void vw_field_place(int id, float x, float y, float w, float h, int pixelSize, i
                     int shown, int readOnly);
 void vw_field_text(int id, const char* text);
 void vw_field_close(int id);
+// The id of the input that has the page's focus, 0 for none.
+int vw_field_focused();
 
 void vw_http_start(int id, const char* url, double maxBytes);
 void vw_http_abort(int id);

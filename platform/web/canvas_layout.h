@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/canvas.h"
+#include "platform/look.h"
 #include "platform/object.h"
 
 namespace velora::platform::web {
@@ -32,10 +33,34 @@ struct CanvasLayout {
         return layout;
     }
 
+    // While a field is typed in, the canvas keeps the scale it had before
+    // (a phone's keyboard takes the lower part of the view, and fitting in
+    // what is left would shrink every target) and shows the field within
+    // what is left, the rest of the canvas running off the view.
+    static CanvasLayout fitAround(float deviceWidth, float deviceHeight, float pixelRatio,
+                                  float keptScale, const Rect& field) {
+        CanvasLayout layout = fit(deviceWidth, deviceHeight, pixelRatio);
+        if (!(keptScale > layout.scale)) {
+            return layout;
+        }
+        layout.scale = std::min(keptScale, deviceWidth / kWidth);
+        layout.left = (deviceWidth - kWidth * layout.scale) / 2;
+        const float height = kHeight * layout.scale;
+        const float margin = 8 * layout.pixelRatio;
+        float top = (deviceHeight - height) / 2;
+        top = std::min(top, deviceHeight - margin - (field.y + field.h) * layout.scale);
+        top = std::max(top, margin - field.y * layout.scale);
+        // No bar where the canvas could be.
+        layout.top = std::clamp(top, std::min(0.0f, deviceHeight - height), 0.0f);
+        return layout;
+    }
+
     Rect toDevice(const Rect& r) const {
         return {left + r.x * scale, top + r.y * scale, r.w * scale, r.h * scale};
     }
     float canvasX(float deviceX) const { return (deviceX - left) / scale; }
+    // The least target a finger gets, in canvas pixels.
+    float reach() const { return look::kLeastTarget * pixelRatio / scale; }
     float canvasY(float deviceY) const { return (deviceY - top) / scale; }
 
     friend bool operator==(const CanvasLayout&, const CanvasLayout&) = default;

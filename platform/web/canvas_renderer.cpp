@@ -39,7 +39,7 @@ void CanvasRenderer::draw(const Engine& engine, const CanvasLayout& layout,
     }
     const Object* pressed = nullptr;
     if (pointer.down && pointer.held != nullptr) {
-        const present::Hit hit = present::hitTest(engine, pointer.x, pointer.y);
+        const present::Hit hit = present::hitTest(engine, pointer.x, pointer.y, layout.reach());
         if (hit.kind == present::HitKind::Button && hit.object == pointer.held) {
             pressed = hit.object;
         }
@@ -88,7 +88,7 @@ std::uint64_t CanvasRenderer::signature(const Engine& engine, const CanvasLayout
     sig.add(pointer.down);
     sig.add(pointer.held);
     if (pointer.down) {
-        sig.add(present::hitTest(engine, pointer.x, pointer.y).object);
+        sig.add(present::hitTest(engine, pointer.x, pointer.y, layout.reach()).object);
     }
     sig.addScene(engine, layout.scale);
     return sig.value();

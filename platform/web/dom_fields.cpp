@@ -3,12 +3,46 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/canvas.h"
 #include "platform/look.h"
 #include "platform/present/field_editing.h"
 #include "platform/present/hit_test.h"
 #include "platform/web/browser_calls.h"
+#include "platform/widgets.h"
 
 namespace velora::platform::web {
+
+namespace {
+
+// The free canvas pixels above and below a control, up to the nearest
+// other control that shares some of its width.
+struct Room {
+    float above;
+    float below;
+};
+
+Room roomAround(const Engine& engine, const Object& control) {
+    const Rect& r = control.rect;
+    Room room{r.y, kCanvasHeight - (r.y + r.h)};
+    for (const Object* other : engine.objects()) {
+        if (other == &control || !other->activeInHierarchy() ||
+            (other->get<Button>() == nullptr && other->get<TextInput>() == nullptr)) {
+            continue;
+        }
+        const Rect& o = other->rect;
+        if (o.x >= r.x + r.w || o.x + o.w <= r.x) {
+            continue;
+        }
+        if (o.y >= r.y + r.h) {
+            room.below = std::min(room.below, o.y - (r.y + r.h));
+        } else if (o.y + o.h <= r.y) {
+            room.above = std::min(room.above, r.y - (o.y + o.h));
+        }
+    }
+    return room;
+}
+
+}  // namespace
 
 DomFields::~DomFields() {
     for (const Entry& entry : entries_) {
@@ -52,9 +86,21 @@ void DomFields::sync(const Engine& engine, const CanvasLayout& layout) {
         }
         // A wrapping field's text starts near its top, as the canvas draws it.
         const float inset = field->style().wrap ? look::kFieldPadding / 2 : 0;
-        const Rect box =
+        Rect box =
             layout.toDevice({object->rect.x + look::kFieldPadding, object->rect.y + inset,
                              object->rect.w - 2 * look::kFieldPadding, object->rect.h - 2 * inset});
+        // A line's input centres its text, so it can be a finger's height
+        // over a lower field and still show the text where the canvas would;
+        // it stops halfway to the next control, which keeps its own presses.
+        if (const float least = look::kLeastTarget * layout.pixelRatio;
+            !field->style().wrap && box.h < least) {
+            const Room room = roomAround(engine, *object);
+            const float grow = (least - box.h) / 2;
+            const float up = std::min(grow, room.above / 2 * layout.scale);
+            const float down = std::min(grow, room.below / 2 * layout.scale);
+            box.y -= up;
+            box.h += up + down;
+        }
         const bool moved = box.x != entry->placed.x || box.y != entry->placed.y ||
                            box.w != entry->placed.w || box.h != entry->placed.h;
         if (moved || shown != entry->shown || field->revision() != entry->revision) {
@@ -74,6 +120,16 @@ void DomFields::sync(const Engine& engine, const CanvasLayout& layout) {
         }
         return !entry.seen;
     });
+}
+
+const Object* DomFields::focused() const {
+    const int id = vw_field_focused();
+    for (const Entry& entry : entries_) {
+        if (entry.id == id && entry.field.get() != nullptr) {
+            return &entry.field->object();
+        }
+    }
+    return nullptr;
 }
 
 DomFields::Typed DomFields::typed(int id, const std::string& typed) {

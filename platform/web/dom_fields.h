@@ -30,6 +30,8 @@ class DomFields {
     void sync(const Engine& engine, const CanvasLayout& layout);
     // The fields whose input shows.
     const std::unordered_set<const TextInput*>& shown() const { return shown_; }
+    // The object of the field whose input has the page's focus, or null.
+    const Object* focused() const;
 
     // The input `id` now holds `typed`: the field and the text it gets, or
     // a null field for an input that has gone.

@@ -381,6 +381,14 @@ mergeInto(LibraryManager.library, {
     VW.fitField(input);
   },
 
+  vw_field_focused__deps: ['$VW'],
+  vw_field_focused: function () {
+    for (const id in VW.fields) {
+      if (VW.fields[id] === document.activeElement) return Number(id);
+    }
+    return 0;
+  },
+
   vw_field_close__deps: ['$VW'],
   vw_field_close: function (id) {
     const input = VW.fields[id];

@@ -75,10 +75,16 @@ std::vector<PressResult> WebFrontEnd::step(double dt, FrameInput extra) {
     return engine_.runFrame(dt, input);
 }
 
-CanvasLayout WebFrontEnd::currentLayout() const {
+CanvasLayout WebFrontEnd::currentLayout() {
     float view[3] = {CanvasLayout::kWidth, CanvasLayout::kHeight, 1};
     vw_view(view);
-    return CanvasLayout::fit(view[0], view[1], view[2]);
+    const Object* typing = fields_.focused();
+    if (typing == nullptr || !typing->activeInHierarchy()) {
+        const CanvasLayout fitted = CanvasLayout::fit(view[0], view[1], view[2]);
+        untypedScale_ = fitted.scale;
+        return fitted;
+    }
+    return CanvasLayout::fitAround(view[0], view[1], view[2], untypedScale_, typing->rect);
 }
 
 void WebFrontEnd::present() {
@@ -130,7 +136,8 @@ std::string WebFrontEnd::inspect(const std::string& name) const {
 }
 
 void WebFrontEnd::pointer(PointerEvent event, float deviceX, float deviceY) {
-    input_.pointer(engine_, event, layout_.canvasX(deviceX), layout_.canvasY(deviceY));
+    input_.pointer(engine_, event, layout_.canvasX(deviceX), layout_.canvasY(deviceY),
+                   layout_.reach());
 }
 
 void WebFrontEnd::wheel(float deviceDy) {

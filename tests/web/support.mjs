@@ -80,8 +80,8 @@ export async function startServer(extra = []) {
 
 // The game in a page of its own browser profile (its own storage, so its
 // own device id); `before` runs in the page before any of its scripts.
-export async function openGame(browser, url, before) {
-  const context = await browser.newContext(phone);
+export async function openGame(browser, url, before, device = phone) {
+  const context = await browser.newContext(device);
   const page = await context.newPage();
   if (before) await page.addInitScript(before);
   const log = [];
