@@ -83,6 +83,12 @@ void RetainedFrame::show(std::vector<DrawStep>& steps, Color letterbox) {
     if (!viewport(pixels, scale)) {
         return;
     }
+    // The letterbox lies outside every damaged area: a new colour there is
+    // a new frame.
+    if (!(letterbox == letterbox_)) {
+        letterbox_ = letterbox;
+        valid_ = false;
+    }
     if (pixels.w != width_ || pixels.h != height_ || scale != scale_) {
         if (texture_ != nullptr) {
             SDL_DestroyTexture(texture_);

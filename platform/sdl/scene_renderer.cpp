@@ -8,6 +8,7 @@
 #include "platform/frame_signature.h"
 #include "platform/look.h"
 #include "platform/present/hit_test.h"
+#include "platform/present/surround.h"
 #include "platform/sdl/field_caret.h"
 
 namespace velora::platform::sdl {
@@ -50,11 +51,11 @@ void SceneRenderer::present(const Engine& engine, const PointerState& pointer,
     unknownKinds_ = false;
     walk(engine, pointer, focus, scale);
     if (!unknownKinds_) {
-        shown_.show(steps_, theme_.letterbox);
+        shown_.show(steps_, present::surround(engine, theme_.letterbox));
         return;
     }
     recording_ = false;
-    const SDL_Color letterbox = toSdl(theme_.letterbox);
+    const SDL_Color letterbox = toSdl(present::surround(engine, theme_.letterbox));
     SDL_SetRenderDrawColor(renderer_, letterbox.r, letterbox.g, letterbox.b, letterbox.a);
     SDL_RenderClear(renderer_);
     walk(engine, pointer, focus, scale);

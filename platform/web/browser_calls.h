@@ -10,6 +10,8 @@ extern "C" {
 void vw_start();
 // Writes the canvas's width and height in device pixels and the device's
 // pixel ratio.
+// The canvas's size in device pixels, the pixel ratio, and the safe-area
+// insets in device pixels (top, right, bottom, left).
 void vw_view(float* out);
 double vw_now();
 

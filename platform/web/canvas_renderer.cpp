@@ -8,6 +8,7 @@
 #include "platform/frame_signature.h"
 #include "platform/look.h"
 #include "platform/present/hit_test.h"
+#include "platform/present/surround.h"
 #include "platform/web/browser_calls.h"
 
 namespace velora::platform::web {
@@ -44,7 +45,8 @@ void CanvasRenderer::draw(const Engine& engine, const CanvasLayout& layout,
             pressed = hit.object;
         }
     }
-    vw_clear(theme_.letterbox.r, theme_.letterbox.g, theme_.letterbox.b, 1);
+    const Color around = present::surround(engine, theme_.letterbox);
+    vw_clear(around.r, around.g, around.b, 1);
     const Rect page = layout_.toDevice({0, 0, CanvasLayout::kWidth, CanvasLayout::kHeight});
     vw_clip(page.x, page.y, page.w, page.h);
     extents_.begin();

@@ -85,8 +85,19 @@ mergeInto(LibraryManager.library, {
       VW.canvas = canvas;
       VW.ctx = canvas.getContext('2d', {alpha: false});
       VW.fieldLayer = document.getElementById('fields');
+      // The safe area's insets, as the page's styles resolve them; read when
+      // the page changes size, not every frame.
+      const safe = document.createElement('div');
+      safe.style.cssText = 'position:fixed;inset:0;visibility:hidden;pointer-events:none;' +
+          'padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+          'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+      document.body.appendChild(safe);
+      VW.insets = [0, 0, 0, 0];
       const fit = function () {
         const dpr = window.devicePixelRatio || 1;
+        const padding = getComputedStyle(safe);
+        VW.insets = [padding.paddingTop, padding.paddingRight, padding.paddingBottom,
+                     padding.paddingLeft].map((value) => (parseFloat(value) || 0) * dpr);
         const width = Math.max(1, Math.round(canvas.clientWidth * dpr));
         const height = Math.max(1, Math.round(canvas.clientHeight * dpr));
         if (canvas.width !== width || canvas.height !== height) {
@@ -183,6 +194,7 @@ mergeInto(LibraryManager.library, {
     HEAPF32[out >> 2] = VW.canvas.width;
     HEAPF32[(out >> 2) + 1] = VW.canvas.height;
     HEAPF32[(out >> 2) + 2] = window.devicePixelRatio || 1;
+    for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + 3 + i] = VW.insets[i];
   },
 
   vw_now: function () {

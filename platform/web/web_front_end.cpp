@@ -76,15 +76,16 @@ std::vector<PressResult> WebFrontEnd::step(double dt, FrameInput extra) {
 }
 
 CanvasLayout WebFrontEnd::currentLayout() {
-    float view[3] = {CanvasLayout::kWidth, CanvasLayout::kHeight, 1};
+    float view[7] = {CanvasLayout::kWidth, CanvasLayout::kHeight, 1, 0, 0, 0, 0};
     vw_view(view);
+    const Insets safe{view[3], view[4], view[5], view[6]};
     const Object* typing = fields_.focused();
     if (typing == nullptr || !typing->activeInHierarchy()) {
-        const CanvasLayout fitted = CanvasLayout::fit(view[0], view[1], view[2]);
+        const CanvasLayout fitted = CanvasLayout::fit(view[0], view[1], view[2], safe);
         untypedScale_ = fitted.scale;
         return fitted;
     }
-    return CanvasLayout::fitAround(view[0], view[1], view[2], untypedScale_, typing->rect);
+    return CanvasLayout::fitAround(view[0], view[1], view[2], safe, untypedScale_, typing->rect);
 }
 
 void WebFrontEnd::present() {
