@@ -158,7 +158,7 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
         }
     }
     if (const auto* bar = object.get<FillImage>()) {
-        drawBar(*bar, rect);
+        drawBar(*bar, rect, scale_);
     }
     if (const auto* field = object.get<TextInput>()) {
         drawField(*field, rect, focus);

@@ -104,7 +104,7 @@ void CanvasRenderer::drawObject(const Object& object, const Object* pressed,
         drawButton(*button, rect, false, &object == pressed);
     }
     if (const auto* bar = object.get<FillImage>()) {
-        drawBar(*bar, rect);
+        drawBar(*bar, rect, layout_.scale);
     }
     if (const auto* field = object.get<TextInput>()) {
         drawField(*field, rect, fieldsShown.contains(field));
