@@ -8,10 +8,9 @@
 // is the caller's to free.
 extern "C" {
 void vw_start();
-// Writes the canvas's width and height in device pixels and the device's
-// pixel ratio.
-// The canvas's size in device pixels, the pixel ratio, and the safe-area
-// insets in device pixels (top, right, bottom, left).
+// Writes the canvas's width and height in device pixels, the device's pixel
+// ratio, and the safe area's insets in device pixels (top, right, bottom,
+// left).
 void vw_view(float* out);
 double vw_now();
 
@@ -46,6 +45,9 @@ void vw_field_place(int id, float x, float y, float w, float h, int pixelSize, i
                     int shown, int readOnly);
 void vw_field_text(int id, const char* text);
 void vw_field_close(int id);
+// A line to the console: 0 debug, 1 info, 2 warn, 3 error.
+void vw_console(int level, const char* line);
+
 // The id of the input that has the page's focus, 0 for none.
 int vw_field_focused();
 

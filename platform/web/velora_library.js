@@ -393,6 +393,11 @@ mergeInto(LibraryManager.library, {
     VW.fitField(input);
   },
 
+  vw_console: function (level, line) {
+    const write = [console.debug, console.info, console.warn, console.error][level] || console.log;
+    write(UTF8ToString(line));
+  },
+
   vw_field_focused__deps: ['$VW'],
   vw_field_focused: function () {
     for (const id in VW.fields) {
