@@ -38,6 +38,7 @@ HostOptions browserHostOptions(const Config& config, std::uint64_t seed, Browser
     }
     host.screens = {
         {config.serverUrl, config.secretKey}, nullptr, config.adAppKey, config.storeLink, kVersion};
+    host.screens.build = BuildKind::Browser;
     return host;
 }
 
