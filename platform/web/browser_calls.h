@@ -41,8 +41,10 @@ void vw_first_drawn();
 
 void vw_field_theme(const char* face, const char* ink, const char* placeholder, const char* ring);
 void vw_field_open(int id, const char* name, const char* placeholder, int maxLength, int wraps);
-void vw_field_place(int id, float x, float y, float w, float h, int pixelSize, int bold, int align,
-                    int shown, int readOnly);
+// The box in device pixels, and the padding within it above and below the
+// text.
+void vw_field_place(int id, float x, float y, float w, float h, float padTop, float padBottom,
+                    int pixelSize, int bold, int align, int shown, int readOnly);
 void vw_field_text(int id, const char* text);
 void vw_field_close(int id);
 // A line to the console: 0 debug, 1 info, 2 warn, 3 error.

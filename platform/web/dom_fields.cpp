@@ -63,7 +63,7 @@ void DomFields::sync(const Engine& engine, const CanvasLayout& layout) {
         auto entry = std::find_if(entries_.begin(), entries_.end(),
                                   [field](const Entry& e) { return e.field.get() == field; });
         if (entry == entries_.end()) {
-            entries_.push_back({++lastId_, field, {}, {}, 0, false, false});
+            entries_.push_back({++lastId_, field, {}, {}, 0, 0, 0, false, false});
             entry = entries_.end() - 1;
             vw_field_open(entry->id, object->name().c_str(), field->placeholder().c_str(),
                           static_cast<int>(field->maxLength()), field->style().wrap ? 1 : 0);
@@ -89,26 +89,39 @@ void DomFields::sync(const Engine& engine, const CanvasLayout& layout) {
         Rect box =
             layout.toDevice({object->rect.x + look::kFieldPadding, object->rect.y + inset,
                              object->rect.w - 2 * look::kFieldPadding, object->rect.h - 2 * inset});
-        // A line's input centres its text, so it can be a finger's height
-        // over a lower field and still show the text where the canvas would;
-        // it stops halfway to the next control, which keeps its own presses.
+        // A line's input can be a finger's height over a lower field: it
+        // grows up and down, each way no further than halfway to the next
+        // control, which keeps its own presses, and more one way where the
+        // other has no room, padded on that side so that its text stays
+        // where the canvas would draw it.
+        float padTop = 0;
+        float padBottom = 0;
         if (const float least = look::kLeastTarget * layout.pixelRatio;
             !field->style().wrap && box.h < least) {
             const Room room = roomAround(engine, *object);
-            const float grow = (least - box.h) / 2;
-            const float up = std::min(grow, room.above / 2 * layout.scale);
-            const float down = std::min(grow, room.below / 2 * layout.scale);
+            const float roomUp = room.above / 2 * layout.scale;
+            const float roomDown = room.below / 2 * layout.scale;
+            const float need = least - box.h;
+            float up = std::min(need / 2, roomUp);
+            float down = std::min(need / 2, roomDown);
+            up = std::min(roomUp, need - down);
+            down = std::min(roomDown, need - up);
             box.y -= up;
             box.h += up + down;
+            padTop = std::max(0.0f, up - down);
+            padBottom = std::max(0.0f, down - up);
         }
         const bool moved = box.x != entry->placed.x || box.y != entry->placed.y ||
-                           box.w != entry->placed.w || box.h != entry->placed.h;
+                           box.w != entry->placed.w || box.h != entry->placed.h ||
+                           padTop != entry->padTop || padBottom != entry->padBottom;
         if (moved || shown != entry->shown || field->revision() != entry->revision) {
             entry->placed = box;
+            entry->padTop = padTop;
+            entry->padBottom = padBottom;
             entry->shown = shown;
             entry->revision = field->revision();
             const TextStyle& style = field->style();
-            vw_field_place(entry->id, box.x, box.y, box.w, box.h,
+            vw_field_place(entry->id, box.x, box.y, box.w, box.h, padTop, padBottom,
                            static_cast<int>(std::lround(style.size * layout.scale)),
                            style.bold ? 1 : 0, static_cast<int>(style.align), shown ? 1 : 0,
                            field->readOnly() ? 1 : 0);

@@ -48,6 +48,8 @@ class DomFields {
         // What the input holds, as far as the game knows.
         std::string text;
         Rect placed;
+        float padTop = 0;
+        float padBottom = 0;
         std::uint64_t revision = 0;
         bool shown = false;
         bool seen = false;

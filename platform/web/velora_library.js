@@ -368,7 +368,7 @@ mergeInto(LibraryManager.library, {
   },
 
   vw_field_place__deps: ['$VW'],
-  vw_field_place: function (id, x, y, w, h, px, bold, align, shown, readOnly) {
+  vw_field_place: function (id, x, y, w, h, padTop, padBottom, px, bold, align, shown, readOnly) {
     const input = VW.fields[id];
     if (!input) return;
     const dpr = window.devicePixelRatio || 1;
@@ -376,6 +376,8 @@ mergeInto(LibraryManager.library, {
     input.style.top = y / dpr + 'px';
     input.style.width = w / dpr + 'px';
     input.style.height = h / dpr + 'px';
+    input.style.paddingTop = padTop / dpr + 'px';
+    input.style.paddingBottom = padBottom / dpr + 'px';
     input.dataset.px = px / dpr;
     input.style.fontWeight = bold ? 'bold' : 'normal';
     input.style.textAlign = ['left', 'center', 'right'][align];

@@ -57,6 +57,11 @@ test('a line\'s input is a finger\'s height, and stays so in view over the keybo
     return box;
   };
   const before = await inView(640);
+  // Every line of the form, the last one too, whose next control is close.
+  for (const name of ['dogru', 'y2', 'y3']) {
+    const height = (await game.page.locator(`.field[name="${name}"]`).boundingBox()).height;
+    assert.ok(height >= leastTarget - 0.01, `${name} is ${height} px high`);
+  }
   // The keyboard up is a view that lost its lower part, as a phone resizes
   // the page's content for it.
   await game.page.setViewportSize({width: 360, height: 300});
