@@ -11,7 +11,8 @@ MissingFieldMark::MissingFieldMark(const platform::TextLabel& status, std::strin
     status.wakeOnChange(*this);
     for (const Field& field : fields) {
         field.input->wakeOnChange(*this);
-        fields_.push_back({field, field.caption->text(), field.caption->color()});
+        fields_.push_back({field, field.caption != nullptr ? field.caption->text() : "",
+                           field.caption != nullptr ? field.caption->color() : colour});
     }
 }
 
@@ -21,9 +22,10 @@ void MissingFieldMark::lateUpdate() {
     for (const Followed& followed : fields_) {
         const bool marked = asked && followed.field.input->text().empty();
         followed.field.rim->setActive(marked);
-        followed.field.caption->setText(marked ? followed.caption + " (zorunlu)"
-                                               : followed.caption);
-        followed.field.caption->setColor(marked ? colour_ : followed.ink);
+        if (platform::TextLabel* caption = followed.field.caption) {
+            caption->setText(marked ? followed.caption + " (zorunlu)" : followed.caption);
+            caption->setColor(marked ? colour_ : followed.ink);
+        }
     }
 }
 

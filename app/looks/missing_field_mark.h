@@ -16,13 +16,14 @@ namespace velora::app::looks {
 
 // A form's "fill these in" message, shown far below the fields, points at
 // the fields it means: while the status shows that message, each required
-// field left empty gets a rim, and its caption the rim's colour and a word
-// that says it is required. Typing in the field takes its mark away. It
+// field left empty gets a rim, and its caption, if it has one, the rim's
+// colour and a word that says it is required. Typing in the field takes its mark away. It
 // follows the status and the fields and writes only the marks and captions.
 class MissingFieldMark final : public platform::Component {
   public:
     struct Field {
         const platform::TextInput* input;
+        // Null for a field with no caption of its own.
         platform::TextLabel* caption;
         // Hidden but while the field is marked; drawn beneath the field.
         platform::Object* rim;

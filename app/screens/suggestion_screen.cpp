@@ -7,7 +7,6 @@
 #include "app/looks/unavailable_face.h"
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
-#include "platform/look.h"
 #include "protocol/limits.h"
 #include "scene/names.h"
 #include "shell/butonlar.h"
@@ -113,21 +112,6 @@ FieldParts fieldRow(platform::Engine& engine, platform::Object* parent, const Fi
     return {caption, ui::input(engine, parent, row.name, rect, row.placeholder, row.maxLength)};
 }
 
-// The rim that marks a required field left empty: made before its field, so
-// the field lies above it and takes every press within its own edges.
-platform::Object& missingRim(platform::Engine& engine, platform::Object* parent,
-                             const FieldRow& row, float y) {
-    constexpr float kRim = 4;
-    const Rect rect{kMargin - kRim, y + kCaptionHeight - kRim, kWidth + 2 * kRim,
-                    row.height + 2 * kRim};
-    platform::Object& rim =
-        ui::image(engine, parent, std::string(row.name) + "Eksik", rect, theme::kWarning,
-                  platform::look::kFieldRadius + kRim, platform::Shadow::None)
-            .object();
-    rim.setActive(false);
-    return rim;
-}
-
 struct VoteSlot {
     const char* name;
     const char* caption;
@@ -149,8 +133,11 @@ void buildForm(platform::Engine& engine, platform::Object& root, suggest::oner& 
     float y = 80;
     std::vector<looks::MissingFieldMark::Field> required;
     for (const FieldPair& pair : kFields) {
+        const Rect field{kMargin, y + kCaptionHeight, kWidth, pair.formRow.height};
         platform::Object* rim =
-            pair.required ? &missingRim(engine, &root, pair.formRow, y) : nullptr;
+            pair.required ? &ui::fieldRim(engine, &root, std::string(pair.formRow.name) + "Eksik",
+                                          field, theme::kWarning)
+                          : nullptr;
         FieldParts parts = fieldRow(engine, &root, pair.formRow, y);
         controller.*pair.form = &parts.input;
         if (rim != nullptr) {

@@ -147,6 +147,19 @@ TEST(MissingFieldMark, TheFillInMessageMarksEachRequiredFieldLeftEmptyTillItIsTy
     EXPECT_EQ(caption("soruBaslik").color(), captionInk);
 }
 
+TEST(MissingFieldMark, ASendWithNoNameRimsTheNameField) {
+    GameLooks g;
+    g.t.advance(20);
+    ASSERT_TRUE(g.shown("bitti")) << "the clock ran out and the end panel opened";
+    EXPECT_FALSE(g.shown("nickEksik"));
+    g.press("gonder");
+    g.t.frame();
+    EXPECT_TRUE(g.shown("nickEksik"));
+    g.widget<platform::TextInput>("nick").setText("Deniz");
+    g.t.frame();
+    EXPECT_FALSE(g.shown("nickEksik"));
+}
+
 TEST(UnavailableFace, VoteButtonsLookOffUntilAQuestionTurnsThemOn) {
     TestEngine t;
     t.engine.loadNow(kSuggestionScreen);
