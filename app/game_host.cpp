@@ -47,7 +47,7 @@ platform::ads::AdClock adClock(AdKind kind) {
 }  // namespace
 
 GameHost::GameHost(HostOptions options)
-    : log_(options.logEcho, options.logSinks),
+    : log_(options.logEcho, options.logEchoTo, options.logSinks),
       random_(options.seed),
       screens_(std::move(options.screens)) {
     if (!options.logFile.empty() && !log_.openFile(options.logFile)) {

@@ -42,6 +42,8 @@ enum class VibrationKind { None, Recorded, Browser };
 
 struct HostOptions {
     LogEcho logEcho = LogEcho::Warnings;
+    // Where the echo goes; standard error when empty.
+    platform::Log::Echo logEchoTo;
     // Also append the log here; empty for none.
     std::string logFile;
     // Also hand every line to these, from the first one on.
@@ -105,10 +107,11 @@ class GameHost {
   private:
     // Quiet before anything else is made, so no set-up line is echoed.
     struct EchoedLog : platform::Log {
-        EchoedLog(LogEcho echo, const std::vector<Sink>& sinks) {
+        EchoedLog(LogEcho echo, Echo to, const std::vector<Sink>& sinks) {
             setStderr(echo != LogEcho::Off);
-            setStderrLevel(echo == LogEcho::All ? platform::LogLevel::Info
+            setStderrLevel(echo == LogEcho::All ? platform::LogLevel::Debug
                                                 : platform::LogLevel::Warning);
+            setEcho(std::move(to));
             for (const Sink& sink : sinks) {
                 addSink(sink);
             }

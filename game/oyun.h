@@ -35,6 +35,10 @@ class oyun final : public platform::Component {
   public:
     explicit oyun(protocol::ServerSettings server);
 
+    // The status a send with no name shows; the screen's looks point at the
+    // name's field while it does.
+    static constexpr std::string_view kNameMissing = "Lütfen İsim Girin!";
+
     platform::TextLabel* hazir = nullptr;
     platform::TextInput* nick = nullptr;
     platform::Image* hazirpanel = nullptr;

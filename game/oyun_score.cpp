@@ -1,5 +1,7 @@
 #include "game/oyun.h"
 
+#include <string>
+
 #include "platform/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/widgets.h"
@@ -14,7 +16,7 @@ void oyun::puangonder() {
     const std::string& name = nick->text();
     // Exact comparison: a name of blanks is a name.
     if (name.empty()) {
-        durum->setText("Lütfen İsim Girin!");
+        durum->setText(std::string(kNameMissing));
         return;
     }
     PostScores(name, aynapuan - 11);

@@ -53,7 +53,6 @@ platform::Sequence hs::fetching() {
     // no answer came).
     engine().log().info("leaderboard", outcome.body);
     if (outcome.error.empty()) {
-        baglandi();
         // The columns hold no more than the reply.
         nickler.reserve(outcome.body.size());
         puanlar.reserve(outcome.body.size());
@@ -72,6 +71,14 @@ platform::Sequence hs::fetching() {
         }
         nicklertxt->setText(nickler);
         puanlartxt->setText(puanlar);
+        // A board with no row would be an empty panel under a status that
+        // goes away: the player is told why it is empty, and it stays.
+        if (nickler.empty()) {
+            durum->setText("Henüz skor yok, ilk sen ol!");
+            durum->setColor(platform::kGreen);
+        } else {
+            baglandi();
+        }
     } else {
         durum->setText("Bağlantı Hatası!");
         durum->setColor(platform::kRed);

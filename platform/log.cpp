@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <utility>
 
 namespace velora::platform {
 namespace {
@@ -81,6 +82,8 @@ std::string logSafe(std::string_view text) {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug:
+            return "DEBUG";
         case LogLevel::Info:
             return "INFO";
         case LogLevel::Warning:
@@ -129,13 +132,18 @@ void Log::write(LogLevel level, std::string_view source, std::string_view raw) {
     const bool toStderr = stderr_ && level >= stderrLevel_;
     if (toStderr || file_ != nullptr) {
         const std::string decorated = decoratedLine(now, level, source, text) + '\n';
-        if (toStderr) {
+        if (toStderr && echo_) {
+            echo_(level, std::string_view(decorated).substr(0, decorated.size() - 1));
+        } else if (toStderr) {
             std::fwrite(decorated.data(), 1, decorated.size(), stderr);
         }
         if (file_ != nullptr) {
             std::fwrite(decorated.data(), 1, decorated.size(), file_);
             std::fflush(file_);
         }
+    }
+    if (level == LogLevel::Debug) {
+        return;
     }
     for (const auto& sink : sinks_) {
         sink(text);
@@ -145,6 +153,11 @@ void Log::write(LogLevel level, std::string_view source, std::string_view raw) {
 void Log::setStderr(bool enabled) {
     std::lock_guard lock(mutex_);
     stderr_ = enabled;
+}
+
+void Log::setEcho(Echo echo) {
+    std::lock_guard lock(mutex_);
+    echo_ = std::move(echo);
 }
 
 void Log::setStderrLevel(LogLevel least) {

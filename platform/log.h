@@ -11,11 +11,12 @@
 
 namespace velora::platform {
 
-// How much a line matters to whoever reads the terminal: Info is what the
-// game does and hears (replies, advertising events), Warning what the
+// How much a line matters to whoever reads the terminal: Debug what only
+// someone following the game step by step wants (a sound played), Info what
+// the game does and hears (replies, advertising events), Warning what the
 // player or the one who set the game up should know (a setting skipped, no
 // sound), Error what keeps part of the game from working.
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 const char* logLevelName(LogLevel level);
 
@@ -24,11 +25,14 @@ const char* logLevelName(LogLevel level);
 // standard error from a level up (Warning unless told otherwise), to an
 // optional file, both with the time, the level and the source before the
 // text, and to any sinks attached (tests and scripts attach one to read what
-// was logged), which get the text alone. All of it in the form logSafe()
-// gives it.
+// was logged), which get the text alone and no Debug line. All of it in the
+// form logSafe() gives it.
 class Log {
   public:
     using Sink = std::function<void(std::string_view line)>;
+    // Where the echoed lines go in place of standard error (the browser's
+    // console), each with its level and without a line end.
+    using Echo = std::function<void(LogLevel level, std::string_view line)>;
 
     Log();
     ~Log();
@@ -36,6 +40,9 @@ class Log {
     Log& operator=(const Log&) = delete;
 
     void write(LogLevel level, std::string_view source, std::string_view text);
+    void debug(std::string_view source, std::string_view text) {
+        write(LogLevel::Debug, source, text);
+    }
     void info(std::string_view source, std::string_view text) {
         write(LogLevel::Info, source, text);
     }
@@ -49,6 +56,7 @@ class Log {
     void setStderr(bool enabled);
     // Standard error shows lines of this level and above.
     void setStderrLevel(LogLevel least);
+    void setEcho(Echo echo);
     // Appends to the file as well; returns false if it cannot be opened.
     bool openFile(const std::string& path);
     void addSink(Sink sink);
@@ -57,6 +65,7 @@ class Log {
     std::mutex mutex_;
     bool stderr_ = true;
     LogLevel stderrLevel_ = LogLevel::Warning;
+    Echo echo_;
     std::FILE* file_ = nullptr;
     std::vector<Sink> sinks_;
 };

@@ -18,6 +18,9 @@ inline constexpr float kCaptionInset = 14;
 inline constexpr float kDepth = 5;
 inline constexpr float kPressDepth = 3;
 inline constexpr float kFocusRing = 3;
+// The least size a finger's target takes, in CSS pixels (a window's own
+// pixels on the desktop): a smaller control takes presses that far around.
+inline constexpr float kLeastTarget = 48;
 // Text with less contrast than this against what lies beneath gets a rim.
 inline constexpr float kLeastContrast = 2.0f;
 inline constexpr Color kDropShadow{0, 0, 0, 0.28f};

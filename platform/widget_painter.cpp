@@ -1,5 +1,7 @@
 #include "platform/widget_painter.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "platform/canvas.h"
@@ -94,10 +96,11 @@ void WidgetPainter::drawButton(const Button& button, const Rect& rect, bool hove
     fill(rect, face, radius);
 }
 
-void WidgetPainter::drawBar(const FillImage& bar, const Rect& rect) {
+void WidgetPainter::drawBar(const FillImage& bar, const Rect& rect, float scale) {
     fill(rect, bar.track(), rect.h / 2);
-    if (bar.fill() > 0) {
-        fill({rect.x, rect.y, rect.w * bar.fill(), rect.h}, bar.color(), rect.h / 2);
+    const float pixels = static_cast<float>(std::lround(bar.fill() * rect.w * scale));
+    if (bar.fill() > 0 && pixels > 0 && scale > 0) {
+        fill({rect.x, rect.y, pixels / scale, rect.h}, bar.color(), rect.h / 2);
     }
 }
 

@@ -36,7 +36,10 @@ class WidgetPainter {
     // The object's image, gradient and panel, in that order.
     void drawSurfaces(const Object& object, const Rect& rect);
     void drawButton(const Button& button, const Rect& rect, bool hovered, bool pressed);
-    void drawBar(const FillImage& bar, const Rect& rect);
+    // The fill ends on a whole output pixel at `scale`, as the frame's
+    // signature counts it: a frame not drawn again for an unchanged
+    // signature then shows what drawing it would.
+    void drawBar(const FillImage& bar, const Rect& rect, float scale);
     // Where a label's text goes: a caption keeps clear of its button's or
     // field's edges.
     static Rect labelBox(const Object& object, const Rect& rect);

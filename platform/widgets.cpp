@@ -1,6 +1,9 @@
 #include "platform/widgets.h"
 
+#include <string>
+
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/object.h"
 
 namespace velora::platform {
@@ -16,6 +19,7 @@ void Panel::setActive(bool active) {
 void Sound::play() {
     playing_ = true;
     ++plays_;
+    engine().log().debug("sound", std::string("Sound: ") + clipName(clip_) + " plays");
     engine().audio().play(*this);
 }
 

@@ -26,7 +26,7 @@ void oner::sorugonder() {
         PostSoru(soru->text(), dogru->text(), y1->text(), y2->text(), y3->text());
         return;
     }
-    durum->setText("Lütfen İlgili Alanları Doldurun");
+    durum->setText(std::string(kFillInMessage));
 }
 
 void oner::PostSoru(std::string soruText, std::string dogruText, std::string y1Text,

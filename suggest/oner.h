@@ -31,6 +31,10 @@ class oner final : public platform::Component {
   public:
     explicit oner(protocol::ServerSettings server);
 
+    // The status a send with a required field empty shows; the screen's
+    // looks point at those fields while it does.
+    static constexpr std::string_view kFillInMessage = "Lütfen İlgili Alanları Doldurun";
+
     platform::TextInput* soru = nullptr;
     platform::TextInput* kontrolsoru = nullptr;
     platform::TextInput* dogru = nullptr;
@@ -92,6 +96,8 @@ class oner final : public platform::Component {
 
     void kontrolSiradaki();
     platform::Sequence fetching();
+    // An empty review, votes off: what an empty fetch reply means.
+    void showNothingToReview();
 
     void sorugotur(std::int32_t soruid, std::string olay);
     platform::Sequence voting(std::int32_t soruid, std::string olay);

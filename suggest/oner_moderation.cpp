@@ -101,6 +101,12 @@ platform::Sequence oner::fetching() {
         co_return;
     }
     engine().log().info("moderation", outcome.body);
+    // The server answers with nothing when no question waits for this
+    // device; "Getiriliyor..." would then read as a hang.
+    if (outcome.body.empty()) {
+        showNothingToReview();
+        co_return;
+    }
     std::optional<soruClass> record = readSoruClass(outcome.body);
     // An unreadable body leaves everything as it was: still fetching, votes off.
     if (!record) {
@@ -114,6 +120,17 @@ platform::Sequence oner::fetching() {
     kontroly3->setText(soruJC.y3);
     setButtonStatus(true);
     kontroldurum->setText("Getirildi!");
+    kontroldurum->setColor(platform::kGreen);
+}
+
+void oner::showNothingToReview() {
+    soruJC = {};
+    kontrolsoru->setText("");
+    kontroldogru->setText("");
+    kontroly1->setText("");
+    kontroly2->setText("");
+    kontroly3->setText("");
+    kontroldurum->setText("Şu an incelenecek soru yok!");
     kontroldurum->setColor(platform::kGreen);
 }
 

@@ -3,6 +3,7 @@
 #include "app/ad_settings.h"
 #include "app/looks/palette.h"
 #include "app/version.h"
+#include "platform/web/browser_console.h"
 #include "platform/web/web_audio.h"
 #include "scene/names.h"
 
@@ -22,6 +23,7 @@ HostOptions browserHostOptions(const Config& config, std::uint64_t seed, Browser
     const bool scripted = kind == BrowserRunKind::Script;
     HostOptions host;
     host.logEcho = LogEcho::All;
+    host.logEchoTo = platform::web::toConsole;
     host.store = StoreKind::Browser;
     host.http = HttpKind::Browser;
     host.curl.stallSeconds = config.requestStallSeconds;
@@ -38,6 +40,7 @@ HostOptions browserHostOptions(const Config& config, std::uint64_t seed, Browser
     }
     host.screens = {
         {config.serverUrl, config.secretKey}, nullptr, config.adAppKey, config.storeLink, kVersion};
+    host.screens.build = BuildKind::Browser;
     return host;
 }
 

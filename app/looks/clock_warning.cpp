@@ -24,6 +24,8 @@ ClockWarning::ClockWarning(const game::oyun& game, const platform::TextLabel& qu
                            platform::TextLabel& seconds, platform::FillImage& bar,
                            platform::Color warning)
     : game_(game),
+      question_(question),
+      questionSeen_(question.revision()),
       seconds_(seconds),
       bar_(bar),
       warning_(warning),
@@ -34,7 +36,12 @@ ClockWarning::ClockWarning(const game::oyun& game, const platform::TextLabel& qu
 }
 
 void ClockWarning::lateUpdate() {
-    const float timer = game_.clockSeconds();
+    // In the frame a question opens, the controller's clock may still read
+    // where the last one ended (it moves at the controller's next step): a
+    // question seen for the first time has had no time yet.
+    const bool opening = question_.revision() != questionSeen_;
+    questionSeen_ = question_.revision();
+    const float timer = opening ? 0 : game_.clockSeconds();
     if (!game_.started() || timer < kWarningFrom) {
         seconds_.setColor(secondsColour_);
         bar_.setColor(barColour_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/color.h"
 #include "platform/component.h"
 
@@ -30,6 +32,8 @@ class ClockWarning final : public platform::Component {
 
   private:
     const game::oyun& game_;
+    const platform::TextLabel& question_;
+    std::uint64_t questionSeen_;
     platform::TextLabel& seconds_;
     platform::FillImage& bar_;
     platform::Color warning_;

@@ -35,6 +35,10 @@ inline constexpr platform::Color kDarkRim{0.08f, 0.03f, 0.06f, 1};
 // dimmed against the background as a judged card is), 7.4:1 and 4.9:1 undimmed.
 inline constexpr platform::Color kRightCard{0.03f, 0.30f, 0.12f, 1};
 inline constexpr platform::Color kWrongCard{0.10f, 0.015f, 0.03f, 1};
+// A button that takes no press: barely off the panel, its caption dim, so
+// it reads as off beside the raised faces of live ones.
+inline constexpr platform::Color kOffFace{0.19f, 0.08f, 0.14f, 1};
+inline constexpr platform::Color kOffInk{0.56f, 0.45f, 0.50f, 1};
 // The clock's last seconds.
 inline constexpr platform::Color kWarning{1.0f, 0.36f, 0.26f, 1};
 inline constexpr platform::Color kLightRim{1, 0.98f, 0.94f, 1};

@@ -5,6 +5,7 @@
 #include "app/looks/answer_mark.h"
 #include "app/looks/clock_warning.h"
 #include "app/looks/count_up.h"
+#include "app/looks/missing_field_mark.h"
 #include "app/looks/slide_in.h"
 #include "app/notes/player_notes.h"
 #include "app/screens/screens.h"
@@ -118,8 +119,9 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
               theme::kMutedText, {.size = 22});
     game.bittipuan = &ui::label(engine, end, "bittipuan", {kMargin, 265, kWidth, 90}, "0",
                                 theme::kText, {.size = 72, .bold = true});
-    game.nick = &ui::input(engine, end, "nick", {kMargin + 30, 380, kWidth - 60, 60}, "Adını yaz",
-                           protocol::kMaxNameLength);
+    constexpr platform::Rect kName{kMargin + 30, 380, kWidth - 60, 60};
+    platform::Object& nameRim = ui::fieldRim(engine, end, "nickEksik", kName, theme::kWarning);
+    game.nick = &ui::input(engine, end, "nick", kName, "Adını yaz", protocol::kMaxNameLength);
     // The name sent is kept, so the leaderboard can mark it.
     game.gonder = &ui::button(engine, end, scene::kSendButton, {kMargin + 30, 455, kWidth - 60, 64},
                               "Puanımı Gönder",
@@ -132,6 +134,10 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
                        .button;
     game.durum = &ui::label(engine, end, "durum", {kMargin + 10, 530, kWidth - 20, 80},
                             "Adını yaz, puanını listeye gönder.", theme::kText, {.size = 22});
+    canvas.add<looks::MissingFieldMark>(
+        *game.durum, std::string(game::oyun::kNameMissing),
+        std::vector<looks::MissingFieldMark::Field>{{game.nick, nullptr, &nameRim}},
+        theme::kWarning);
     ui::button(
         engine, end, "geri", {kMargin + 30, 625, kWidth - 60, 60}, "Ana Menü",
         [&navigation] { navigation.geri(); }, theme::kSurface, theme::kText);

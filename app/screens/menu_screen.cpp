@@ -1,8 +1,10 @@
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
+#include "platform/link_opener.h"
 #include "scene/names.h"
 #include "shell/ad_manager.h"
 #include "shell/butonlar.h"
@@ -62,6 +64,20 @@ struct About {
 // Where the game's source is published, as its licence asks.
 constexpr const char* kSourceAddress = "https://git.velora.example/velora/velora-quiz";
 
+// What each build is made with: the desktop's libraries, or the browser's,
+// which draws and fetches with the browser's own and shows its fonts.
+std::string credits(BuildKind build) {
+    const std::string developers = "Emeği geçenler: Velora quiz geliştiricileri. ";
+    if (build == BuildKind::Browser) {
+        return developers +
+               "Emscripten'in C ve C++ kütüphaneleri ve nlohmann/json ile yapıldı; "
+               "yazıları tarayıcının yazı tipleriyle gösterir.";
+    }
+    return developers +
+           "SDL2, SDL_ttf, SDL_mixer, libcurl, OpenSSL, nlohmann/json ve DejaVu "
+           "yazı tipleriyle yapıldı.";
+}
+
 // A scrim over the whole menu and the card on it, below the title and its
 // lines, so that it cuts through none of them.
 void buildAboutPanel(platform::Engine& engine, platform::Object& root, const ScreenContext& context,
@@ -95,13 +111,9 @@ void buildAboutPanel(platform::Engine& engine, platform::Object& root, const Scr
          "sonraki bir sürümü koşullarıyla dağıtılır (GPL-3.0-or-later). Hiçbir garantisi yoktur.",
          theme::kText,
          {.size = 18}},
-        {"emegiGecenler",
-         62,
-         "Emeği geçenler: Velora quiz geliştiricileri. SDL2, SDL_ttf, SDL_mixer, libcurl, "
-         "OpenSSL, nlohmann/json ve DejaVu yazı tipleriyle yapıldı.",
-         theme::kMutedText,
-         {.size = 18}},
-        {"kaynak", 50, std::string("Kaynak kodu: ") + kSourceAddress, theme::kText, {.size = 18}},
+        {"emegiGecenler", 62, credits(context.build), theme::kMutedText, {.size = 18}},
+    };
+    const Line after[] = {
         {"kurgu",
          50,
          "Velora kurgusal bir dizidir; bütün adlar uydurmadır.",
@@ -110,6 +122,25 @@ void buildAboutPanel(platform::Engine& engine, platform::Object& root, const Scr
     };
     float y = kCard.y + 20;
     for (const Line& line : lines) {
+        ui::label(engine, panel, line.name, {kLeft, y, kInner, line.height}, line.text, line.color,
+                  line.style);
+        y += line.height + 8;
+    }
+    // The address is a link: pressed, it opens where the links go. A button
+    // with no face, so it reads as text in the link's colour.
+    constexpr float kLinkHeight = 50;
+    ui::button(
+        engine, panel, "kaynak", {kLeft, y, kInner, kLinkHeight},
+        std::string("Kaynak kodu: ") + kSourceAddress,
+        [&engine, &navigation] {
+            if (platform::LinkOpener* links = engine.links()) {
+                links->open(kSourceAddress);
+            }
+            navigation.tapSound();
+        },
+        platform::Color{0, 0, 0, 0}, theme::kAccent, 18);
+    y += kLinkHeight + 8;
+    for (const Line& line : after) {
         ui::label(engine, panel, line.name, {kLeft, y, kInner, line.height}, line.text, line.color,
                   line.style);
         y += line.height + 8;

@@ -25,6 +25,9 @@ using scene::kMenuScreen;
 using scene::kSuggestionScreen;
 
 // What screen data needs from the app's settings.
+// What the program was built with, which the about panel credits.
+enum class BuildKind { Desktop, Browser };
+
 struct ScreenContext {
     protocol::ServerSettings server;
     platform::ads::AdSdk* ads = nullptr;
@@ -36,6 +39,7 @@ struct ScreenContext {
     // The name last sent with a score, which the leaderboard marks; none
     // when null.
     PlayerNotes* notes = nullptr;
+    BuildKind build = BuildKind::Desktop;
 };
 
 void buildMenuScreen(platform::Engine& engine, const ScreenContext& context);

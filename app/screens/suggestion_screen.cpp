@@ -1,5 +1,10 @@
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "app/looks/missing_field_mark.h"
+#include "app/looks/unavailable_face.h"
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
 #include "protocol/limits.h"
@@ -44,6 +49,8 @@ struct FieldPair {
     platform::TextInput* suggest::oner::*review;
     FieldRow formRow;
     FieldRow reviewRow;
+    // The form cannot be sent with it empty.
+    bool required;
 };
 
 constexpr float kFormQuestion = 116;
@@ -56,47 +63,53 @@ const std::array<FieldPair, 5> kFields = {{
      &suggest::oner::kontrolsoru,
      {"soru", "Soru", "Sorunuzu yazın", protocol::kMaxQuestionLength, kFormQuestion,
       Lines::Wrapped},
-     {"kontrolsoru", "Soru", "", protocol::kMaxQuestionLength, kReviewQuestion, Lines::Wrapped}},
+     {"kontrolsoru", "Soru", "", protocol::kMaxQuestionLength, kReviewQuestion, Lines::Wrapped},
+     true},
     {&suggest::oner::dogru,
      &suggest::oner::kontroldogru,
      {"dogru", "Doğru cevap", "Doğru cevabı yazın", protocol::kMaxAnswerLength, kFormAnswer,
       Lines::One},
-     {"kontroldogru", "Doğru cevap", "", protocol::kMaxAnswerLength, kReviewAnswer,
-      Lines::Wrapped}},
+     {"kontroldogru", "Doğru cevap", "", protocol::kMaxAnswerLength, kReviewAnswer, Lines::Wrapped},
+     true},
     {&suggest::oner::y1,
      &suggest::oner::kontroly1,
      {"y1", "Yanlış cevap 1", "İlk yanlış cevap", protocol::kMaxAnswerLength, kFormAnswer,
       Lines::One},
-     {"kontroly1", "Yanlış cevap 1", "", protocol::kMaxAnswerLength, kReviewAnswer,
-      Lines::Wrapped}},
+     {"kontroly1", "Yanlış cevap 1", "", protocol::kMaxAnswerLength, kReviewAnswer, Lines::Wrapped},
+     false},
     {&suggest::oner::y2,
      &suggest::oner::kontroly2,
      {"y2", "Yanlış cevap 2", "İkinci yanlış cevap", protocol::kMaxAnswerLength, kFormAnswer,
       Lines::One},
-     {"kontroly2", "Yanlış cevap 2", "", protocol::kMaxAnswerLength, kReviewAnswer,
-      Lines::Wrapped}},
+     {"kontroly2", "Yanlış cevap 2", "", protocol::kMaxAnswerLength, kReviewAnswer, Lines::Wrapped},
+     false},
     {&suggest::oner::y3,
      &suggest::oner::kontroly3,
      {"y3", "Yanlış cevap 3", "Üçüncü yanlış cevap", protocol::kMaxAnswerLength, kFormAnswer,
       Lines::One},
-     {"kontroly3", "Yanlış cevap 3", "", protocol::kMaxAnswerLength, kReviewAnswer,
-      Lines::Wrapped}},
+     {"kontroly3", "Yanlış cevap 3", "", protocol::kMaxAnswerLength, kReviewAnswer, Lines::Wrapped},
+     false},
 }};
 
 // A caption and its field from `y` on; `y` moves past them and the gap
 // after them.
-platform::TextInput& fieldRow(platform::Engine& engine, platform::Object* parent,
-                              const FieldRow& row, float& y) {
-    ui::label(engine, parent, std::string(row.name) + "Baslik",
-              {kMargin, y, kWidth, kCaptionHeight}, row.caption, theme::kMutedText,
-              {.size = 20, .align = Align::Left, .bold = true});
+struct FieldParts {
+    platform::TextLabel& caption;
+    platform::TextInput& input;
+};
+
+FieldParts fieldRow(platform::Engine& engine, platform::Object* parent, const FieldRow& row,
+                    float& y) {
+    auto& caption = ui::label(engine, parent, std::string(row.name) + "Baslik",
+                              {kMargin, y, kWidth, kCaptionHeight}, row.caption, theme::kMutedText,
+                              {.size = 20, .align = Align::Left, .bold = true});
     const Rect rect{kMargin, y + kCaptionHeight, kWidth, row.height};
     y += kCaptionHeight + row.height + kRowGap;
     if (row.lines == Lines::Wrapped) {
-        return ui::input(engine, parent, row.name, rect, row.placeholder, row.maxLength,
-                         ui::kWrappedField);
+        return {caption, ui::input(engine, parent, row.name, rect, row.placeholder, row.maxLength,
+                                   ui::kWrappedField)};
     }
-    return ui::input(engine, parent, row.name, rect, row.placeholder, row.maxLength);
+    return {caption, ui::input(engine, parent, row.name, rect, row.placeholder, row.maxLength)};
 }
 
 struct VoteSlot {
@@ -118,14 +131,26 @@ void buildForm(platform::Engine& engine, platform::Object& root, suggest::oner& 
     ui::label(engine, &root, "baslik", {kMargin, 20, kWidth, 50}, "Soru Öner", theme::kAccent,
               {.size = 36, .bold = true});
     float y = 80;
+    std::vector<looks::MissingFieldMark::Field> required;
     for (const FieldPair& pair : kFields) {
-        controller.*pair.form = &fieldRow(engine, &root, pair.formRow, y);
+        const Rect field{kMargin, y + kCaptionHeight, kWidth, pair.formRow.height};
+        platform::Object* rim =
+            pair.required ? &ui::fieldRim(engine, &root, std::string(pair.formRow.name) + "Eksik",
+                                          field, theme::kWarning)
+                          : nullptr;
+        FieldParts parts = fieldRow(engine, &root, pair.formRow, y);
+        controller.*pair.form = &parts.input;
+        if (rim != nullptr) {
+            required.push_back({&parts.input, &parts.caption, rim});
+        }
     }
     controller.gonder = &ui::button(engine, &root, scene::kSendButton, {kMargin, y, kWidth, 64},
                                     "Soruyu Gönder", [&controller] { controller.sorugonder(); })
                              .button;
     controller.durum = &ui::label(engine, &root, "durum", {kMargin, y + 70, kWidth, 60},
                                   "Soru ve doğru cevap zorunludur.", theme::kText, {.size = 22});
+    root.add<looks::MissingFieldMark>(*controller.durum, std::string(suggest::oner::kFillInMessage),
+                                      std::move(required), theme::kWarning);
     ui::button(
         engine, &root, "kontrolbuton", {kMargin, y + 140, kWidth, 64}, "Bekleyen Soruları Oyla",
         [&controller] { controller.kontrolbuton(); }, theme::kSurface, theme::kText);
@@ -144,7 +169,7 @@ void buildReviewPanel(platform::Engine& engine, platform::Object& root, suggest:
               theme::kAccent, {.size = 36, .bold = true});
     float y = 80;
     for (const FieldPair& pair : kFields) {
-        platform::TextInput& field = fieldRow(engine, panel, pair.reviewRow, y);
+        platform::TextInput& field = fieldRow(engine, panel, pair.reviewRow, y).input;
         // The fetch writes these and nothing reads them back.
         field.setReadOnly(true);
         controller.*pair.review = &field;
@@ -161,6 +186,9 @@ void buildReviewPanel(platform::Engine& engine, platform::Object& root, suggest:
                                 [&controller, handler = vote.handler] { (controller.*handler)(); });
         // Off until a fetch has shown a question.
         parts.button.setInteractable(false);
+        root.add<looks::UnavailableFace>(
+            parts.button, parts.caption,
+            looks::UnavailableFace::Colours{theme::kOffFace, theme::kOffInk});
         controller.*vote.field = &parts.button;
     }
     y += 2 * (kVoteHeight + kGap);

@@ -1,5 +1,7 @@
 #include "app/screens/ui.h"
 
+#include "platform/look.h"
+
 namespace velora::app::ui {
 
 using platform::Engine;
@@ -38,6 +40,16 @@ platform::TextInput& input(Engine& engine, Object* parent, std::string name, Rec
     Object& object = engine.create(std::move(name), parent);
     object.rect = rect;
     return object.add<platform::TextInput>(std::move(placeholder), maxLength, style);
+}
+
+platform::Object& fieldRim(Engine& engine, Object* parent, std::string name, Rect field,
+                           platform::Color color) {
+    constexpr float kRim = 4;
+    Object& rim = engine.create(std::move(name), parent);
+    rim.rect = {field.x - kRim, field.y - kRim, field.w + 2 * kRim, field.h + 2 * kRim};
+    rim.add<platform::Image>(color, platform::look::kFieldRadius + kRim, platform::Shadow::None);
+    rim.setActive(false);
+    return rim;
 }
 
 platform::Panel& panel(Engine& engine, Object* parent, std::string name, Rect rect,

@@ -41,6 +41,12 @@ platform::TextInput& input(platform::Engine& engine, platform::Object* parent, s
                            platform::Rect rect, std::string placeholder, std::size_t maxLength,
                            platform::TextStyle style = kOneLineField);
 
+// A rim round the field that will lie at `field`, hidden until a look shows
+// it: made before the field, so the field lies above it and takes every
+// press within its own edges.
+platform::Object& fieldRim(platform::Engine& engine, platform::Object* parent, std::string name,
+                           platform::Rect field, platform::Color color);
+
 // Starts hidden; the code that owns it shows it.
 platform::Panel& panel(platform::Engine& engine, platform::Object* parent, std::string name,
                        platform::Rect rect, platform::Color background);

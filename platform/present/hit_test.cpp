@@ -1,6 +1,9 @@
 #include "platform/present/hit_test.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <vector>
 
 #include "platform/widgets.h"
 
@@ -18,15 +21,26 @@ bool drawsSomething(const Object& object) {
            object.get<Icon>() != nullptr;
 }
 
-}  // namespace
+bool isControl(const Object& object) {
+    return object.get<Button>() != nullptr || object.get<TextInput>() != nullptr;
+}
 
-Hit hitTest(const Engine& engine, float x, float y) {
+// The rectangle grown about its middle to at least `reach` each way.
+Rect reached(const Rect& r, float reach) {
+    const float growX = std::max(0.0f, (reach - r.w) / 2);
+    const float growY = std::max(0.0f, (reach - r.h) / 2);
+    return {r.x - growX, r.y - growY, r.w + 2 * growX, r.h + 2 * growY};
+}
+
+// What is drawn on top at (x, y); `index` is its place in drawing order.
+Hit topmost(const Engine& engine, float x, float y, std::size_t& index) {
     const std::vector<const Object*>& objects = engine.objects();
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        const Object& object = **it;
+    for (std::size_t i = objects.size(); i-- > 0;) {
+        const Object& object = *objects[i];
         if (!object.activeInHierarchy() || !object.rect.contains(x, y)) {
             continue;
         }
+        index = i;
         if (const auto* button = object.get<Button>()) {
             return {button->interactable() ? HitKind::Button : HitKind::Blocked, &object};
         }
@@ -38,6 +52,42 @@ Hit hitTest(const Engine& engine, float x, float y) {
         }
     }
     return {};
+}
+
+}  // namespace
+
+Hit hitTest(const Engine& engine, float x, float y, float reach) {
+    const std::vector<const Object*>& objects = engine.objects();
+    std::size_t top = objects.size();
+    const Hit direct = topmost(engine, x, y, top);
+    if (reach <= 0 || direct.kind == HitKind::Button || direct.kind == HitKind::Field ||
+        (direct.object != nullptr && isControl(*direct.object))) {
+        return direct;
+    }
+    // Only controls drawn above what the press landed on, and each only where
+    // it is itself on top.
+    Hit best = direct;
+    float nearest = std::numeric_limits<float>::infinity();
+    for (std::size_t i = direct.object == nullptr ? 0 : top + 1; i < objects.size(); ++i) {
+        const Object& object = *objects[i];
+        const Rect& r = object.rect;
+        if (!object.activeInHierarchy() || !isControl(object) ||
+            !reached(r, reach).contains(x, y)) {
+            continue;
+        }
+        std::size_t ignored = 0;
+        const Hit own = topmost(engine, r.x + r.w / 2, r.y + r.h / 2, ignored);
+        if (own.object != &object || own.kind == HitKind::Blocked) {
+            continue;
+        }
+        const float dx = std::max({r.x - x, 0.0f, x - (r.x + r.w)});
+        const float dy = std::max({r.y - y, 0.0f, y - (r.y + r.h)});
+        if (const float distance = dx * dx + dy * dy; distance < nearest) {
+            nearest = distance;
+            best = own;
+        }
+    }
+    return best;
 }
 
 bool overlayShows(const Engine& engine) {

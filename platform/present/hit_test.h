@@ -17,7 +17,14 @@ struct Hit {
 // background, a button that is not interactable, a bar) blocks it, so a
 // control hidden under an overlay cannot be pressed. Text labels and
 // transparent shapes let presses through.
-Hit hitTest(const Engine& engine, float x, float y);
+//
+// `reach` is the least size, in canvas pixels, a control takes presses over:
+// a button or field smaller than that across also takes a press within that
+// size around its middle that lands on nothing that takes it (a background,
+// a panel), the nearest such control winning, so a finger that lands just
+// past a small face still hits it. It never takes a press from another
+// control's face, nor from something drawn above it.
+Hit hitTest(const Engine& engine, float x, float y, float reach = 0);
 
 // Whether something of the overlay layer is on screen, above everything else.
 bool overlayShows(const Engine& engine);

@@ -341,6 +341,12 @@ std::uint64_t SdlFrontEnd::textBuilds() const {
     return parts_->scene->textCache().builds();
 }
 
+void SdlFrontEnd::redrawWhole() {
+    parts_->mustDraw = true;
+    parts_->scene->forgetShown();
+    present();
+}
+
 void SdlFrontEnd::present() {
     SDL_SetRenderTarget(parts_->renderer, nullptr);
     float scale = 1;

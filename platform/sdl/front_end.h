@@ -62,6 +62,8 @@ class SdlFrontEnd final : public Presenter {
     std::uint64_t framesDrawn() const;
 
     void present() override;
+    // Draws the frame on show again in full, as after the window was exposed.
+    void redrawWhole();
 
   private:
     struct Parts;

@@ -83,6 +83,12 @@ void RetainedFrame::show(std::vector<DrawStep>& steps, Color letterbox) {
     if (!viewport(pixels, scale)) {
         return;
     }
+    // The letterbox lies outside every damaged area: a new colour there is
+    // a new frame.
+    if (!(letterbox == letterbox_)) {
+        letterbox_ = letterbox;
+        valid_ = false;
+    }
     if (pixels.w != width_ || pixels.h != height_ || scale != scale_) {
         if (texture_ != nullptr) {
             SDL_DestroyTexture(texture_);
@@ -113,8 +119,14 @@ void RetainedFrame::show(std::vector<DrawStep>& steps, Color letterbox) {
     int logicalW = 0;
     int logicalH = 0;
     SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
-    const SDL_Rect canvas{0, 0, logicalW > 0 ? logicalW : width_,
-                          logicalH > 0 ? logicalH : height_};
+    // Damage may run an output pixel and more past the right and bottom
+    // edges: SDL turns a clip rectangle into output pixels by its corner and
+    // its size apart, each scaled and rounded down, so one that ended at the
+    // canvas's edge would leave out its last column or row wherever the
+    // scale is not whole.
+    const int past = static_cast<int>(std::ceil(pixel)) + 1;
+    const SDL_Rect canvas{0, 0, (logicalW > 0 ? logicalW : width_) + past,
+                          (logicalH > 0 ? logicalH : height_) + past};
     if (valid_) {
         finder_.find(shown_, steps, pixel, canvas, damage_);
     }

@@ -48,6 +48,7 @@ class RetainedFrame {
     int width_ = 0;
     int height_ = 0;
     float scale_ = 0;
+    Color letterbox_;
     bool valid_ = false;
     std::vector<DrawStep> shown_;
     DamageFinder finder_;

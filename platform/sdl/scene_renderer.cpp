@@ -8,6 +8,7 @@
 #include "platform/frame_signature.h"
 #include "platform/look.h"
 #include "platform/present/hit_test.h"
+#include "platform/present/surround.h"
 #include "platform/sdl/field_caret.h"
 
 namespace velora::platform::sdl {
@@ -50,11 +51,11 @@ void SceneRenderer::present(const Engine& engine, const PointerState& pointer,
     unknownKinds_ = false;
     walk(engine, pointer, focus, scale);
     if (!unknownKinds_) {
-        shown_.show(steps_, theme_.letterbox);
+        shown_.show(steps_, present::surround(engine, theme_.letterbox));
         return;
     }
     recording_ = false;
-    const SDL_Color letterbox = toSdl(theme_.letterbox);
+    const SDL_Color letterbox = toSdl(present::surround(engine, theme_.letterbox));
     SDL_SetRenderDrawColor(renderer_, letterbox.r, letterbox.g, letterbox.b, letterbox.a);
     SDL_RenderClear(renderer_);
     walk(engine, pointer, focus, scale);
@@ -176,11 +177,11 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
     if (const auto* button = object.get<Button>()) {
         drawButton(*button, rect, &object == hovered, &object == pressed);
         if (button == focus.button) {
-            focusRing(rect);
+            focusRing(rect, button->face());
         }
     }
     if (const auto* bar = object.get<FillImage>()) {
-        drawBar(*bar, rect);
+        drawBar(*bar, rect, scale_);
     }
     if (const auto* field = object.get<TextInput>()) {
         drawField(*field, rect, focus);
@@ -200,11 +201,25 @@ void SceneRenderer::drawObject(const Object& object, const Object* hovered, cons
     }
 }
 
-void SceneRenderer::focusRing(const Rect& rect) {
-    // Clear of the button's raised edge below it.
-    const float gap = kFocusRing + 1;
-    const Rect ring{rect.x - gap, rect.y - gap, rect.w + 2 * gap, rect.h + kDepth + 2 * gap};
-    outline(ring, std::min(kButtonRadius, rect.h / 2) + gap, kFocusRing, theme_.focusRing);
+void SceneRenderer::focusRing(const Rect& rect, Color face) {
+    // Two bands round the button and its raised edge below it: the inner one
+    // in whichever rim colour stands out more from the face, the outer one
+    // from what lies around, so the ring shows on an orange face over a
+    // dark screen as on a dark face.
+    const Color around = backdrops_.under({rect.x - 2 * kFocusRing, rect.y + rect.h / 2, 1, 1});
+    const auto standsOut = [this](Color next) {
+        return contrastRatio(theme_.darkRim, next) >= contrastRatio(theme_.lightRim, next)
+                   ? theme_.darkRim
+                   : theme_.lightRim;
+    };
+    const float radius = std::min(kButtonRadius, rect.h / 2);
+    const auto band = [&](float out, float width, Color color) {
+        const float gap = out + width / 2;
+        const Rect ring{rect.x - gap, rect.y - gap, rect.w + 2 * gap, rect.h + kDepth + 2 * gap};
+        outline(ring, radius + gap, width, color);
+    };
+    band(0, kFocusRing - 1, standsOut(face));
+    band(kFocusRing - 1, kFocusRing, standsOut(around));
 }
 
 void SceneRenderer::drawIcon(const Icon& icon, const Rect& rect) {

@@ -103,7 +103,7 @@ class SceneRenderer final : public WidgetPainter {
     void drawScrolled(const Object& object, const Object& viewObject, const ScrollView& view,
                       const Object* hovered, const Object* pressed, const FocusState& focus);
     // The ring around the button the keyboard would press.
-    void focusRing(const Rect& rect);
+    void focusRing(const Rect& rect, Color face);
     void drawIcon(const Icon& icon, const Rect& rect);
     void drawField(const TextInput& field, const Rect& rect, const FocusState& focus);
     void paintFill(const Rect& rect, Color color, float radius) override;

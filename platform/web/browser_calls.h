@@ -8,8 +8,9 @@
 // is the caller's to free.
 extern "C" {
 void vw_start();
-// Writes the canvas's width and height in device pixels and the device's
-// pixel ratio.
+// Writes the canvas's width and height in device pixels, the device's pixel
+// ratio, and the safe area's insets in device pixels (top, right, bottom,
+// left).
 void vw_view(float* out);
 double vw_now();
 
@@ -40,10 +41,17 @@ void vw_first_drawn();
 
 void vw_field_theme(const char* face, const char* ink, const char* placeholder, const char* ring);
 void vw_field_open(int id, const char* name, const char* placeholder, int maxLength, int wraps);
-void vw_field_place(int id, float x, float y, float w, float h, int pixelSize, int bold, int align,
-                    int shown, int readOnly);
+// The box in device pixels, and the padding within it above and below the
+// text.
+void vw_field_place(int id, float x, float y, float w, float h, float padTop, float padBottom,
+                    int pixelSize, int bold, int align, int shown, int readOnly);
 void vw_field_text(int id, const char* text);
 void vw_field_close(int id);
+// A line to the console: 0 debug, 1 info, 2 warn, 3 error.
+void vw_console(int level, const char* line);
+
+// The id of the input that has the page's focus, 0 for none.
+int vw_field_focused();
 
 void vw_http_start(int id, const char* url, double maxBytes, int stallSeconds, int totalSeconds);
 void vw_http_abort(int id);

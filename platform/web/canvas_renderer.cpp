@@ -8,6 +8,7 @@
 #include "platform/frame_signature.h"
 #include "platform/look.h"
 #include "platform/present/hit_test.h"
+#include "platform/present/surround.h"
 #include "platform/web/browser_calls.h"
 
 namespace velora::platform::web {
@@ -39,12 +40,13 @@ void CanvasRenderer::draw(const Engine& engine, const CanvasLayout& layout,
     }
     const Object* pressed = nullptr;
     if (pointer.down && pointer.held != nullptr) {
-        const present::Hit hit = present::hitTest(engine, pointer.x, pointer.y);
+        const present::Hit hit = present::hitTest(engine, pointer.x, pointer.y, layout.reach());
         if (hit.kind == present::HitKind::Button && hit.object == pointer.held) {
             pressed = hit.object;
         }
     }
-    vw_clear(theme_.letterbox.r, theme_.letterbox.g, theme_.letterbox.b, 1);
+    const Color around = present::surround(engine, theme_.letterbox);
+    vw_clear(around.r, around.g, around.b, 1);
     const Rect page = layout_.toDevice({0, 0, CanvasLayout::kWidth, CanvasLayout::kHeight});
     vw_clip(page.x, page.y, page.w, page.h);
     extents_.begin();
@@ -112,7 +114,7 @@ std::uint64_t CanvasRenderer::signature(const Engine& engine, const CanvasLayout
     sig.add(pointer.down);
     sig.add(pointer.held);
     if (pointer.down) {
-        sig.add(present::hitTest(engine, pointer.x, pointer.y).object);
+        sig.add(present::hitTest(engine, pointer.x, pointer.y, layout.reach()).object);
     }
     sig.addScene(engine, layout.scale);
     return sig.value();
@@ -127,7 +129,7 @@ void CanvasRenderer::drawObject(const Object& object, const Object* pressed,
         drawButton(*button, rect, false, &object == pressed);
     }
     if (const auto* bar = object.get<FillImage>()) {
-        drawBar(*bar, rect);
+        drawBar(*bar, rect, layout_.scale);
     }
     if (const auto* field = object.get<TextInput>()) {
         drawField(*field, rect, fieldsShown.contains(field));

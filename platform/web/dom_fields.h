@@ -30,6 +30,8 @@ class DomFields {
     void sync(const Engine& engine, const CanvasLayout& layout);
     // The fields whose input shows.
     const std::unordered_set<const TextInput*>& shown() const { return shown_; }
+    // The object of the field whose input has the page's focus, or null.
+    const Object* focused() const;
 
     // The input `id` now holds `typed`: the field and the text it gets, or
     // a null field for an input that has gone.
@@ -46,6 +48,8 @@ class DomFields {
         // What the input holds, as far as the game knows.
         std::string text;
         Rect placed;
+        float padTop = 0;
+        float padBottom = 0;
         std::uint64_t revision = 0;
         bool shown = false;
         bool seen = false;

@@ -85,8 +85,19 @@ mergeInto(LibraryManager.library, {
       VW.canvas = canvas;
       VW.ctx = canvas.getContext('2d', {alpha: false});
       VW.fieldLayer = document.getElementById('fields');
+      // The safe area's insets, as the page's styles resolve them; read when
+      // the page changes size, not every frame.
+      const safe = document.createElement('div');
+      safe.style.cssText = 'position:fixed;inset:0;visibility:hidden;pointer-events:none;' +
+          'padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+          'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+      document.body.appendChild(safe);
+      VW.insets = [0, 0, 0, 0];
       const fit = function () {
         const dpr = window.devicePixelRatio || 1;
+        const padding = getComputedStyle(safe);
+        VW.insets = [padding.paddingTop, padding.paddingRight, padding.paddingBottom,
+                     padding.paddingLeft].map((value) => (parseFloat(value) || 0) * dpr);
         const width = Math.max(1, Math.round(canvas.clientWidth * dpr));
         const height = Math.max(1, Math.round(canvas.clientHeight * dpr));
         if (canvas.width !== width || canvas.height !== height) {
@@ -183,6 +194,7 @@ mergeInto(LibraryManager.library, {
     HEAPF32[out >> 2] = VW.canvas.width;
     HEAPF32[(out >> 2) + 1] = VW.canvas.height;
     HEAPF32[(out >> 2) + 2] = window.devicePixelRatio || 1;
+    for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + 3 + i] = VW.insets[i];
   },
 
   vw_now: function () {
@@ -356,7 +368,7 @@ mergeInto(LibraryManager.library, {
   },
 
   vw_field_place__deps: ['$VW'],
-  vw_field_place: function (id, x, y, w, h, px, bold, align, shown, readOnly) {
+  vw_field_place: function (id, x, y, w, h, padTop, padBottom, px, bold, align, shown, readOnly) {
     const input = VW.fields[id];
     if (!input) return;
     const dpr = window.devicePixelRatio || 1;
@@ -364,6 +376,8 @@ mergeInto(LibraryManager.library, {
     input.style.top = y / dpr + 'px';
     input.style.width = w / dpr + 'px';
     input.style.height = h / dpr + 'px';
+    input.style.paddingTop = padTop / dpr + 'px';
+    input.style.paddingBottom = padBottom / dpr + 'px';
     input.dataset.px = px / dpr;
     input.style.fontWeight = bold ? 'bold' : 'normal';
     input.style.textAlign = ['left', 'center', 'right'][align];
@@ -379,6 +393,19 @@ mergeInto(LibraryManager.library, {
     if (!input) return;
     input.value = UTF8ToString(text);
     VW.fitField(input);
+  },
+
+  vw_console: function (level, line) {
+    const write = [console.debug, console.info, console.warn, console.error][level] || console.log;
+    write(UTF8ToString(line));
+  },
+
+  vw_field_focused__deps: ['$VW'],
+  vw_field_focused: function () {
+    for (const id in VW.fields) {
+      if (VW.fields[id] === document.activeElement) return Number(id);
+    }
+    return 0;
   },
 
   vw_field_close__deps: ['$VW'],

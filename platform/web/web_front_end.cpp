@@ -75,10 +75,17 @@ std::vector<PressResult> WebFrontEnd::step(double dt, FrameInput extra) {
     return engine_.runFrame(dt, input);
 }
 
-CanvasLayout WebFrontEnd::currentLayout() const {
-    float view[3] = {CanvasLayout::kWidth, CanvasLayout::kHeight, 1};
+CanvasLayout WebFrontEnd::currentLayout() {
+    float view[7] = {CanvasLayout::kWidth, CanvasLayout::kHeight, 1, 0, 0, 0, 0};
     vw_view(view);
-    return CanvasLayout::fit(view[0], view[1], view[2]);
+    const Insets safe{view[3], view[4], view[5], view[6]};
+    const Object* typing = fields_.focused();
+    if (typing == nullptr || !typing->activeInHierarchy()) {
+        const CanvasLayout fitted = CanvasLayout::fit(view[0], view[1], view[2], safe);
+        untypedScale_ = fitted.scale;
+        return fitted;
+    }
+    return CanvasLayout::fitAround(view[0], view[1], view[2], safe, untypedScale_, typing->rect);
 }
 
 void WebFrontEnd::present() {
@@ -133,7 +140,8 @@ std::string WebFrontEnd::inspect(const std::string& name) const {
 }
 
 void WebFrontEnd::pointer(PointerEvent event, float deviceX, float deviceY) {
-    input_.pointer(engine_, event, layout_.canvasX(deviceX), layout_.canvasY(deviceY));
+    input_.pointer(engine_, event, layout_.canvasX(deviceX), layout_.canvasY(deviceY),
+                   layout_.reach());
 }
 
 void WebFrontEnd::wheel(float deviceDy) {

@@ -64,13 +64,15 @@ class WebFrontEnd final : public Presenter {
     const CanvasRenderer& renderer() const { return renderer_; }
 
   private:
-    CanvasLayout currentLayout() const;
+    CanvasLayout currentLayout();
 
     Engine& engine_;
     CanvasRenderer renderer_;
     WebInput input_;
     DomFields fields_;
     CanvasLayout layout_;
+    // The scale while no field is typed in.
+    float untypedScale_ = 1;
     std::uint64_t shownSignature_ = 0;
     bool drawnOnce_ = false;
     std::uint64_t framesDrawn_ = 0;

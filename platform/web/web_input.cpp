@@ -15,7 +15,7 @@ constexpr float kDragDistance = 12;
 
 }  // namespace
 
-void WebInput::pointer(const Engine& engine, PointerEvent event, float x, float y) {
+void WebInput::pointer(const Engine& engine, PointerEvent event, float x, float y, float reach) {
     const float lastY = y_;
     x_ = x;
     y_ = y;
@@ -25,7 +25,7 @@ void WebInput::pointer(const Engine& engine, PointerEvent event, float x, float 
             downY_ = y;
             dragged_ = false;
             held_.reset();
-            const present::Hit hit = present::hitTest(engine, x, y);
+            const present::Hit hit = present::hitTest(engine, x, y, reach);
             if (hit.kind == present::HitKind::Button) {
                 held_ = hit.object->get<Button>();
             }
@@ -45,7 +45,7 @@ void WebInput::pointer(const Engine& engine, PointerEvent event, float x, float 
         case PointerEvent::Up: {
             Button* held = held_.get();
             if (down_ && !dragged_ && held != nullptr &&
-                present::hitTest(engine, x, y).object == &held->object()) {
+                present::hitTest(engine, x, y, reach).object == &held->object()) {
                 pending_.presses.push_back(&held->object());
             }
             down_ = false;

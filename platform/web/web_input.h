@@ -30,8 +30,8 @@ class WebInput {
     WebInput(std::vector<KeyBinding> bindings, const CanvasRenderer& renderer)
         : bindings_(std::move(bindings)), renderer_(renderer) {}
 
-    // x and y in canvas coordinates.
-    void pointer(const Engine& engine, PointerEvent event, float x, float y);
+    // x, y and the least target (present::hitTest) in canvas coordinates.
+    void pointer(const Engine& engine, PointerEvent event, float x, float y, float reach);
     // dy in canvas pixels, positive downwards.
     void wheel(const Engine& engine, float dy);
     // True when the key pressed a button.

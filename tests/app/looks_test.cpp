@@ -7,6 +7,7 @@
 #include "app/screens/ui.h"
 #include "game/oyun.h"
 #include "platform/widgets.h"
+#include "tests/support/settle.h"
 #include "tests/support/test_engine.h"
 
 namespace velora::app {
@@ -92,6 +93,92 @@ TEST(ClockWarning, TheLastSecondsTurnTheBarAndPulseTheSeconds) {
     EXPECT_EQ(g.widget<platform::FillImage>("pbar").color(), bar);
     EXPECT_EQ(g.widget<platform::TextLabel>("timerText").text(), "2")
         << "the seconds the game wrote stay";
+}
+
+// The game's clock still reads the last question's end in the frame the next
+// one opens: no frame may show the warning then.
+TEST(ClockWarning, NoFrameOfANewQuestionShowsTheWarning) {
+    GameLooks g;
+    const platform::Color seconds = g.widget<platform::TextLabel>("timerText").color();
+    const platform::Color bar = g.widget<platform::FillImage>("pbar").color();
+    for (const double answerAt : {1.0, 12.5}) {
+        SCOPED_TRACE(answerAt);
+        g.t.advance(answerAt);
+        g.press(g.rightButton());
+        const std::string question = g.widget<platform::TextLabel>("soru").text();
+        int framesAfterOpening = 0;
+        while (framesAfterOpening < 30) {
+            g.t.frame(1.0 / 60.0);
+            if (g.widget<platform::TextLabel>("soru").text() != question) {
+                ++framesAfterOpening;
+            }
+            ASSERT_EQ(g.widget<platform::FillImage>("pbar").color(), bar);
+            ASSERT_EQ(g.widget<platform::TextLabel>("timerText").color(), seconds);
+        }
+    }
+}
+
+TEST(MissingFieldMark, TheFillInMessageMarksEachRequiredFieldLeftEmptyTillItIsTyped) {
+    TestEngine t;
+    t.engine.loadNow(kSuggestionScreen);
+    t.frame();
+    auto caption = [&](const char* name) -> const platform::TextLabel& {
+        return *t.engine.find(name)->get<platform::TextLabel>();
+    };
+    auto rimShown = [&](const char* name) { return t.engine.find(name)->activeInHierarchy(); };
+    const platform::Color captionInk = caption("soruBaslik").color();
+    EXPECT_FALSE(rimShown("soruEksik"));
+    EXPECT_FALSE(rimShown("dogruEksik"));
+
+    t.engine.find("dogru")->get<platform::TextInput>()->setText("Mavi");
+    ASSERT_EQ(t.press("gonder"), platform::PressResult::Pressed);
+    t.frame();
+    EXPECT_TRUE(rimShown("soruEksik"));
+    EXPECT_EQ(caption("soruBaslik").text(), "Soru (zorunlu)");
+    EXPECT_EQ(caption("soruBaslik").color(), ui::theme::kWarning);
+    EXPECT_FALSE(rimShown("dogruEksik")) << "a filled field is not marked";
+    EXPECT_EQ(caption("dogruBaslik").text(), "Doğru cevap");
+    EXPECT_EQ(caption("y1Baslik").text(), "Yanlış cevap 1") << "nor one that may stay empty";
+
+    t.engine.find("soru")->get<platform::TextInput>()->setText("Kim?");
+    t.frame();
+    EXPECT_FALSE(rimShown("soruEksik"));
+    EXPECT_EQ(caption("soruBaslik").text(), "Soru");
+    EXPECT_EQ(caption("soruBaslik").color(), captionInk);
+}
+
+TEST(MissingFieldMark, ASendWithNoNameRimsTheNameField) {
+    GameLooks g;
+    g.t.advance(20);
+    ASSERT_TRUE(g.shown("bitti")) << "the clock ran out and the end panel opened";
+    EXPECT_FALSE(g.shown("nickEksik"));
+    g.press("gonder");
+    g.t.frame();
+    EXPECT_TRUE(g.shown("nickEksik"));
+    g.widget<platform::TextInput>("nick").setText("Deniz");
+    g.t.frame();
+    EXPECT_FALSE(g.shown("nickEksik"));
+}
+
+TEST(UnavailableFace, VoteButtonsLookOffUntilAQuestionTurnsThemOn) {
+    TestEngine t;
+    t.engine.loadNow(kSuggestionScreen);
+    t.frame();
+    auto& button = *t.engine.find("onayla")->get<platform::Button>();
+    auto& caption = *t.engine.find("onayla")->get<platform::TextLabel>();
+    EXPECT_EQ(button.face(), ui::theme::kOffFace);
+    EXPECT_EQ(caption.color(), ui::theme::kOffInk);
+    // With no server the fetch fails and leaves the buttons off; then a
+    // question's arrival is played by hand.
+    velora::testing::settle(t.engine, 0);
+    ASSERT_FALSE(button.interactable());
+    button.setInteractable(true);
+    t.frame();
+    EXPECT_EQ(button.face(), ui::theme::kAccent);
+    EXPECT_EQ(caption.color(), ui::theme::kInk);
+    button.setInteractable(false);
+    t.frame();
+    EXPECT_EQ(button.face(), ui::theme::kOffFace);
 }
 
 TEST(CountUp, TheScoreCountsUpToWhatTheGameWrote) {

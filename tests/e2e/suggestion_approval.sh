@@ -43,7 +43,7 @@ press kontrolbuton
 press onayla
 wait-requests
 wait-requests
-expect kontroldurum text \"Getiriliyor...\""
+expect kontroldurum text \"Şu an incelenecek soru yok!\""
 done
 
 exported=$("$quiz_server" export-approved --data "$data")
@@ -55,6 +55,6 @@ fi
 # Approved, it left the queue: a fourth device finds nothing to review.
 play fourth "press oner
 wait-requests
-expect kontroldurum text \"Getiriliyor...\"
+expect kontroldurum text \"Şu an incelenecek soru yok!\"
 expect kontrolsoru text \"\""
 echo "suggestion approved by three devices and exported"

@@ -66,10 +66,8 @@ TEST_F(LeaderboardScreen, ShowsTheColumnsAndTheConnectedStatus) {
         {" Deniz ,120\r\n", " Deniz \n", "120\r\n\n"},
         {"Ayşe Işık,77", "Ayşe Işık\n", "77\n"},
         // Entries without a comma are skipped; the rest still show.
-        {"", "", ""},
         {"Deniz,120|", "Deniz\n", "120\n"},
         {"Deniz,120||Ece,95", "Deniz\nEce\n", "120\n95\n"},
-        {"||", "", ""},
         {"Deniz|Ece,95", "Ece\n", "95\n"},
     };
     for (const auto& c : cases) {
@@ -96,6 +94,25 @@ TEST_F(LeaderboardScreen, ShowsTheColumnsAndTheConnectedStatus) {
     }
     for (const auto& request : server.seen()) {
         EXPECT_EQ(request.target, "/dorvak/display.php?app=velora");
+    }
+}
+
+// A board with no row says so for the rest of the visit, in place of a
+// status that would leave an empty panel behind.
+TEST_F(LeaderboardScreen, ABoardWithNoRowSaysNoScoreIsThereYet) {
+    for (const char* body : {"", "||", "Deniz|Ece"}) {
+        SCOPED_TRACE(body);
+        reply(200, body);
+        open();
+        waitRequests();
+        EXPECT_EQ(label("nicklertxt").text(), "");
+        EXPECT_EQ(label("puanlartxt").text(), "");
+        t.advance(10);
+        EXPECT_EQ(label("durum").text(), "Henüz skor yok, ilk sen ol!");
+        EXPECT_EQ(label("durum").color(), platform::kGreen);
+        EXPECT_TRUE(label("durum").drawn());
+        back();
+        EXPECT_EQ(t.engine.currentScreen(), 0);
     }
 }
 

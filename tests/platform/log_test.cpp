@@ -5,6 +5,9 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tests/support/stderr_capture.h"
 #include "tests/support/temp_dir.h"
@@ -78,9 +81,13 @@ TEST(Log, TheTerminalShowsWarningsAndUpTheFileAndSinksEverything) {
     };
     const Case cases[] = {
         {"by default", std::nullopt, {"WARNING game: careful", "ERROR game: broken"}},
-        {"verbose",
+        {"from Info up",
          LogLevel::Info,
          {"INFO game: Video loaded", "WARNING game: careful", "ERROR game: broken"}},
+        {"verbose",
+         LogLevel::Debug,
+         {"DEBUG sound: Sound: tap plays", "INFO game: Video loaded", "WARNING game: careful",
+          "ERROR game: broken"}},
     };
     for (const Case& c : cases) {
         velora::testing::TempDir folder("velora-log");
@@ -95,6 +102,7 @@ TEST(Log, TheTerminalShowsWarningsAndUpTheFileAndSinksEverything) {
             }
             ASSERT_TRUE(log.openFile(file));
             log.addSink(captured.sink());
+            log.debug("sound", "Sound: tap plays");
             log.info("game", "Video loaded");
             log.warning("game", "careful");
             log.error("game", "broken");
@@ -112,8 +120,35 @@ TEST(Log, TheTerminalShowsWarningsAndUpTheFileAndSinksEverything) {
         EXPECT_NE(written.find("INFO game: Video loaded\n"), std::string::npos) << c.what;
         EXPECT_NE(written.find("ERROR game: broken\n"), std::string::npos) << c.what;
         EXPECT_EQ(captured.lines(), (std::vector<std::string>{"Video loaded", "careful", "broken"}))
-            << c.what << ": the text alone, as scripts compare it";
+            << c.what << ": the text alone, as scripts compare it, and no Debug line";
     }
+}
+
+// The browser's console takes the lines in place of standard error, each
+// at its level, so its filters by level sort them.
+TEST(Log, AnEchoTakesTheTerminalsLinesWithTheirLevels) {
+    std::vector<std::pair<LogLevel, std::string>> echoed;
+    std::string terminal;
+    {
+        velora::testing::StderrCapture capture;
+        Log log;
+        log.setStderrLevel(LogLevel::Debug);
+        log.setEcho([&echoed](LogLevel level, std::string_view line) {
+            echoed.emplace_back(level,
+                                std::string(line.substr(line.find(' ', line.find(' ') + 1) + 1)));
+        });
+        log.debug("sound", "Sound: tap plays");
+        log.info("game", "Video loaded");
+        log.warning("game", "careful");
+        log.error("game", "broken");
+        terminal = capture.text();
+    }
+    EXPECT_EQ(terminal, "");
+    EXPECT_EQ(echoed, (std::vector<std::pair<LogLevel, std::string>>{
+                          {LogLevel::Debug, "DEBUG sound: Sound: tap plays"},
+                          {LogLevel::Info, "INFO game: Video loaded"},
+                          {LogLevel::Warning, "WARNING game: careful"},
+                          {LogLevel::Error, "ERROR game: broken"}}));
 }
 
 }  // namespace

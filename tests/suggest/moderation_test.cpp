@@ -222,7 +222,6 @@ INSTANTIATE_TEST_SUITE_P(
         FetchCase{"id_of_two_to_the_40", R"({"id":1099511627776,"soru":"Q"})", std::nullopt},
         FetchCase{"truncated", R"({"id":8,"soru":"Q)", std::nullopt},
         FetchCase{"array", R"([{"id":8,"soru":"Q"}])", std::nullopt},
-        FetchCase{"empty_body", "", std::nullopt},
         FetchCase{"html_error_page", "<html>Database error</html>", std::nullopt}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
@@ -421,6 +420,29 @@ TEST_F(Vote, AcceptedVoteThenUnreadableFetchKeepsTheLastRecord) {
     expectVoteButtons(game, false);
     EXPECT_EQ(reviewTexts(game), textsOf(*readSoruClass(kRecordA)));
     EXPECT_EQ(game.oner().soruJCValue().id, 17);
+}
+
+// An empty reply is the server's "nothing waits for you": said plainly, at
+// the first fetch and after the last question was voted on, whose texts go.
+TEST_F(Vote, EmptyFetchReplySaysNothingIsLeftToReview) {
+    server.queue(Script::Fetch, {200, ""});
+    ProgramRun& first = start();
+    first.settle();
+    expectStatus(first, "Şu an incelenecek soru yok!", platform::kGreen);
+    expectVoteButtons(first, false);
+    EXPECT_EQ(reviewTexts(first), textsOf(soruClass{}));
+
+    server.queue(Script::Fetch, {200, kRecordA});
+    server.queue(Script::Fetch, {200, ""});
+    ProgramRun& game = start();
+    game.settle();
+    game.press("kontrolbuton");
+    game.press("onayla");
+    game.settle();
+    expectStatus(game, "Şu an incelenecek soru yok!", platform::kGreen);
+    expectVoteButtons(game, false);
+    EXPECT_EQ(reviewTexts(game), textsOf(soruClass{}));
+    EXPECT_EQ(game.oner().soruJCValue(), soruClass{});
 }
 
 TEST_F(Vote, NoConnectionShowsServerErrorInTheKeptColour) {

@@ -53,7 +53,7 @@ test('a suggested question is approved by three more devices', async () => {
     assert.equal((await game.inspect('kontroly3')).text, suggestion.y3);
     await game.tap('onayla');
     // The next fetch finds the queue empty for this device.
-    await game.waitFor('kontroldurum', (o) => o && o.text === 'Getiriliyor...');
+    await game.waitFor('kontroldurum', (o) => o && o.text === 'Şu an incelenecek soru yok!');
     await game.page.context().close();
   }
 

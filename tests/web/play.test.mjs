@@ -106,7 +106,7 @@ test('the device id survives a reload, the page can be installed, and a game sta
   const deviceId = async () => {
     await game.tap('oner');
     await game.tap('kontrolbuton');
-    await game.waitFor('kontroldurum', (o) => o && o.text === 'Getiriliyor...');
+    await game.waitFor('kontroldurum', (o) => o && o.text === 'Şu an incelenecek soru yok!');
     const deadline = Date.now() + 5000;
     for (;;) {
       const store = await game.page.evaluate(() => localStorage.getItem('velora.store'));
@@ -153,7 +153,7 @@ test('a damaged store entry reads as empty, as a damaged store file does', async
                               'starting empty'), game.log.join('\n'));
   await game.tap('oner');
   await game.tap('kontrolbuton');
-  await game.waitFor('kontroldurum', (o) => o && o.text === 'Getiriliyor...');
+  await game.waitFor('kontroldurum', (o) => o && o.text === 'Şu an incelenecek soru yok!');
   const store = await game.page.evaluate(() => localStorage.getItem('velora.store'));
   assert.match(store, /^# velora store 1\nDevID=\d{8}\n$/);
   await game.page.context().close();

@@ -79,10 +79,11 @@ export async function startServer(extra = []) {
 }
 
 // The game in a page of its own browser profile (its own storage, so its
-// own device id); `before` runs in the page before any of its scripts, and
-// `settings` go into the page settings the server wrote.
-export async function openGame(browser, url, before, settings) {
-  const context = await browser.newContext(phone);
+// own device id); `before` runs in the page before any of its scripts,
+// `settings` go into the page settings the server wrote, and `device` is the
+// phone the page is opened on.
+export async function openGame(browser, url, before, settings, device = phone) {
+  const context = await browser.newContext(device);
   const page = await context.newPage();
   if (before) await page.addInitScript(before);
   if (settings) {

@@ -115,6 +115,65 @@ TEST(HitTest, AnOverlayMadeBeforeTheScreenIsStillOnTop) {
     EXPECT_EQ(hitTest(t.engine, 10, 10).object->name(), "low");
 }
 
+// Small controls on a background: two buttons 40 high with a gap of 10, a
+// disabled one, a field, a button on a panel, and a button under a cover.
+void buildSmallControls(Engine& e) {
+    Object& root = e.create("root");
+    root.rect = {0, 0, 540, 960};
+    root.add<Image>(Color{0.2f, 0.1f, 0.1f, 1});
+    auto add = [&](const char* name, Rect rect, Object* parent) -> Object& {
+        Object& o = e.create(name, parent);
+        o.rect = rect;
+        return o;
+    };
+    add("upper", {100, 100, 200, 40}, &root).add<Button>();
+    add("lower", {100, 150, 200, 40}, &root).add<Button>();
+    add("off", {100, 300, 200, 40}, &root).add<Button>().setInteractable(false);
+    add("field", {100, 400, 300, 40}, &root).add<TextInput>("Ad");
+    Object& sheet = add("sheet", {0, 500, 540, 200}, &root);
+    sheet.add<Panel>(Color{0.1f, 0.1f, 0.1f, 1});
+    add("onSheet", {100, 600, 200, 40}, &sheet).add<Button>();
+    add("covered", {100, 800, 200, 40}, &root).add<Button>();
+    add("cover", {0, 780, 540, 45}, &root).add<Panel>(Color{0, 0, 0, 0.9f});
+    add("big", {350, 100, 100, 100}, &root).add<Button>();
+}
+
+TEST(HitTest, ASmallControlTakesPressesWithinAFingersReach) {
+    velora::testing::TestEngine t;
+    t.engine.registerScreen(0, buildSmallControls);
+    t.engine.loadNow(0);
+
+    struct Case {
+        const char* where;
+        float reach;
+        float x;
+        float y;
+        HitKind kind;
+        const char* object;
+    };
+    const Case cases[] = {
+        {"without a reach the background takes it", 0, 150, 95, HitKind::Blocked, "root"},
+        {"just above a small button", 60, 150, 95, HitKind::Button, "upper"},
+        {"just below it", 60, 150, 144, HitKind::Button, "upper"},
+        {"nearer the lower one", 60, 150, 147, HitKind::Button, "lower"},
+        {"beyond the reach", 60, 150, 88, HitKind::Blocked, "root"},
+        {"sideways a wide button grows not", 60, 95, 120, HitKind::Blocked, "root"},
+        {"a disabled button takes none", 60, 150, 296, HitKind::Blocked, "root"},
+        {"its own face stays its own", 60, 150, 320, HitKind::Blocked, "off"},
+        {"a field", 60, 150, 396, HitKind::Field, "field"},
+        {"from the panel it lies on", 60, 150, 595, HitKind::Button, "onSheet"},
+        {"not from what is drawn above it", 60, 150, 796, HitKind::Blocked, "cover"},
+        {"nor where it is covered at its middle", 60, 150, 845, HitKind::Blocked, "root"},
+        {"a big button grows not", 60, 400, 96, HitKind::Blocked, "root"},
+    };
+    for (const Case& c : cases) {
+        const Hit hit = hitTest(t.engine, c.x, c.y, c.reach);
+        EXPECT_EQ(hit.kind, c.kind) << c.where;
+        ASSERT_NE(hit.object, nullptr) << c.where;
+        EXPECT_EQ(hit.object->name(), c.object) << c.where;
+    }
+}
+
 // Two lists that overlap, the lower drawn later, and one that is hidden.
 void buildLists(Engine& e) {
     Object& upper = e.create("upper");

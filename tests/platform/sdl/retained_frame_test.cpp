@@ -2,14 +2,17 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/screens/screens.h"
+#include "game/oyun.h"
 #include "platform/sdl/front_end.h"
 #include "platform/widgets.h"
 #include "tests/platform/sdl/sdl_test_support.h"
@@ -97,10 +100,20 @@ class RetainedFrameTest : public ::testing::Test {
         SDL_FreeSurface(loaded);
         ASSERT_EQ(whole.size(), shown.size()) << what;
         std::size_t differing = 0;
+        SDL_Rect where{w, h, 0, 0};
         for (std::size_t i = 0; i < whole.size(); ++i) {
-            differing += whole[i] != shown[i] ? 1 : 0;
+            if (whole[i] != shown[i]) {
+                ++differing;
+                const int x = static_cast<int>(i % static_cast<std::size_t>(w));
+                const int y = static_cast<int>(i / static_cast<std::size_t>(w));
+                where = {std::min(where.x, x), std::min(where.y, y), std::max(where.w, x),
+                         std::max(where.h, y)};
+            }
         }
-        EXPECT_EQ(differing, 0u) << what << ": pixels that differ from the frame drawn whole";
+        EXPECT_EQ(differing, 0u) << what
+                                 << ": pixels that differ from the frame drawn whole, from ("
+                                 << where.x << ", " << where.y << ") to (" << where.w << ", "
+                                 << where.h << ")";
     }
 
     static void tab() {
@@ -169,6 +182,81 @@ TEST_F(RetainedFrameTest, EveryFrameShowsWhatDrawingItWholeGives) {
     frames(30);
     expectWholeFrame("the leaderboard");
 }
+
+// Frames as a real window gets them, of uneven lengths, place what moves
+// (the answer cards sliding in, the clock's bar) at fractions of a pixel,
+// in a window of the size a desktop gives it: each frame must show what
+// drawing it afresh gives there. The lengths come from a seeded generator,
+// so every run plays the same frames.
+class UnevenFrames : public RetainedFrameTest, public ::testing::WithParamInterface<SDL_Point> {
+  protected:
+    std::vector<std::uint32_t> windowPixels() {
+        SDL_Renderer* renderer = SDL_GetRenderer(window_);
+        int w = 0;
+        int h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+        return pixels;
+    }
+
+    // The window as shown against the same frame drawn afresh, as after
+    // the window was exposed.
+    std::size_t differingFromAFreshDrawing() {
+        const std::vector<std::uint32_t> shown = windowPixels();
+        frontEnd_->redrawWhole();
+        const std::vector<std::uint32_t> fresh = windowPixels();
+        std::size_t differing = 0;
+        int w = 0;
+        SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &w, nullptr);
+        where_ = {1 << 20, 1 << 20, -1, -1};
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            if ((fresh[i] | 0xFF000000u) != (shown[i] | 0xFF000000u)) {
+                ++differing;
+                const int x = static_cast<int>(i % static_cast<std::size_t>(w));
+                const int y = static_cast<int>(i / static_cast<std::size_t>(w));
+                where_ = {std::min(where_.x, x), std::min(where_.y, y), std::max(where_.w, x),
+                          std::max(where_.h, y)};
+            }
+        }
+        return differing;
+    }
+
+    // The corners of the pixels that differed, from the last comparison.
+    SDL_Rect where_{};
+};
+
+TEST_P(UnevenFrames, EachShowsWhatDrawingItAfreshGives) {
+    SDL_SetWindowSize(window_, GetParam().x, GetParam().y);
+    std::mt19937 lengths(29);
+    std::uniform_real_distribution<double> length(1.0 / 240, 1.0 / 20);
+    press("basla");
+    // Up to just before the first question opens, when its cards slide in.
+    frames(29, 0.1);
+    for (int question = 0; question < 2; ++question) {
+        double shown = 0;
+        for (int frame = 0; shown < 1.0; ++frame) {
+            const double dt = length(lengths);
+            shown += dt;
+            frames(1, dt);
+            ASSERT_EQ(differingFromAFreshDrawing(), 0u)
+                << "question " << question << ", frame " << frame << " of " << dt
+                << " s: pixels that differ from (" << where_.x << ", " << where_.y << ") to ("
+                << where_.w << ", " << where_.h << ")";
+        }
+        press(("but" + t_.engine.findActive<game::oyun>("Canvas")->state().mevcutcevap).c_str());
+        // The next question opens 2 s after a right answer.
+        frames(19, 0.1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, UnevenFrames,
+                         ::testing::Values(SDL_Point{540, 960}, SDL_Point{531, 944},
+                                           SDL_Point{1280, 800}, SDL_Point{613, 1090}),
+                         [](const auto& tested) {
+                             return std::to_string(tested.param.x) + "x" +
+                                    std::to_string(tested.param.y);
+                         });
 
 // A screen with nothing opaque below its widgets, so that what an area
 // held before shows through unless it is cleared, and changes of every kind
