@@ -48,7 +48,9 @@ test('a body is read in the encoding its charset label stands for, as on the des
              headers: {'content-type': c.label === '' ? 'text/plain' : 'text/plain; charset=' + c.label},
              body: Buffer.from(c.bytes, 'hex')};
     await game.tap('Yuksekskorlar');
-    await game.waitFor('durum', (o) => o && o.text === 'Bağlandı!');
+    // A text with no name and score in it is an empty board.
+    const shown = c.text.includes(',') ? 'Bağlandı!' : 'Henüz skor yok, ilk sen ol!';
+    await game.waitFor('durum', (o) => o && o.text === shown);
     const line = 'leaderboard: ' + c.text;
     assert.ok(game.logged(line), c.what + ': no line ending "' + line + '" in\n' + game.log.join('\n'));
     const warned = game.logged('HTTP: a reply names the unknown charset "' + c.label + '"; read as UTF-8');
@@ -152,7 +154,7 @@ test('a redirect is followed within the origin only', async () => {
                                 headers: {location: '/dorvak/display.php?app=velora&again=1'}}));
   await game.tap('Yuksekskorlar');
   const status = await game.waitFor('durum', (o) => o && o.text !== 'Bağlanıyor...');
-  assert.equal(status.text, 'Bağlandı!', game.log.join('\n'));
+  assert.equal(status.text, 'Henüz skor yok, ilk sen ol!', game.log.join('\n'));
   await game.page.context().close();
 
   const away = await boardAfter({status: 302,
