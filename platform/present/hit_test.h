@@ -16,7 +16,7 @@ struct Hit {
 // field takes the press; anything else drawn there (an image, a panel's
 // background, a button that is not interactable, a bar) blocks it, so a
 // control hidden under an overlay cannot be pressed. Text labels and
-// transparent shapes let presses through.
+// transparent shapes let presses through, and so does an image made to.
 Hit hitTest(const Engine& engine, float x, float y);
 
 // Whether something of the overlay layer is on screen, above everything else.

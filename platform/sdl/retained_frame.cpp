@@ -1,8 +1,11 @@
 #include "platform/sdl/retained_frame.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "platform/sdl/pixel_blend.h"
 #include "platform/sdl/text_cache.h"
+#include "platform/sdl/window_blend.h"
 
 namespace velora::platform::sdl {
 namespace {
@@ -91,7 +94,7 @@ void RetainedFrame::show(std::vector<DrawStep>& steps, Color letterbox) {
         width_ = pixels.w;
         height_ = pixels.h;
         scale_ = scale;
-        valid_ = false;
+        forget();
     }
     if (!inWindow_ && texture_ == nullptr) {
         texture_ = SDL_CreateTexture(renderer_, textureFormat(), SDL_TEXTUREACCESS_TARGET, width_,
@@ -115,16 +118,23 @@ void RetainedFrame::show(std::vector<DrawStep>& steps, Color letterbox) {
     SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
     const SDL_Rect canvas{0, 0, logicalW > 0 ? logicalW : width_,
                           logicalH > 0 ? logicalH : height_};
-    if (valid_) {
-        finder_.find(shown_, steps, pixel, canvas, damage_);
+    if (SDL_Surface* surface = veiledSurface(steps, canvas)) {
+        showVeiled(steps, *surface, pixel, canvas, letterbox);
+        return;
     }
-    if (!valid_ || damage_.whole) {
-        redraw(steps, nullptr, pixel, letterbox);
-    } else {
-        for (const SDL_Rect& area : damage_.rects) {
-            redraw(steps, &area, pixel, letterbox);
+    if (shownVeiled_) {
+        // The veil has gone: what it covered is a copy away.
+        SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+        if (surface != nullptr && beneathValid_ && SDL_RenderFlush(renderer_) == 0) {
+            restoreBeneath(*surface);
+            shown_.swap(beneathSteps_);
+        } else {
+            valid_ = false;
         }
+        shownVeiled_ = false;
+        beneathValid_ = false;
     }
+    drawChanges(valid_ ? &shown_ : nullptr, steps, pixel, canvas, letterbox);
     shown_.swap(steps);
     valid_ = true;
     if (inWindow_) {
@@ -143,6 +153,94 @@ void RetainedFrame::show(std::vector<DrawStep>& steps, Color letterbox) {
     const SDL_Rect whole{0, 0, width_, height_};
     SDL_RenderCopy(renderer_, texture_, nullptr, &whole);
     SDL_RenderSetScale(renderer_, windowScaleX, windowScaleY);
+}
+
+void RetainedFrame::drawChanges(const std::vector<DrawStep>* from,
+                                const std::vector<DrawStep>& steps, float pixel,
+                                const SDL_Rect& canvas, Color letterbox) {
+    if (from != nullptr) {
+        finder_.find(*from, steps, pixel, canvas, damage_);
+    }
+    if (from == nullptr || damage_.whole) {
+        redraw(steps, nullptr, pixel, letterbox);
+        return;
+    }
+    for (const SDL_Rect& area : damage_.rects) {
+        redraw(steps, &area, pixel, letterbox);
+    }
+}
+
+SDL_Surface* RetainedFrame::veiledSurface(const std::vector<DrawStep>& steps,
+                                          const SDL_Rect& canvas) const {
+    if (!inWindow_ || steps.empty() || scale_ != 1 || canvas.w != width_ || canvas.h != height_) {
+        return nullptr;
+    }
+    const DrawStep& veil = steps.back();
+    if (veil.kind != DrawStep::Kind::Fill || veil.clipped || veil.size >= 1 || veil.color.a <= 0 ||
+        veil.rect.x > 0 || veil.rect.y > 0 ||
+        veil.rect.x + veil.rect.w < static_cast<float>(canvas.w) ||
+        veil.rect.y + veil.rect.h < static_cast<float>(canvas.h)) {
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+    if (surface == nullptr || surface->w != width_ || surface->h != height_ ||
+        !blendsPixelsOf(*surface->format) || SDL_MUSTLOCK(surface)) {
+        return nullptr;
+    }
+    return surface;
+}
+
+void RetainedFrame::showVeiled(std::vector<DrawStep>& steps, SDL_Surface& surface, float pixel,
+                               const SDL_Rect& canvas, Color letterbox) {
+    nextBeneath_.assign(steps.begin(), steps.end() - 1);
+    if (!beneathValid_) {
+        // The window holds the frame shown, unless that was veiled too.
+        drawChanges(valid_ && !shownVeiled_ ? &shown_ : nullptr, nextBeneath_, pixel, canvas,
+                    letterbox);
+        SDL_RenderFlush(renderer_);
+        keepBeneath(surface);
+    } else {
+        finder_.find(beneathSteps_, nextBeneath_, pixel, canvas, damage_);
+        if (damage_.whole || !damage_.rects.empty()) {
+            SDL_RenderFlush(renderer_);
+            restoreBeneath(surface);
+            drawChanges(&beneathSteps_, nextBeneath_, pixel, canvas, letterbox);
+            SDL_RenderFlush(renderer_);
+            keepBeneath(surface);
+        }
+    }
+    beneathSteps_.swap(nextBeneath_);
+    beneathValid_ = true;
+
+    SDL_RenderFlush(renderer_);
+    const BlendWeights weights =
+        blendWeights(toSdl(steps.back().color), surface.format->Amask != 0);
+    auto* rows = static_cast<Uint8*>(surface.pixels);
+    for (int y = 0; y < height_; ++y) {
+        blendPixels(beneath_.data() + static_cast<std::size_t>(y) * width_,
+                    reinterpret_cast<std::uint32_t*>(rows + y * surface.pitch), width_, weights);
+    }
+    shown_.swap(steps);
+    valid_ = true;
+    shownVeiled_ = true;
+}
+
+void RetainedFrame::keepBeneath(const SDL_Surface& surface) {
+    beneath_.resize(static_cast<std::size_t>(width_) * height_);
+    const auto* rows = static_cast<const Uint8*>(surface.pixels);
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(beneath_.data() + static_cast<std::size_t>(y) * width_,
+                    rows + y * surface.pitch, static_cast<std::size_t>(width_) * 4);
+    }
+}
+
+void RetainedFrame::restoreBeneath(SDL_Surface& surface) const {
+    auto* rows = static_cast<Uint8*>(surface.pixels);
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(rows + y * surface.pitch,
+                    beneath_.data() + static_cast<std::size_t>(y) * width_,
+                    static_cast<std::size_t>(width_) * 4);
+    }
 }
 
 void RetainedFrame::redraw(const std::vector<DrawStep>& steps, const SDL_Rect* area, float pixel,
