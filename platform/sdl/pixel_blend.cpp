@@ -30,7 +30,37 @@ int placeOfLane(int lane) {
 // down is x times a 16-bit fraction above keep / 255, its top half: the
 // fraction's excess times any byte stays under 1/255, the least any
 // x * keep / 255 falls short of the next whole number. keep = 255 has no such
-// fraction; it only comes with a colour of no alpha.
+// fraction; it only comes with a colour of no alpha. Widening and narrowing
+// both work within each 128-bit half, so the bytes come back to their places.
+__attribute__((target("avx2"))) inline void blendEight(const std::uint32_t* from, std::uint32_t* to,
+                                                       __m256i fraction, __m256i add) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(bytes, zero), fraction);
+    const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(bytes, zero), fraction);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                        _mm256_add_epi8(_mm256_packus_epi16(low, high), add));
+}
+
+// A colour of no alpha leaves every byte but, where the pixels have no
+// alpha, the alpha byte, which SDL leaves zero.
+__attribute__((target("avx2"))) void keepAvx2(const std::uint32_t* from, std::uint32_t* to,
+                                              int count, const BlendWeights& weights) {
+    alignas(32) std::uint8_t kept[32];
+    for (int lane = 0; lane < 32; ++lane) {
+        kept[lane] = weights.keep[placeOfLane(lane)] == 255 ? 0xFF : 0;
+    }
+    const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(kept));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_and_si256(bytes, mask));
+    }
+    if (i < count) {
+        blendPixelsPortable(from + i, to + i, count - i, weights);
+    }
+}
+
 __attribute__((target("avx2"))) void blendAvx2(const std::uint32_t* from, std::uint32_t* to,
                                                int count, const BlendWeights& weights) {
     alignas(32) std::uint16_t fractions[16];
@@ -44,16 +74,16 @@ __attribute__((target("avx2"))) void blendAvx2(const std::uint32_t* from, std::u
     }
     const __m256i fraction = _mm256_load_si256(reinterpret_cast<const __m256i*>(fractions));
     const __m256i add = _mm256_load_si256(reinterpret_cast<const __m256i*>(adds));
-    const __m256i zero = _mm256_setzero_si256();
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
-        // Widening and narrowing both work within each 128-bit half, so the
-        // bytes come back to their places.
-        const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(bytes, zero), fraction);
-        const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(bytes, zero), fraction);
-        const __m256i blended = _mm256_add_epi8(_mm256_packus_epi16(low, high), add);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), blended);
+    // Two at a time: a whole canvas is half a million pixels, and the loop's
+    // own count and jump were a sixth of its cost.
+    for (; i + 16 <= count; i += 16) {
+        blendEight(from + i, to + i, fraction, add);
+        blendEight(from + i + 8, to + i + 8, fraction, add);
+    }
+    if (i + 8 <= count) {
+        blendEight(from + i, to + i, fraction, add);
+        i += 8;
     }
     if (i < count) {
         blendPixelsPortable(from + i, to + i, count - i, weights);
@@ -115,13 +145,13 @@ bool blendPixelsAvx2(const std::uint32_t* from, std::uint32_t* to, int count,
     if (!haveAvx2()) {
         return false;
     }
-    for (const std::uint16_t keep : weights.keep) {
-        if (keep > 254) {
-            blendPixelsPortable(from, to, count, weights);
-            return true;
-        }
+    // Alpha zero is the one colour that keeps a byte whole (keep = 255);
+    // any other keeps every byte below 255.
+    if (weights.keep[0] == 255) {
+        keepAvx2(from, to, count, weights);
+    } else {
+        blendAvx2(from, to, count, weights);
     }
-    blendAvx2(from, to, count, weights);
     return true;
 #else
     (void)from;

@@ -216,9 +216,17 @@ void RetainedFrame::showVeiled(std::vector<DrawStep>& steps, SDL_Surface& surfac
     const BlendWeights weights =
         blendWeights(toSdl(steps.back().color), surface.format->Amask != 0);
     auto* rows = static_cast<Uint8*>(surface.pixels);
-    for (int y = 0; y < height_; ++y) {
-        blendPixels(beneath_.data() + static_cast<std::size_t>(y) * width_,
-                    reinterpret_cast<std::uint32_t*>(rows + y * surface.pitch), width_, weights);
+    if (surface.pitch == width_ * 4) {
+        // Rows without a gap between them: one run, so the lanes' setup and
+        // the short end that does not fill them are paid once.
+        blendPixels(beneath_.data(), reinterpret_cast<std::uint32_t*>(rows), width_ * height_,
+                    weights);
+    } else {
+        for (int y = 0; y < height_; ++y) {
+            blendPixels(beneath_.data() + static_cast<std::size_t>(y) * width_,
+                        reinterpret_cast<std::uint32_t*>(rows + y * surface.pitch), width_,
+                        weights);
+        }
     }
     shown_.swap(steps);
     valid_ = true;
