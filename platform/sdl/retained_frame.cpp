@@ -162,11 +162,11 @@ void RetainedFrame::drawChanges(const std::vector<DrawStep>* from,
         finder_.find(*from, steps, pixel, canvas, damage_);
     }
     if (from == nullptr || damage_.whole) {
-        redraw(steps, nullptr, pixel, letterbox);
+        redraw(steps, nullptr, pixel, canvas, letterbox);
         return;
     }
     for (const SDL_Rect& area : damage_.rects) {
-        redraw(steps, &area, pixel, letterbox);
+        redraw(steps, &area, pixel, canvas, letterbox);
     }
 }
 
@@ -251,13 +251,29 @@ void RetainedFrame::restoreBeneath(SDL_Surface& surface) const {
     }
 }
 
+bool RetainedFrame::coversEverything(const std::vector<DrawStep>& steps,
+                                     const SDL_Rect& canvas) const {
+    if (steps.empty() || scale_ != 1 || canvas.w != width_ || canvas.h != height_) {
+        return false;
+    }
+    const DrawStep& first = steps.front();
+    return first.kind == DrawStep::Kind::Fill && !first.clipped && first.size < 1 &&
+           first.color.a >= 1 && first.rect.x <= 0 && first.rect.y <= 0 &&
+           first.rect.x + first.rect.w >= static_cast<float>(canvas.w) &&
+           first.rect.y + first.rect.h >= static_cast<float>(canvas.h);
+}
+
 void RetainedFrame::redraw(const std::vector<DrawStep>& steps, const SDL_Rect* area, float pixel,
-                           Color letterbox) {
+                           const SDL_Rect& canvas, Color letterbox) {
     const SDL_Color clear = toSdl(letterbox);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     if (area == nullptr) {
         SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderClear(renderer_);
+        // A screen's opaque background sets every pixel the clear would:
+        // clearing first would write the whole canvas twice.
+        if (!coversEverything(steps, canvas)) {
+            SDL_RenderClear(renderer_);
+        }
     } else {
         // Cleared as the window is before a frame, then drawn again with
         // every step that reaches it, clipped to it.

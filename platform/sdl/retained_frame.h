@@ -50,7 +50,10 @@ class RetainedFrame {
     Uint32 textureFormat() const;
     // Draws `area` again, or the whole texture when it is null.
     void redraw(const std::vector<DrawStep>& steps, const SDL_Rect* area, float pixel,
-                Color letterbox);
+                const SDL_Rect& canvas, Color letterbox);
+    // Whether the first step, an opaque rectangle, sets every pixel of the
+    // canvas, which fills the target at one output pixel per unit.
+    bool coversEverything(const std::vector<DrawStep>& steps, const SDL_Rect& canvas) const;
     // Brings the canvas from showing `from` (null: anything) to `steps`.
     void drawChanges(const std::vector<DrawStep>* from, const std::vector<DrawStep>& steps,
                      float pixel, const SDL_Rect& canvas, Color letterbox);
