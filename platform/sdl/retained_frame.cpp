@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/sdl/pixel_blend.h"
 #include "platform/sdl/text_cache.h"
@@ -133,6 +134,10 @@ void RetainedFrame::show(std::vector<DrawStep>& steps, Color letterbox) {
         }
         shownVeiled_ = false;
         beneathValid_ = false;
+        // A whole canvas of memory, needed again only at the next screen
+        // change: the game's peak memory is held to a budget.
+        beneath_.reset();
+        beneathSize_ = 0;
     }
     drawChanges(valid_ ? &shown_ : nullptr, steps, pixel, canvas, letterbox);
     shown_.swap(steps);
@@ -219,11 +224,11 @@ void RetainedFrame::showVeiled(std::vector<DrawStep>& steps, SDL_Surface& surfac
     if (surface.pitch == width_ * 4) {
         // Rows without a gap between them: one run, so the lanes' setup and
         // the short end that does not fill them are paid once.
-        blendPixels(beneath_.data(), reinterpret_cast<std::uint32_t*>(rows), width_ * height_,
+        blendPixels(beneath_.get(), reinterpret_cast<std::uint32_t*>(rows), width_ * height_,
                     weights);
     } else {
         for (int y = 0; y < height_; ++y) {
-            blendPixels(beneath_.data() + static_cast<std::size_t>(y) * width_,
+            blendPixels(beneath_.get() + static_cast<std::size_t>(y) * width_,
                         reinterpret_cast<std::uint32_t*>(rows + y * surface.pitch), width_,
                         weights);
         }
@@ -234,19 +239,23 @@ void RetainedFrame::showVeiled(std::vector<DrawStep>& steps, SDL_Surface& surfac
 }
 
 void RetainedFrame::keepBeneath(const SDL_Surface& surface) {
-    beneath_.resize(static_cast<std::size_t>(width_) * height_);
+    const std::size_t size = static_cast<std::size_t>(width_) * height_;
+    if (beneathSize_ != size) {
+        // Not zeroed: every pixel is copied in right away.
+        beneath_ = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+        beneathSize_ = size;
+    }
     const auto* rows = static_cast<const Uint8*>(surface.pixels);
     for (int y = 0; y < height_; ++y) {
-        std::memcpy(beneath_.data() + static_cast<std::size_t>(y) * width_,
-                    rows + y * surface.pitch, static_cast<std::size_t>(width_) * 4);
+        std::memcpy(beneath_.get() + static_cast<std::size_t>(y) * width_, rows + y * surface.pitch,
+                    static_cast<std::size_t>(width_) * 4);
     }
 }
 
 void RetainedFrame::restoreBeneath(SDL_Surface& surface) const {
     auto* rows = static_cast<Uint8*>(surface.pixels);
     for (int y = 0; y < height_; ++y) {
-        std::memcpy(rows + y * surface.pitch,
-                    beneath_.data() + static_cast<std::size_t>(y) * width_,
+        std::memcpy(rows + y * surface.pitch, beneath_.get() + static_cast<std::size_t>(y) * width_,
                     static_cast<std::size_t>(width_) * 4);
     }
 }

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/color.h"
@@ -77,7 +79,8 @@ class RetainedFrame {
     DamageFinder finder_;
     Damage damage_;
     // The canvas beneath the veil, row after row, and the steps it shows.
-    std::vector<std::uint32_t> beneath_;
+    std::unique_ptr<std::uint32_t[]> beneath_;
+    std::size_t beneathSize_ = 0;
     std::vector<DrawStep> beneathSteps_;
     std::vector<DrawStep> nextBeneath_;
     bool beneathValid_ = false;
