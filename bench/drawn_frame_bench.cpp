@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/looks/palette.h"
 #include "bench/instruction_count.h"
 #include "bench/screen_setup.h"
 #include "platform/sdl/front_end.h"
@@ -80,5 +81,68 @@ void BM_SteadyScreenFrame(benchmark::State& state) {
                            benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SteadyScreenFrame)->Apply(velora::bench::everyScreen);
+
+// A frame of a screen change's fade: the screen beneath as it is, a veil of
+// the background's colour over the whole canvas a little clearer than in the
+// frame before. The veil here is the benchmark's own, so that its alpha moves
+// every frame however long this runs.
+void BM_VeiledScreenFrame(benchmark::State& state) {
+    ScreenSetup setup(static_cast<int>(state.range(0)));
+    velora::platform::Object& veil = setup.engine.create("benchmark veil");
+    veil.rect = {0, 0, velora::app::ui::kCanvasWidth, velora::app::ui::kCanvasHeight};
+    auto& image = veil.add<velora::platform::Image>(velora::app::ui::theme::kBackground, 0,
+                                                    velora::platform::Shadow::None);
+    auto frontEnd = openFrontEnd(setup, state);
+    if (!frontEnd) {
+        return;
+    }
+    int step = 0;
+    const auto nextVeil = [&] {
+        velora::platform::Color colour = velora::app::ui::theme::kBackground;
+        colour.a = 0.2f + 0.05f * static_cast<float>(step++ % 10);
+        image.setColor(colour);
+        frontEnd->step(0);
+    };
+    for (int frame = 0; frame < 4; ++frame) {
+        nextVeil();
+    }
+    const auto drawnBefore = frontEnd->framesDrawn();
+    velora::bench::countedLoop(state, "veiled frame, screen " + std::to_string(state.range(0)),
+                               nextVeil);
+    state.counters["frames_drawn_per_frame"] =
+        benchmark::Counter(static_cast<double>(frontEnd->framesDrawn() - drawnBefore),
+                           benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_VeiledScreenFrame)->Apply(velora::bench::everyScreen);
+
+// A whole change of screen as the player sees it, from the press's frame to
+// the first frame with the veil gone (fourteen frames at 60 a second): the
+// screen built, drawn under its veil, the veil clearing. The changes go from
+// the menu to the screen and back in turn; the figure is one change.
+void BM_ScreenChange(benchmark::State& state) {
+    const int screen = static_cast<int>(state.range(0));
+    ScreenSetup setup(velora::app::kMenuScreen);
+    auto frontEnd = openFrontEnd(setup, state);
+    if (!frontEnd) {
+        return;
+    }
+    bool there = false;
+    const auto change = [&] {
+        there = !there;
+        setup.engine.requestLoad(there ? screen : velora::app::kMenuScreen);
+        for (int frame = 0; frame < 15; ++frame) {
+            frontEnd->step(frame == 0 ? 0 : 1.0 / 60.0);
+        }
+    };
+    // Once each way first, as in play: the texts each screen shows are built.
+    change();
+    change();
+    velora::bench::countedLoop(state, "screen change, screen " + std::to_string(screen), change);
+}
+BENCHMARK(BM_ScreenChange)
+    ->ArgName("screen")
+    ->Arg(velora::app::kGameScreen)
+    ->Arg(velora::app::kLeaderboardScreen)
+    ->Arg(velora::app::kSuggestionScreen);
 
 }  // namespace

@@ -149,11 +149,16 @@ class Image : public Widget {
     void setColor(Color color) { change(color_, color); }
     float cornerRadius() const { return cornerRadius_; }
     Shadow shadow() const { return shadow_; }
+    // For an image that is only a look laid over controls (a passing veil):
+    // presses go to whatever lies beneath it, as if it were not there.
+    void letPressesThrough() { pressesThrough_ = true; }
+    bool letsPressesThrough() const { return pressesThrough_; }
 
   private:
     Color color_;
     float cornerRadius_;
     Shadow shadow_;
+    bool pressesThrough_ = false;
 };
 
 // A rectangle shaded from `top` down to `bottom`, lying flat: no shadow.

@@ -251,6 +251,26 @@ bare_peak=$(peak_of "$bare")
 read -r drawn drawn_news drawn_mallocs < <(counted "$build/bench/drawn_frame_bench" \
     'BM_DrawnScreenFrame/screen:1$' "drawn frame, screen 1" --benchmark_min_time=0.05)
 
+# A screen change as the player sees it: each frame of its fade, and the
+# change from the press to the veil gone, on every screen it can go to.
+veiled_frames=""
+for screen in 0 1 2 4; do
+    veiled_frames="$veiled_frames $(counted "$build/bench/drawn_frame_bench" \
+        "BM_VeiledScreenFrame/screen:$screen\$" "veiled frame, screen $screen" \
+        --benchmark_min_time=0.3 | cut -d' ' -f1)"
+done
+changes=""
+for screen in 1 2 4; do
+    changes="$changes $(counted "$build/bench/drawn_frame_bench" \
+        "BM_ScreenChange/screen:$screen\$" "screen change, screen $screen" \
+        --benchmark_min_time=0.5 | cut -d' ' -f1)"
+done
+# "a to b M" over a list of instruction counts.
+range_m() {
+    printf '%s\n' $1 | sort -n | awk 'NR == 1 { low = $1 } { high = $1 }
+        END { printf "%.2f to %.2f M", low / 1000000, high / 1000000 }'
+}
+
 fetch=$(counted "$build/bench/fetch_bench" 'BM_LeaderboardFetch$' "leaderboard fetch" \
     --benchmark_min_time=0.2 | cut -d' ' -f1)
 fetch_bare=$(counted "$build/bench/fetch_bench" 'BM_BareCurlGet$' "bare curl get" \
@@ -310,9 +330,11 @@ echo "| Figure | Value | Budget |"
 echo "|---|---|---|"
 echo "| One headless frame with a question open, engine and controllers | $(thousands "$frame") instructions | ≤ 1,000 |"
 echo "| A whole 235-question game at 60 frames a second, headless, start-up excluded | $(printf '%.1f' "$(echo "($whole - $started) / 1000000" | bc -l)") M instructions, ${whole_system} s of system time, $((whole_calls - started_calls)) system calls in 42,500 frames | ≤ 20 M, no system call in a frame where nothing is due |"
-echo "| Cold start to the first drawn menu frame, offscreen | $(printf '%.1f' "$(echo "$cold / 1000000" | bc -l)") M instructions = $(printf '%.2f' "$(echo "$cold / $cold_bare" | bc -l)")x the bare program ($(printf '%.1f' "$(echo "$cold_bare / 1000000" | bc -l)") M) | ≤ 4x the bare program |"
+echo "| Cold start to the settled menu (its first drawn frame), offscreen, 540×960 | $(printf '%.1f' "$(echo "$cold / 1000000" | bc -l)") M instructions = $(printf '%.2f' "$(echo "$cold / $cold_bare" | bc -l)")x the bare program ($(printf '%.1f' "$(echo "$cold_bare / 1000000" | bc -l)") M) | ≤ 3.5x the bare program |"
 echo "| Peak resident memory over a whole drawn game | bare + $(printf '%.1f' "$(echo "($drawn_peak - $bare_peak) / 1024" | bc -l)") MiB (the bare program: $(printf '%.1f' "$(echo "$bare_peak / 1024" | bc -l)") MiB) | ≤ bare + 10 MB |"
 echo "| One drawn frame with a question open, software renderer | $(printf '%.2f' "$(echo "$drawn / 1000000" | bc -l)") M instructions, ${drawn_news} allocations by the game's code (${drawn_mallocs} by all, SDL's own included) | ≤ 4 M, no allocation |"
+echo "| One frame of a screen change's fade at 540×960, software renderer, menu, game, leaderboard and suggestion screens | $(range_m "$veiled_frames") instructions | ≤ 1 M |"
+echo "| A whole screen change from the menu, fade included (15 frames), to the game, leaderboard and suggestion screens | $(range_m "$changes") instructions | ≤ 25 M |"
 echo "| CPU with a question open in a window (Xvfb, no graphics card) | ${cpu}% of one core | ≤ 8% |"
 echo "| One leaderboard fetch including the split | $(thousands "$fetch") instructions = $(printf '%.2f' "$(echo "$fetch / $fetch_bare" | bc -l)")x a bare reused-handle libcurl GET ($(thousands "$fetch_bare")) | ≤ 2x |"
 echo "| Laying out 8 KB, the most a label lays out, on a status line | ${layout} | linear in the text, ≤ 5 ms |"

@@ -32,7 +32,9 @@ void FadeIn::lateUpdate() {
 void fadeInScreen(platform::Engine& engine, platform::Color veil) {
     platform::Object& object = engine.create("gecis");
     object.rect = {0, 0, ui::kCanvasWidth, ui::kCanvasHeight};
-    object.add<platform::Image>(veil, 0, platform::Shadow::None);
+    // A look and no more: a press in the fade's first moments goes to the
+    // control the player sees through it.
+    object.add<platform::Image>(veil, 0, platform::Shadow::None).letPressesThrough();
     object.add<FadeIn>(veil, kFadeSeconds);
 }
 

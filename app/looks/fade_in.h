@@ -10,8 +10,8 @@ class Engine;
 namespace velora::app::looks {
 
 // A freshly loaded screen comes up out of a veil of one colour that clears
-// over a short time on the game clock; the veil then goes. While it is
-// there, presses of the pointer land on it.
+// over a short time on the game clock; the veil then goes. It takes no
+// presses: they land on what shows through it.
 class FadeIn final : public platform::Component {
   public:
     FadeIn(platform::Color veil, double seconds);

@@ -1,5 +1,6 @@
 #include "app/screens/screens.h"
 
+#include <memory>
 #include <utility>
 
 #include "app/looks/fade_in.h"
@@ -16,12 +17,18 @@ void registerScreens(platform::Engine& engine, const ScreenContext& context) {
                                                {kSuggestionScreen, buildSuggestionScreen}};
     // Not a structured binding: the browser build's compiler (clang 14)
     // cannot capture one.
+    // The first screen shows at once: at launch a veil would hide a screen
+    // the player has not yet seen, delaying it for nothing.
+    auto launched = std::make_shared<bool>(false);
     for (const auto& screen : screens) {
         const Builder build = screen.second;
-        engine.registerScreen(screen.first, [&context, build](platform::Engine& e) {
+        engine.registerScreen(screen.first, [&context, build, launched](platform::Engine& e) {
             build(e, context);
-            // Every screen comes up out of the background's colour.
-            looks::fadeInScreen(e, ui::theme::kBackground);
+            // Every later screen comes up out of the background's colour.
+            if (*launched) {
+                looks::fadeInScreen(e, ui::theme::kBackground);
+            }
+            *launched = true;
         });
     }
 }

@@ -11,8 +11,8 @@ namespace velora::platform::present {
 namespace {
 
 bool drawsSomething(const Object& object) {
-    if (const auto* image = object.get<Image>(); image != nullptr && image->color().a > 0) {
-        return true;
+    if (const auto* image = object.get<Image>()) {
+        return image->color().a > 0 && !image->letsPressesThrough();
     }
     if (const auto* panel = object.get<Panel>(); panel != nullptr && panel->background().a > 0) {
         return true;

@@ -16,7 +16,7 @@ struct Hit {
 // field takes the press; anything else drawn there (an image, a panel's
 // background, a button that is not interactable, a bar) blocks it, so a
 // control hidden under an overlay cannot be pressed. Text labels and
-// transparent shapes let presses through.
+// transparent shapes let presses through, and so does an image made to.
 //
 // `reach` is the least size, in canvas pixels, a control takes presses over:
 // a button or field smaller than that across also takes a press within that

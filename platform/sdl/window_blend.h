@@ -4,10 +4,14 @@
 
 namespace velora::platform::sdl {
 
+// Whether blendFill() and blendPixels() take pixels of this layout: 32 bits, red, green and blue
+// a byte each at the top three bytes' places, with or without alpha above them.
+bool blendsPixelsOf(const SDL_PixelFormat& format);
+
 // Blends `color` over `area` (cut to the surface's bounds) of a 32-bit surface whose red, green and
 // blue take a byte each at the top three bytes' places (with or without alpha above them), giving
-// the very pixels SDL's blended fill gives there, four pixels at a time. False, drawing nothing,
-// for any other layout of the pixels.
+// the very pixels SDL's blended fill gives there, in the widest lanes the processor has. False,
+// drawing nothing, for any other layout of the pixels.
 bool blendFill(SDL_Surface& surface, const SDL_Rect& area, SDL_Color color);
 
 // A translucent rectangle drawn by SDL's own renderer straight into the

@@ -38,6 +38,15 @@ void vw_save_png(const char* path);
 int vw_screenshot_pending();
 // Marks the page's performance timeline at the first drawn frame.
 void vw_first_drawn();
+// How the page asks frames to be drawn (window.veloraRedraw): 0 only where
+// they changed, 1 whole (to compare what that costs), 2 only where they
+// changed and then whole again, each pair's pixels compared.
+int vw_redraw_mode();
+// The canvas's pixels kept, then compared with what it holds now: the
+// page counts the frames compared, those drawn only in part, and those
+// that differed.
+void vw_check_begin(int part);
+void vw_check_end();
 
 void vw_field_theme(const char* face, const char* ink, const char* placeholder, const char* ring);
 void vw_field_open(int id, const char* name, const char* placeholder, int maxLength, int wraps);

@@ -28,16 +28,35 @@ class CanvasMeasure final : public present::TextMeasure {
     }
 };
 
+Rect bounding(const Rect& a, const Rect& b) {
+    const float left = std::min(a.x, b.x);
+    const float top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const float left = std::max(a.x, b.x);
+    const float top = std::max(a.y, b.y);
+    return {left, top, std::max(0.0f, std::min(a.x + a.w, b.x + b.w) - left),
+            std::max(0.0f, std::min(a.y + a.h, b.y + b.h) - top)};
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.w > 0 && a.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+           b.y < a.y + a.h;
+}
+
+bool contains(const Rect& outer, const Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
 }  // namespace
 
-void CanvasRenderer::draw(const Engine& engine, const CanvasLayout& layout,
+bool CanvasRenderer::draw(const Engine& engine, const CanvasLayout& layout,
                           const PointerLook& pointer,
-                          const std::unordered_set<const TextInput*>& fieldsShown) {
+                          const std::unordered_set<const TextInput*>& fieldsShown, bool whole) {
     layout_ = layout;
-    backdrops_.clear();
-    for (auto& [widget, entry] : fitted_) {
-        entry.used = false;
-    }
     const Object* pressed = nullptr;
     if (pointer.down && pointer.held != nullptr) {
         const present::Hit hit = present::hitTest(engine, pointer.x, pointer.y, layout.reach());
@@ -45,7 +64,31 @@ void CanvasRenderer::draw(const Engine& engine, const CanvasLayout& layout,
             pressed = hit.object;
         }
     }
+    // The colour round the canvas follows what covers the screen, and a
+    // changed area never reaches past the canvas: a new colour is drawn whole.
     const Color around = present::surround(engine, theme_.letterbox);
+    if (!(around == shownAround_)) {
+        whole = true;
+        shownAround_ = around;
+    }
+    collectLooks(engine, pressed, fieldsShown);
+    const std::optional<Rect> area = whole ? std::nullopt : changedArea(layout);
+    shownLooks_.swap(looks_);
+    shownLayout_ = layout;
+    shownValid_ = true;
+    if (area && (area->w <= 0 || area->h <= 0)) {
+        return true;
+    }
+    backdrops_.clear();
+    for (auto& [widget, entry] : fitted_) {
+        entry.used = false;
+    }
+    // Everything is drawn as for the whole page, inside the changed area:
+    // the browser's drawing, most of a frame's time, is then of that area
+    // alone, and what it holds is what drawing the whole page would give.
+    if (area) {
+        vw_clip(area->x, area->y, area->w, area->h);
+    }
     vw_clear(around.r, around.g, around.b, 1);
     const Rect page = layout_.toDevice({0, 0, CanvasLayout::kWidth, CanvasLayout::kHeight});
     vw_clip(page.x, page.y, page.w, page.h);
@@ -101,8 +144,132 @@ void CanvasRenderer::draw(const Engine& engine, const CanvasLayout& layout,
         vw_unclip();
     }
     vw_unclip();
+    if (area) {
+        vw_unclip();
+    }
     extents_.end();
     std::erase_if(fitted_, [](const auto& item) { return !item.second.used; });
+    return area.has_value();
+}
+
+void CanvasRenderer::collectLooks(const Engine& engine, const Object* pressed,
+                                  const std::unordered_set<const TextInput*>& fieldsShown) {
+    looks_.clear();
+    for (const Object* object : engine.objects()) {
+        if (!object->activeInHierarchy()) {
+            continue;
+        }
+        const Object* viewObject = scrollViewAbove(*object);
+        const float dy = viewObject == nullptr ? 0 : -viewObject->get<ScrollView>()->offset();
+        const Rect rect = placed(*object, pressed, dy);
+        FrameSignature sig;
+        sig.add(object);
+        sig.add(rect);
+        sig.add(object == pressed);
+        // Shadows and a button's edge lie below it; soft edges and text
+        // rims a little around.
+        float margin = kDepth + 4;
+        Look look{object, 0, {}, false};
+        for (const auto& component : object->components()) {
+            const auto* widget = dynamic_cast<const Widget*>(component.get());
+            if (widget == nullptr) {
+                continue;
+            }
+            if (const auto* bar = dynamic_cast<const FillImage*>(widget)) {
+                sig.add(std::lround(bar->fill() * rect.w * layout_.scale));
+            } else {
+                sig.add(widget->revision());
+            }
+            if (const auto* icon = dynamic_cast<const Icon*>(widget)) {
+                margin += icon->stroke();
+            }
+            if (const auto* field = dynamic_cast<const TextInput*>(widget)) {
+                sig.add(fieldsShown.contains(field));
+                look.followsBeneath = true;
+            }
+            if (dynamic_cast<const Button*>(widget) != nullptr) {
+                look.followsBeneath = true;
+            }
+        }
+        Rect reach = inset(rect, -margin, -margin);
+        if (const auto* label = object->get<TextLabel>();
+            label != nullptr && !label->text().empty()) {
+            look.followsBeneath = true;
+            // Text that does not fit its box spills out of it on every side
+            // its alignment lets it.
+            const Rect box = labelBox(*object, rect);
+            const present::TextBlock& block =
+                fit(*label, {label->text(), box, label->style(), label->color()},
+                    present::kSmallestPixelSize);
+            int widest = 0;
+            for (const int width : block.lineWidths) {
+                widest = std::max(widest, width);
+            }
+            const float overX = std::max(0.0f, static_cast<float>(widest) / layout_.scale - box.w);
+            const float overY =
+                std::max(0.0f, static_cast<float>(block.height) / layout_.scale - box.h);
+            reach = inset(reach, -overX, -overY);
+        }
+        if (viewObject != nullptr) {
+            sig.add(viewObject->rect);
+            reach = intersection(reach, viewObject->rect);
+        }
+        look.look = sig.value();
+        look.reach = layout_.toDevice(reach);
+        looks_.push_back(look);
+    }
+}
+
+std::optional<Rect> CanvasRenderer::changedArea(const CanvasLayout& layout) const {
+    if (!shownValid_ || layout.scale != shownLayout_.scale || layout.left != shownLayout_.left ||
+        layout.top != shownLayout_.top || looks_.size() != shownLooks_.size()) {
+        return std::nullopt;
+    }
+    std::optional<Rect> area;
+    const auto add = [&area](const Rect& r) {
+        if (r.w > 0 && r.h > 0) {
+            area = area ? bounding(*area, r) : r;
+        }
+    };
+    for (std::size_t i = 0; i < looks_.size(); ++i) {
+        if (looks_[i].object != shownLooks_[i].object) {
+            return std::nullopt;
+        }
+        if (looks_[i].look != shownLooks_[i].look) {
+            add(looks_[i].reach);
+            add(shownLooks_[i].reach);
+        }
+    }
+    if (!area) {
+        return Rect{};
+    }
+    // What follows what lies beneath it is drawn again whole wherever that
+    // changed, which can widen the area again.
+    // Each is taken in once: the area's edges are sums of floats, so one
+    // that reaches just to an edge may never test as inside it.
+    std::vector<bool> taken(looks_.size(), false);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = 0; i < looks_.size(); ++i) {
+            const Look& look = looks_[i];
+            if (!taken[i] && look.followsBeneath && overlaps(look.reach, *area)) {
+                taken[i] = true;
+                if (!contains(*area, look.reach)) {
+                    area = bounding(*area, look.reach);
+                    grew = true;
+                }
+            }
+        }
+    }
+    // Whole device pixels, so that the edge of the area is no seam.
+    const float left = std::floor(area->x);
+    const float top = std::floor(area->y);
+    Rect pixels{left, top, std::ceil(area->x + area->w) - left, std::ceil(area->y + area->h) - top};
+    const Rect page = layout.toDevice({0, 0, CanvasLayout::kWidth, CanvasLayout::kHeight});
+    if (pixels.w * pixels.h > page.w * page.h / 2) {
+        return std::nullopt;
+    }
+    return pixels;
 }
 
 std::uint64_t CanvasRenderer::signature(const Engine& engine, const CanvasLayout& layout,

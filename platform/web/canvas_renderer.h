@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/handle.h"
@@ -37,8 +39,10 @@ class CanvasRenderer final : public WidgetPainter {
   public:
     explicit CanvasRenderer(const Theme& theme) : WidgetPainter(theme) {}
 
-    void draw(const Engine& engine, const CanvasLayout& layout, const PointerLook& pointer,
-              const std::unordered_set<const TextInput*>& fieldsShown);
+    // Draws only where the frame differs from the one drawn last, unless
+    // `whole` asks for the whole canvas; true when it drew only a part.
+    bool draw(const Engine& engine, const CanvasLayout& layout, const PointerLook& pointer,
+              const std::unordered_set<const TextInput*>& fieldsShown, bool whole = false);
 
     // Changes whenever what draw() would show changes; a frame with the
     // signature of the last one need not be drawn.
@@ -75,6 +79,21 @@ class CanvasRenderer final : public WidgetPainter {
         bool used = false;
     };
 
+    // What an object shows and where it can reach on the page, in device
+    // pixels: an object whose look differs between two frames changes the
+    // page only within where it reached in both.
+    struct Look {
+        const Object* object = nullptr;
+        std::uint64_t look = 0;
+        Rect reach;
+        // Its colours follow what lies beneath it (a text's rim, a dimmed
+        // button's face), so it is drawn again whole wherever that changes.
+        bool followsBeneath = false;
+    };
+    void collectLooks(const Engine& engine, const Object* pressed,
+                      const std::unordered_set<const TextInput*>& fieldsShown);
+    // The part of the page to draw again, or none when the whole of it is.
+    std::optional<Rect> changedArea(const CanvasLayout& layout) const;
     // `window`, with its first line's distance below the label's top, is
     // what of a long column is drawn.
     void drawObject(const Object& object, const Object* pressed,
@@ -87,6 +106,11 @@ class CanvasRenderer final : public WidgetPainter {
     const present::TextBlock& fit(const Widget& widget, const TextRun& run, int smallestPixelSize);
 
     CanvasLayout layout_;
+    std::vector<Look> looks_;
+    std::vector<Look> shownLooks_;
+    CanvasLayout shownLayout_;
+    bool shownValid_ = false;
+    Color shownAround_;
     std::unordered_map<const Widget*, Fitted> fitted_;
     ScrollExtents extents_;
     std::uint64_t layouts_ = 0;

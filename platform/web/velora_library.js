@@ -306,6 +306,32 @@ mergeInto(LibraryManager.library, {
     performance.mark('first-drawn-frame');
   },
 
+  vw_redraw_mode: function () {
+    return {whole: 1, checked: 2}[window.veloraRedraw] || 0;
+  },
+
+  vw_check_begin__deps: ['$VW'],
+  vw_check_begin: function (part) {
+    VW.kept = VW.ctx.getImageData(0, 0, VW.canvas.width, VW.canvas.height).data;
+    VW.keptPart = part;
+  },
+
+  vw_check_end__deps: ['$VW'],
+  vw_check_end: function () {
+    const now = VW.ctx.getImageData(0, 0, VW.canvas.width, VW.canvas.height).data;
+    let differing = 0;
+    for (let i = 0; i < now.length; ++i) {
+      if (now[i] !== VW.kept[i]) ++differing;
+    }
+    VW.kept = null;
+    const checks = window.veloraRedrawChecks || {frames: 0, parts: 0, differing: 0, bytes: 0};
+    checks.frames += 1;
+    checks.parts += VW.keptPart ? 1 : 0;
+    checks.differing += differing > 0 ? 1 : 0;
+    checks.bytes += differing;
+    window.veloraRedrawChecks = checks;
+  },
+
   // The canvas as a PNG, kept for the page under its path; a page that
   // takes screenshots itself (window.veloraTakesScreenshots, as the
   // screenshot tool's) is asked for one instead, with the inputs over the

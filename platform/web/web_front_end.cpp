@@ -99,14 +99,20 @@ void WebFrontEnd::present() {
     drawnOnce_ = true;
     shownSignature_ = signature;
     ++framesDrawn_;
-    renderer_.draw(engine_, layout_, pointer, fields_.shown());
+    const int redraw = vw_redraw_mode();
+    const bool part = renderer_.draw(engine_, layout_, pointer, fields_.shown(), redraw == 1);
+    if (redraw == 2) {
+        vw_check_begin(part ? 1 : 0);
+        renderer_.draw(engine_, layout_, pointer, fields_.shown(), true);
+        vw_check_end();
+    }
     if (framesDrawn_ == 1) {
         vw_first_drawn();
     }
 }
 
 void WebFrontEnd::screenshot(const std::string& path) {
-    renderer_.draw(engine_, layout_, {}, fields_.shown());
+    renderer_.draw(engine_, layout_, {}, fields_.shown(), true);
     vw_save_png(path.c_str());
 }
 

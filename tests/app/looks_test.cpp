@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/notes/player_notes.h"
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
 #include "game/oyun.h"
+#include "platform/present/hit_test.h"
 #include "platform/widgets.h"
 #include "tests/support/settle.h"
 #include "tests/support/test_engine.h"
@@ -213,9 +215,11 @@ TEST(SlideIn, TheCardsOfANewQuestionSlideInAndSettleWhereTheyWereMade) {
     EXPECT_EQ(t.engine.find("d")->rect.x, madeText.x);
 }
 
-TEST(FadeIn, EveryScreenComesUpOutOfAVeilThatThenGoes) {
+TEST(FadeIn, TheFirstScreenShowsAtOnceAndEveryLaterOneComesUpOutOfAVeil) {
+    TestEngine t;
+    t.engine.loadNow(kMenuScreen);
+    EXPECT_EQ(t.engine.find("gecis"), nullptr) << "no veil at launch";
     for (int screen : {kMenuScreen, kGameScreen, kLeaderboardScreen, kSuggestionScreen}) {
-        TestEngine t;
         t.engine.loadNow(screen);
         const platform::Object* veil = nullptr;
         for (const platform::Object* object : t.engine.objects()) {
@@ -231,6 +235,41 @@ TEST(FadeIn, EveryScreenComesUpOutOfAVeilThatThenGoes) {
         EXPECT_LT(alpha, 1) << screen;
         t.advance(0.2);
         EXPECT_EQ(t.engine.find("gecis"), nullptr) << screen << ": gone once clear";
+    }
+}
+
+// Every point of the screen, a press there finds the same thing with the
+// veil as without it, on each screen the veil comes over.
+TEST(FadeIn, ThePressesOfTheFadeGoWhereTheyWouldWithoutTheVeil) {
+    TestEngine t;
+    t.engine.loadNow(kMenuScreen);
+    for (int screen : {kMenuScreen, kGameScreen, kLeaderboardScreen, kSuggestionScreen}) {
+        t.engine.loadNow(screen);
+        t.frame();
+        platform::Object* veil = t.engine.find("gecis");
+        ASSERT_NE(veil, nullptr) << screen;
+        std::vector<platform::present::Hit> veiled;
+        for (float y = 5; y < ui::kCanvasHeight; y += 20) {
+            for (float x = 5; x < ui::kCanvasWidth; x += 20) {
+                veiled.push_back(platform::present::hitTest(t.engine, x, y));
+            }
+        }
+        veil->setActive(false);
+        int buttons = 0;
+        std::size_t i = 0;
+        for (float y = 5; y < ui::kCanvasHeight; y += 20) {
+            for (float x = 5; x < ui::kCanvasWidth; x += 20) {
+                const platform::present::Hit bare = platform::present::hitTest(t.engine, x, y);
+                EXPECT_EQ(veiled[i].object, bare.object) << screen << " at " << x << ", " << y;
+                EXPECT_EQ(veiled[i].kind, bare.kind) << screen << " at " << x << ", " << y;
+                buttons += bare.kind == platform::present::HitKind::Button ? 1 : 0;
+                ++i;
+            }
+        }
+        // The game's screen opens under its countdown, which has no control.
+        if (screen != kGameScreen) {
+            EXPECT_GT(buttons, 0) << screen << ": a control under the veil to press";
+        }
     }
 }
 

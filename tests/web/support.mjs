@@ -135,7 +135,7 @@ export class Game {
   }
 
   // A finger's tap in the middle of the active object, once nothing covers
-  // it (a screen fades in under a veil that takes presses).
+  // it (an overlay, a panel over the screen).
   async tap(name) {
     const o = await this.waitFor(name, (found) => found !== null && found.onTop);
     await this.page.touchscreen.tap(o.x + o.width / 2, o.y + o.height / 2);

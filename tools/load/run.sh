@@ -16,8 +16,11 @@
 # SECONDS (default 10). The server runs with its defaults (the access log and
 # full durability included) but with rate limits off and room for the wide
 # run's connections from one address, and for those of the run before it that
-# the server has yet to see closed. A table of every kind's best, median and
-# worst round closes the output.
+# the server has yet to see closed. Before its durable writes each round
+# measures the disk's own sync (sync_probe.py) and notes the load average. A
+# table of every kind's best, median and worst round closes the output, and
+# one of each round's addscore.php p99 against its bound: three times the
+# round's median sync plus the responder's p99.
 set -euo pipefail
 
 build=${1:?usage: run.sh BUILD_DIR [SECONDS] [CONNECTIONS]}
@@ -70,6 +73,12 @@ echo "== cores: server and responder on $server_cpus, wrk on $wrk_cpus ($wrk_thr
 for round in $(seq "$rounds"); do
     run_wrk responder "$round" "$connections" "$ceiling"
     run_wrk display.php "$round" "$connections" "$base/display.php?app=velora"
+    # The disk's own sync time and the machine's load, right before the
+    # durable writes they bound.
+    python3 "$here/sync_probe.py" "$work/data" 200 >"$work/sync.$round.txt"
+    cut -d' ' -f1-3 /proc/loadavg >"$work/load.$round.txt"
+    echo "== round $round: sync median and p99 $(cat "$work/sync.$round.txt") ms," \
+        "load average $(cat "$work/load.$round.txt")"
     run_wrk addscore.php "$round" "$connections" -s "$here/addscore.lua" "$base/addscore.php" \
         -- "$work/paths.txt"
     run_wrk "addscore.php-$wide" "$round" "$wide" -s "$here/addscore.lua" "$base/addscore.php" \

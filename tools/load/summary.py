@@ -50,6 +50,31 @@ def main() -> None:
         print(f"| {kind}{note} | {max(rates):,.0f} / {statistics.median(rates):,.0f} / "
               f"{min(rates):,.0f} | {spread([r['p50'] for r in runs.values()], '{:.2f}')} ms | "
               f"{spread([r['p99'] for r in runs.values()], '{:.2f}')} ms | {ratio} |")
+    bounds(folder, ceiling, kinds, rounds)
+
+
+def bounds(folder: pathlib.Path, ceiling: str, kinds: list, rounds: dict) -> None:
+    """Each round's addscore.php p99 against three times that round's median
+    sync (sync.ROUND.txt: median and p99 in ms) plus the responder's p99."""
+    durable = [kind for kind in kinds if kind.startswith("addscore")]
+    syncs = {int(p.stem.rsplit(".", 1)[1]): p for p in folder.glob("sync.*.txt")}
+    if not durable or not syncs:
+        return
+    print()
+    print("| Round | Load average | Sync median / p99 | Responder p99 | Bound | " +
+          " | ".join(f"{kind} p99" for kind in durable) + " |")
+    print("|---|---|---|---|---|" + "---|" * len(durable))
+    for n in sorted(syncs):
+        median, p99 = (float(v) for v in syncs[n].read_text().split())
+        load = (folder / f"load.{n}.txt").read_text().strip()
+        responder = rounds[ceiling][n]["p99"]
+        bound = 3 * median + responder
+        cells = []
+        for kind in durable:
+            value = rounds[kind][n]["p99"]
+            cells.append(f"{value:.2f} ms{'' if value <= bound else ' (over)'}")
+        print(f"| {n} | {load} | {median:.2f} / {p99:.2f} ms | {responder:.2f} ms | "
+              f"{bound:.2f} ms | " + " | ".join(cells) + " |")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@
 //     headers included), and which files;
 //   - time from navigation to the first drawn menu, beside a page that only
 //     draws once, made with the same toolchain, in the same run;
-//   - CPU time of the page's main thread per frame with a question open.
+//   - CPU time of the page's main thread per frame with a question open,
+//     the frames drawn only where they changed and, in turn, whole.
 // Usage (after scripts/web_test.sh has built everything):
 //   VELORA_QUIZ_SERVER=build/ci/quiz-server/quiz-server \
 //   VELORA_WEB_SITE=build/web/web/test-site node tools/web/figures.mjs [RUNS]
@@ -81,29 +82,38 @@ try {
   console.log(`  minimal runs: ${minimal.map((v) => v.toFixed(0)).join(' ')}`);
 
   // A question open, its clock running: the main thread's busy time over
-  // the frames of four seconds.
-  const player = await openGame(browser, server.url);
-  await player.tap('basla');
-  await player.waitFor('buta', (o) => o && o.interactable, 10000);
-  const cdp = await player.page.context().newCDPSession(player.page);
-  await cdp.send('Performance.enable');
-  const metric = async (name) =>
-    (await cdp.send('Performance.getMetrics')).metrics.find((x) => x.name === name).value;
-  const countFrames = () => player.page.evaluate(() => new Promise((resolve) => {
-    let frames = 0;
-    const end = performance.now() + 4000;
-    const tick = () => (performance.now() < end ? (++frames, requestAnimationFrame(tick))
-                                                : resolve(frames));
-    requestAnimationFrame(tick);
-  }));
-  const busyBefore = await metric('TaskDuration');
-  const scriptBefore = await metric('ScriptDuration');
-  const frames = await countFrames();
-  const busy = (await metric('TaskDuration')) - busyBefore;
-  const script = (await metric('ScriptDuration')) - scriptBefore;
-  console.log(`question open: ${frames} frames in 4 s, main thread busy ` +
-              `${(busy * 1000 / frames).toFixed(3)} ms a frame ` +
-              `(script ${(script * 1000 / frames).toFixed(3)} ms)`);
+  // the frames of four seconds, drawn as the game draws them (only where
+  // they changed) and, in turn, whole every frame.
+  const questionOpen = async (redraw) => {
+    const player = await openGame(browser, server.url, redraw ? `window.veloraRedraw = '${redraw}';` : undefined);
+    await player.tap('basla');
+    await player.waitFor('buta', (o) => o && o.interactable, 10000);
+    const cdp = await player.page.context().newCDPSession(player.page);
+    await cdp.send('Performance.enable');
+    const metric = async (name) =>
+      (await cdp.send('Performance.getMetrics')).metrics.find((x) => x.name === name).value;
+    const countFrames = () => player.page.evaluate(() => new Promise((resolve) => {
+      let frames = 0;
+      const end = performance.now() + 4000;
+      const tick = () => (performance.now() < end ? (++frames, requestAnimationFrame(tick))
+                                                  : resolve(frames));
+      requestAnimationFrame(tick);
+    }));
+    const busyBefore = await metric('TaskDuration');
+    const scriptBefore = await metric('ScriptDuration');
+    const frames = await countFrames();
+    const busy = (await metric('TaskDuration')) - busyBefore;
+    const script = (await metric('ScriptDuration')) - scriptBefore;
+    await player.page.context().close();
+    return {frames, busy: busy * 1000 / frames, script: script * 1000 / frames};
+  };
+  const changed = await questionOpen(null);
+  const whole = await questionOpen('whole');
+  for (const [what, run] of [['where changed', changed], ['whole', whole]]) {
+    console.log(`question open, drawn ${what}: ${run.frames} frames in 4 s, main thread busy ` +
+                `${run.busy.toFixed(3)} ms a frame (script ${run.script.toFixed(3)} ms)`);
+  }
+  console.log(`  drawn where changed against whole: ${(changed.busy / whole.busy).toFixed(2)}`);
 } finally {
   await browser.close();
   await server.stop();

@@ -11,7 +11,8 @@ namespace velora::platform::present {
 namespace {
 
 // A screen with a background, two overlapping buttons, a disabled one, a
-// field, a label over a button, and an overlay panel that hides a corner.
+// field, a label over a button, an overlay panel that hides a corner, and a
+// veil that is only a look over a button.
 void buildScreen(Engine& e) {
     Object& root = e.create("root");
     root.rect = {0, 0, 540, 960};
@@ -49,6 +50,13 @@ void buildScreen(Engine& e) {
     behind.rect = {0, 850, 100, 50};
     behind.add<Button>();
 
+    Object& veiled = e.create("veiled", &root);
+    veiled.rect = {0, 720, 200, 50};
+    veiled.add<Button>();
+    Object& veil = e.create("veil", &root);
+    veil.rect = {0, 710, 540, 80};
+    veil.add<Image>(Color{0, 0, 0, 0.7f}).letPressesThrough();
+
     Object& hidden = e.create("hidden", &root);
     hidden.rect = {400, 0, 140, 100};
     hidden.add<Button>();
@@ -78,6 +86,9 @@ TEST(HitTest, ThePressGoesToWhatIsDrawnOnTop) {
         {"a transparent panel lets presses through", 50, 870, HitKind::Button, "behind"},
         {"an inactive button is not there", 450, 50, HitKind::Blocked, "root"},
         {"the background blocks", 400, 300, HitKind::Blocked, "root"},
+        {"a veil that is only a look lets the press through to its button", 50, 740,
+         HitKind::Button, "veiled"},
+        {"and beside the button to the background", 400, 740, HitKind::Blocked, "root"},
         {"the right and bottom edges are outside", 540, 960, HitKind::Nothing, nullptr},
         {"off the canvas", -5, 50, HitKind::Nothing, nullptr},
     };

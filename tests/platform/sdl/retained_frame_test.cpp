@@ -258,6 +258,37 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, UnevenFrames,
                                     std::to_string(tested.param.y);
                          });
 
+// Screen changes frame by frame through their fade, with changes beneath
+// the veil while it clears (a button hovered, the game's countdown), and a
+// frame drawn whole once the veil has gone.
+TEST_F(RetainedFrameTest, EveryFrameOfAScreensFadeShowsWhatDrawingItWholeGives) {
+    frames(1);
+    press("basla");
+    for (int frame = 0; frame < 16; ++frame) {
+        frames(1);
+        expectWholeFrame("the game screen's fade, frame " + std::to_string(frame));
+    }
+    press("geri");
+    for (int frame = 0; frame < 16; ++frame) {
+        if (frame == 4) {
+            mouseTo(270, 450);
+        }
+        if (frame == 9) {
+            mouseTo(5, 5);
+        }
+        frames(1);
+        expectWholeFrame("the menu's fade, frame " + std::to_string(frame));
+    }
+    press("Yuksekskorlar");
+    frames(3);
+    expectWholeFrame("the leaderboard's fade");
+    press("geri");
+    frames(1);
+    expectWholeFrame("another screen before the first's veil cleared");
+    frames(20);
+    expectWholeFrame("the menu, its veil gone");
+}
+
 // A screen with nothing opaque below its widgets, so that what an area
 // held before shows through unless it is cleared, and changes of every kind
 // a frame can bring.

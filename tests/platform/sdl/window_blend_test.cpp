@@ -1,8 +1,11 @@
 #include "platform/sdl/window_blend.h"
 
+#include "platform/sdl/pixel_blend.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -93,6 +96,44 @@ TEST(WindowBlendTest, GivesSdlsOwnBlendedFillForEveryAlpha) {
         SDL_FreeSurface(ours);
         SDL_FreeSurface(sdl);
     }
+}
+
+// The lanes picked for this processor against the portable ones, over
+// pixels of every value, rows of every length around the lanes' width, from
+// one row into another and in place.
+TEST(WindowBlendTest, TheWideLanesGiveThePortablePixels) {
+    std::vector<std::uint32_t> from(1031);
+    std::uint32_t state = 12345;
+    for (std::uint32_t& pixel : from) {
+        state = state * 1664525u + 1013904223u;
+        pixel = state;
+    }
+    const std::vector<std::uint32_t> unchanged = from;
+    const int counts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 33, 1031};
+    std::vector<std::uint32_t> portable(from.size());
+    std::vector<std::uint32_t> wide(from.size());
+    for (const bool alpha : {true, false}) {
+        for (SDL_Color colour : kColours) {
+            for (int a = 0; a <= 255; ++a) {
+                colour.a = static_cast<Uint8>(a);
+                const BlendWeights weights = blendWeights(colour, alpha);
+                for (const int count : counts) {
+                    portable.assign(from.size(), 0);
+                    wide.assign(from.size(), 0);
+                    blendPixelsPortable(from.data(), portable.data(), count, weights);
+                    if (!blendPixelsAvx2(from.data(), wide.data(), count, weights)) {
+                        GTEST_SKIP() << "no wide lanes on this processor";
+                    }
+                    ASSERT_EQ(wide, portable) << "alpha " << a << ", " << count << " pixels";
+                    std::vector<std::uint32_t> inPlace = from;
+                    blendPixels(inPlace.data(), inPlace.data(), count, weights);
+                    std::copy(from.begin() + count, from.end(), portable.begin() + count);
+                    ASSERT_EQ(inPlace, portable) << "in place, alpha " << a << ", " << count;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(from, unchanged) << "the pixels blended from are left as they were";
 }
 
 TEST(WindowBlendTest, LeavesPixelsOfAnotherLayoutToSdl) {
