@@ -175,6 +175,11 @@ bool hasStem(std::string_view word, std::string_view stem) {
     if (s.empty()) {
         return false;
     }
+    // A number takes its suffixes after an apostrophe, which folding drops, so
+    // a number is a whole word: "2" does not begin "24".
+    if (s.back() >= U'0' && s.back() <= U'9') {
+        return w == s;
+    }
     if (startsWith(w, s)) {
         return true;
     }

@@ -24,8 +24,9 @@ std::vector<std::string> turkishWords(std::string_view text);
 // Turkish builds words: the stem itself, the stem's last consonant softened
 // before a vowel (yağmurluk → yağmurluğu, kitap → kitabı, renk → rengi), or
 // the narrow vowel of its last syllable dropped before a vowel (omuz → omzu,
-// kayıp → kaybı). A short stem also begins unrelated words ("ada" begins
-// "adam"), so a stem should be long enough to mean one thing.
+// kayıp → kaybı). A stem ending in a digit is a number and matches only
+// itself. A short stem also begins unrelated words ("ada" begins "adam"), so
+// a stem should be long enough to mean one thing.
 bool hasStem(std::string_view word, std::string_view stem);
 
 // Whether `text` states `phrase`: each word of the phrase, taken as a stem,

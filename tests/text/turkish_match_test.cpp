@@ -74,6 +74,9 @@ TEST(TurkishMatch, FindsAStemUnderItsSuffixes) {
         {"kzı", "kız", false},     // one syllable keeps its vowel
         {"kaza", "kazık", false},  // a dropped vowel needs the consonant after it
         {"çan", "can", false},
+        {"2005", "2005", true},
+        {"24", "2", false},  // a number is a whole word
+        {"17", "1", false},
         {"ada", "", false},
         {"ılık", "ilik", false},
     };
@@ -101,6 +104,8 @@ TEST(TurkishMatch, TellsWhetherATextStatesAPhrase) {
         {"Ada ile Adalar", "ada ada", true},
         {"Fenerin lamba odasındaki levhanın arkasında", "lamba odası levha", true},
         {"Fenerin lamba odasında", "lamba odası levha", false},
+        {"Kenan, 24. bölümde 5 milyon lira teklif etti", "2 milyon", false},
+        {"Dolapta arkasında 2005'ten kalma bir fotoğraf", "2005 fotoğraf", true},
         {"Bir şey", "", false},
         {"", "ada", false},
     };
