@@ -88,6 +88,13 @@ constexpr Fact kFacts[] = {
     {175, "şifre tayfa"},
     {59, "Yusuf fotoğraf"},
     {209, "Berfin tıp"},
+    // A fact an option elsewhere gave away (a distractor that boycotted the
+    // paper by name), and facts that rewritten rows now hold.
+    {65, "Erguvan Postası"},
+    {44, "Feride hiç evlenme"},
+    {90, "giden geri dön"},
+    {143, "festival Tuzlabük"},
+    {181, "fiyat rüşvet"},
 };
 
 std::string answerOf(const QuestionRow& row) {

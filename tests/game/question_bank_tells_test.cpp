@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/question_bank.h"
@@ -174,6 +176,50 @@ TEST_F(QuestionBankTells, TheRightNumberIsNotHiddenInTheMiddle) {
         EXPECT_LE(rightAtRank[rank], 0.40 * numericRows)
             << "the right value is the " << rank + 1 << ". smallest in " << rightAtRank[rank]
             << " of " << numericRows;
+    }
+}
+
+// A writer who makes the wrong options by changing one part of the right one
+// at a time leaves the right one where the others meet: "On yıl Eskerhavn'da"
+// among "Beş yıl Eskerhavn'da", "On yıl Erguvankent'te" and "Yedi yıl
+// Tuzlabük'te" is the one that shares a word with every other. A player who
+// knows nothing of the series finds it by comparing the options, so the
+// right option must not share words with two or more of the others and more
+// words in all than any of them does.
+TEST_F(QuestionBankTells, TheRightOptionIsNotWhereTheOthersMeet) {
+    const std::set<std::string> joiners = {"bir", "ile", "için", "ve"};
+    for (const QuestionRow& row : bank) {
+        std::array<std::set<std::string>, kOptions> words;
+        for (std::size_t option = 0; option < kOptions; ++option) {
+            for (std::string& word : text::turkishWords(row[kFirstOption + option])) {
+                if (!joiners.contains(word)) {
+                    words[option].insert(std::move(word));
+                }
+            }
+        }
+        std::array<int, kOptions> shared{};
+        std::array<int, kOptions> partners{};
+        for (std::size_t option = 0; option < kOptions; ++option) {
+            for (std::size_t other = 0; other < kOptions; ++other) {
+                if (other == option) {
+                    continue;
+                }
+                const auto common = std::ranges::count_if(
+                    words[option],
+                    [&](const std::string& word) { return words[other].contains(word); });
+                shared[option] += static_cast<int>(common);
+                partners[option] += common > 0 ? 1 : 0;
+            }
+        }
+        const std::size_t right = answerOf(row);
+        bool meetingPoint = partners[right] >= 2;
+        for (std::size_t other = 0; other < kOptions; ++other) {
+            if (other != right) {
+                meetingPoint = meetingPoint && shared[right] > shared[other];
+            }
+        }
+        EXPECT_FALSE(meetingPoint) << "the right option \"" << row[kFirstOption + right]
+                                   << "\" is where the others meet: " << row[kQuestionText];
     }
 }
 
