@@ -258,7 +258,62 @@ class ClusterFaults : public ::testing::Test {
             [&] { return balancerState(temp.path() / "haproxy.sock", i + 1) == state; });
     }
 
-    void TearDown() override { postgres("stop"); }
+    // Every instance, and the balancer in front of them taking each in.
+    void startCluster(bool tls = false) {
+        for (int i = 0; i < kInstances; ++i) {
+            instances.push_back(startInstance(i));
+        }
+        balancer = startBalancer(tls);
+        for (int i = 0; i < kInstances; ++i) {
+            ASSERT_TRUE(instanceIs(i, "UP")) << balancer->err();
+        }
+    }
+
+    // The cluster, and six clients writing through the balancer without pause.
+    void startUnderWriteLoad() {
+        const int suggestion = quiz_server::openStorage(database)->addSuggestion(
+            "velora", {"soru", "dogru", "", "", ""});
+        startCluster();
+        ASSERT_FALSE(HasFatalFailure());
+        for (int c = 0; c < 6; ++c) {
+            clients.emplace_back(
+                [this, c, suggestion] { writeLoad(frontPort, c, suggestion, outcomes, stop); });
+        }
+    }
+
+    bool moreAcknowledged(int count) {
+        const int target = outcomes.acknowledged + count;
+        return eventually([&] { return outcomes.acknowledged >= target; });
+    }
+
+    void stopWriteLoad() {
+        stop = true;
+        for (auto& client : clients) {
+            client.join();
+        }
+        clients.clear();
+    }
+
+    // Acknowledged scores the database does not hold as they were sent.
+    std::size_t lostScores() {
+        const auto storage = quiz_server::openStorage(database);
+        std::map<std::string, int> stored;
+        for (const auto& entry : storage->board("velora", 1000000)) {
+            stored[entry.name] = entry.score;
+        }
+        std::size_t lost = 0;
+        for (const auto& [name, score] : outcomes.scores) {
+            const auto it = stored.find(name);
+            lost += it == stored.end() || it->second != score ? 1 : 0;
+        }
+        return lost;
+    }
+
+    // A test that failed half way still leaves no client running.
+    void TearDown() override {
+        stopWriteLoad();
+        postgres("stop");
+    }
 
     void postgres(const char* command) {
         ChildProcess run(POSTGRES_SCRIPT, {command, postgresState.string()}, temp.path(),
@@ -276,30 +331,16 @@ class ClusterFaults : public ::testing::Test {
     quiz_server::StorageLocation database;
     std::vector<int> ports;
     int frontPort = 0;
-};
-
-TEST_F(ClusterFaults, AcknowledgedWritesSurviveAKilledInstanceAndARestartedDatabase) {
-    const int suggestion =
-        quiz_server::openStorage(database)->addSuggestion("velora", {"soru", "dogru", "", "", ""});
     std::vector<std::unique_ptr<ChildProcess>> instances;
-    for (int i = 0; i < kInstances; ++i) {
-        instances.push_back(startInstance(i));
-    }
-    const auto balancer = startBalancer();
-    for (int i = 0; i < kInstances; ++i) {
-        ASSERT_TRUE(instanceIs(i, "UP")) << balancer->err();
-    }
-
+    std::unique_ptr<ChildProcess> balancer;
     Outcomes outcomes;
     std::atomic<bool> stop{false};
     std::vector<std::thread> clients;
-    for (int c = 0; c < 6; ++c) {
-        clients.emplace_back([&, c] { writeLoad(frontPort, c, suggestion, outcomes, stop); });
-    }
-    const auto moreAcknowledged = [&](int count) {
-        const int target = outcomes.acknowledged + count;
-        return eventually([&] { return outcomes.acknowledged >= target; });
-    };
+};
+
+TEST_F(ClusterFaults, AcknowledgedWritesSurviveAKilledInstanceAndARestartedDatabase) {
+    startUnderWriteLoad();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(moreAcknowledged(300));
 
     // One instance dies mid-request; the balancer takes it out and the load goes on.
@@ -339,32 +380,22 @@ TEST_F(ClusterFaults, AcknowledgedWritesSurviveAKilledInstanceAndARestartedDatab
     }
     postgres("resume");
     ASSERT_TRUE(moreAcknowledged(300));
-    stop = true;
-    for (auto& client : clients) {
-        client.join();
-    }
+    stopWriteLoad();
 
     EXPECT_TRUE(outcomes.undefined.empty())
         << outcomes.undefined.size()
         << " replies the game cannot read, the first: " << outcomes.undefined.front();
-    const auto storage = quiz_server::openStorage(database);
-    std::map<std::string, int> stored;
-    for (const auto& entry : storage->board("velora", 1000000)) {
-        stored[entry.name] = entry.score;
-    }
-    std::size_t lostScores = 0;
-    for (const auto& [name, score] : outcomes.scores) {
-        const auto it = stored.find(name);
-        lostScores += it == stored.end() || it->second != score ? 1 : 0;
-    }
-    EXPECT_EQ(lostScores, 0u) << "of " << outcomes.scores.size() << " acknowledged scores";
+    EXPECT_EQ(lostScores(), 0u) << "of " << outcomes.scores.size() << " acknowledged scores";
     // A device whose skip was kept is not offered the suggestion again.
+    const auto storage = quiz_server::openStorage(database);
     std::size_t lostVotes = 0;
     for (const long long devid : outcomes.voters) {
         lostVotes += storage->nextPending("velora", devid).has_value() ? 1 : 0;
     }
     EXPECT_EQ(lostVotes, 0u) << "of " << outcomes.voters.size() << " acknowledged votes";
-    EXPECT_GT(stored.count("Ada Sarıçam & Kaan"), 0u);
+    const auto board = storage->board("velora", 1000000);
+    EXPECT_TRUE(std::any_of(board.begin(), board.end(),
+                            [](const auto& entry) { return entry.name == "Ada Sarıçam & Kaan"; }));
 }
 
 // An instance that hangs (stopped, its sockets still accepting) behind the
@@ -372,14 +403,8 @@ TEST_F(ClusterFaults, AcknowledgedWritesSurviveAKilledInstanceAndARestartedDatab
 // another instance once the read timeout passes, a write sent to it fails
 // and is never sent to another, and the checks take it out.
 TEST_F(ClusterFaults, AHungInstanceCostsAReadItsRetryAndAWriteItsFailureNeverASecondCommit) {
-    std::vector<std::unique_ptr<ChildProcess>> instances;
-    for (int i = 0; i < kInstances; ++i) {
-        instances.push_back(startInstance(i));
-    }
-    const auto balancer = startBalancer(true);
-    for (int i = 0; i < kInstances; ++i) {
-        ASSERT_TRUE(instanceIs(i, "UP")) << balancer->err();
-    }
+    startCluster(true);
+    ASSERT_FALSE(HasFatalFailure());
     const auto client = [&] {
         auto https = std::make_unique<httplib::SSLClient>(kHost, frontPort);
         https->enable_server_certificate_verification(true);
@@ -454,26 +479,8 @@ TEST_F(ClusterFaults, AHungInstanceCostsAReadItsRetryAndAWriteItsFailureNeverASe
 // SIGTERM, started again and put back. No request fails, no acknowledged
 // write is lost.
 TEST_F(ClusterFaults, ARollingRestartWithDrainsFailsNoRequest) {
-    const int suggestion =
-        quiz_server::openStorage(database)->addSuggestion("velora", {"soru", "dogru", "", "", ""});
-    std::vector<std::unique_ptr<ChildProcess>> instances;
-    for (int i = 0; i < kInstances; ++i) {
-        instances.push_back(startInstance(i));
-    }
-    const auto balancer = startBalancer();
-    for (int i = 0; i < kInstances; ++i) {
-        ASSERT_TRUE(instanceIs(i, "UP")) << balancer->err();
-    }
-    Outcomes outcomes;
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> clients;
-    for (int c = 0; c < 6; ++c) {
-        clients.emplace_back([&, c] { writeLoad(frontPort, c, suggestion, outcomes, stop); });
-    }
-    const auto moreAcknowledged = [&](int count) {
-        const int target = outcomes.acknowledged + count;
-        return eventually([&] { return outcomes.acknowledged >= target; });
-    };
+    startUnderWriteLoad();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(moreAcknowledged(200));
     const auto sock = temp.path() / "haproxy.sock";
     for (int i = 0; i < kInstances; ++i) {
@@ -495,23 +502,10 @@ TEST_F(ClusterFaults, ARollingRestartWithDrainsFailsNoRequest) {
         ASSERT_TRUE(instanceIs(i, "UP"));
         ASSERT_TRUE(moreAcknowledged(100));
     }
-    stop = true;
-    for (auto& client : clients) {
-        client.join();
-    }
+    stopWriteLoad();
     EXPECT_EQ(outcomes.failed, 0) << "of " << outcomes.acknowledged << " writes";
     EXPECT_TRUE(outcomes.undefined.empty()) << outcomes.undefined.size();
-    const auto storage = quiz_server::openStorage(database);
-    std::map<std::string, int> stored;
-    for (const auto& entry : storage->board("velora", 1000000)) {
-        stored[entry.name] = entry.score;
-    }
-    std::size_t lostScores = 0;
-    for (const auto& [name, score] : outcomes.scores) {
-        const auto it = stored.find(name);
-        lostScores += it == stored.end() || it->second != score ? 1 : 0;
-    }
-    EXPECT_EQ(lostScores, 0u) << "of " << outcomes.scores.size() << " acknowledged scores";
+    EXPECT_EQ(lostScores(), 0u) << "of " << outcomes.scores.size() << " acknowledged scores";
     std::printf("a rolling restart of %d instances: %d writes acknowledged, %d failed\n",
                 kInstances, outcomes.acknowledged.load(), outcomes.failed.load());
 }
