@@ -186,6 +186,34 @@ CREATE TABLE community_key(
     signing_key TEXT NOT NULL
 );
 )sql"},
+    // The maintainer's review of approved suggestions. A question has a row
+    // in `reviews` once decided; its text there is what players are shown,
+    // so an edit never changes what the players voted on. Every decision
+    // stays in `review_decisions` with the text it left, as the audit trail.
+    {5, kEveryBackend, R"sql(
+{create_table} reviews(
+    suggestion_id INTEGER PRIMARY KEY REFERENCES suggestions(id),
+    state TEXT NOT NULL CHECK(state IN ('published', 'rejected', 'withdrawn')),
+    soru TEXT NOT NULL,
+    dogru TEXT NOT NULL,
+    y1 TEXT NOT NULL,
+    y2 TEXT NOT NULL,
+    y3 TEXT NOT NULL,
+    published_at {bigint} NOT NULL DEFAULT 0
+){without_rowid};
+{create_table} review_decisions(
+    id {bigint}{identity} PRIMARY KEY,
+    suggestion_id INTEGER NOT NULL REFERENCES suggestions(id),
+    action TEXT NOT NULL CHECK(action IN ('publish', 'edit', 'reject', 'withdraw')),
+    soru TEXT NOT NULL,
+    dogru TEXT NOT NULL,
+    y1 TEXT NOT NULL,
+    y2 TEXT NOT NULL,
+    y3 TEXT NOT NULL,
+    decided_at {bigint} NOT NULL DEFAULT {unix_now}
+);
+{create_index} review_decisions_question ON review_decisions(suggestion_id, id);
+)sql"},
 };
 
 }  // namespace

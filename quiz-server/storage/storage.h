@@ -106,6 +106,84 @@ inline constexpr AppCountQuery kAppCountQueries[] = {
      &AppCounts::votes},
 };
 
+// Where an approved suggestion stands in the maintainer's review: waiting
+// for a decision, in the question feed, turned down, or taken out of the feed
+// after it was published.
+enum class ReviewState { Waiting, Published, Rejected, Withdrawn };
+
+constexpr const char* reviewStateName(ReviewState state) {
+    switch (state) {
+        case ReviewState::Waiting:
+            return "waiting";
+        case ReviewState::Published:
+            return "published";
+        case ReviewState::Rejected:
+            return "rejected";
+        case ReviewState::Withdrawn:
+            return "withdrawn";
+    }
+    return "waiting";
+}
+
+// The state a stored name stands for; Waiting for a name of none.
+inline ReviewState reviewStateNamed(std::string_view name) {
+    for (ReviewState state :
+         {ReviewState::Published, ReviewState::Rejected, ReviewState::Withdrawn}) {
+        if (name == reviewStateName(state)) {
+            return state;
+        }
+    }
+    return ReviewState::Waiting;
+}
+
+// An approved suggestion under review: the text as the last decision left it
+// (the player's own until an edit), and when it was published, 0 if never.
+struct ReviewedQuestion {
+    int id = 0;
+    SuggestionText text;
+    ReviewState state = ReviewState::Waiting;
+    std::int64_t publishedAt = 0;
+};
+
+// What a maintainer decides. Publish, edit-and-publish and reject take a
+// waiting question; withdraw takes a published one.
+enum class ReviewAction { Publish, Edit, Reject, Withdraw };
+
+constexpr const char* reviewActionName(ReviewAction action) {
+    switch (action) {
+        case ReviewAction::Publish:
+            return "publish";
+        case ReviewAction::Edit:
+            return "edit";
+        case ReviewAction::Reject:
+            return "reject";
+        case ReviewAction::Withdraw:
+            return "withdraw";
+    }
+    return "publish";
+}
+
+inline std::optional<ReviewAction> reviewActionFrom(std::string_view name) {
+    for (ReviewAction action : {ReviewAction::Publish, ReviewAction::Edit, ReviewAction::Reject,
+                                ReviewAction::Withdraw}) {
+        if (name == reviewActionName(action)) {
+            return action;
+        }
+    }
+    return std::nullopt;
+}
+
+// One decision as the audit trail keeps it, with the text it left.
+struct ReviewDecision {
+    std::int64_t id = 0;
+    int questionId = 0;
+    ReviewAction action = ReviewAction::Publish;
+    SuggestionText text;
+    std::int64_t decidedAt = 0;
+};
+
+enum class ReviewOutcome { Done, UnknownQuestion, NotAllowed };
+
 // What a storage that groups its writes into shared commits has done so far.
 struct CommitFigures {
     Histogram::Snapshot batchSize;
@@ -163,6 +241,19 @@ class Storage {
                              const VoteThresholds& thresholds) = 0;
 
     virtual std::vector<ApprovedSuggestion> approved(std::string_view app) = 0;
+
+    // The approved suggestions of the app with their review, oldest first.
+    virtual std::vector<ReviewedQuestion> reviewQueue(std::string_view app) = 0;
+
+    // The decisions on the app's questions, the latest first; only those on
+    // question `id` when it is not 0.
+    virtual std::vector<ReviewDecision> reviewDecisions(std::string_view app, int id) = 0;
+
+    // Applies one decision and keeps it in the audit trail, both or neither.
+    // `edited` is the text an Edit publishes; the other actions ignore it.
+    // Moves the boards' generation on, as the question feed is kept with them.
+    virtual ReviewOutcome decide(std::string_view app, int id, ReviewAction action,
+                                 const SuggestionText& edited) = 0;
 
     // Keeps the name's submissions but leaves it off the board. False if already hidden.
     virtual bool hideName(std::string_view app, std::string_view name) = 0;

@@ -163,6 +163,11 @@ class FailingStorage : public Storage {
         fail();
     }
     std::vector<ApprovedSuggestion> approved(std::string_view) override { fail(); }
+    std::vector<ReviewedQuestion> reviewQueue(std::string_view) override { fail(); }
+    std::vector<ReviewDecision> reviewDecisions(std::string_view, int) override { fail(); }
+    ReviewOutcome decide(std::string_view, int, ReviewAction, const SuggestionText&) override {
+        fail();
+    }
     bool hideName(std::string_view, std::string_view) override { fail(); }
     bool unhideName(std::string_view, std::string_view) override { fail(); }
     bool hasScore(std::string_view, std::string_view) override { fail(); }

@@ -130,6 +130,89 @@ std::vector<ApprovedSuggestion> PostgresStorage::approved(std::string_view app) 
     return result;
 }
 
+std::vector<ReviewedQuestion> PostgresStorage::reviewQueue(std::string_view app) {
+    const auto rows = pool_.lease()->query(
+        "SELECT s.id, coalesce(r.soru, s.soru), coalesce(r.dogru, s.dogru), "
+        "coalesce(r.y1, s.y1), coalesce(r.y2, s.y2), coalesce(r.y3, s.y3), "
+        "coalesce(r.state, 'waiting'), coalesce(r.published_at, 0) FROM suggestions s "
+        "LEFT JOIN reviews r ON r.suggestion_id = s.id "
+        "WHERE s.app = $1 AND s.state = 'approved' ORDER BY s.id",
+        {app});
+    std::vector<ReviewedQuestion> result;
+    for (int i = 0; i < rows.rows(); ++i) {
+        result.push_back({static_cast<int>(rows.integer(i, 0)), readText(rows, i, 1),
+                          reviewStateNamed(rows.text(i, 6)), rows.integer(i, 7)});
+    }
+    return result;
+}
+
+std::vector<ReviewDecision> PostgresStorage::reviewDecisions(std::string_view app, int id) {
+    const auto rows = pool_.lease()->query(
+        "SELECT d.id, d.suggestion_id, d.action, d.soru, d.dogru, d.y1, d.y2, d.y3, d.decided_at "
+        "FROM review_decisions d JOIN suggestions s ON s.id = d.suggestion_id "
+        "WHERE s.app = $1 AND ($2 = 0 OR d.suggestion_id = $2) ORDER BY d.id DESC",
+        {app, id});
+    std::vector<ReviewDecision> result;
+    for (int i = 0; i < rows.rows(); ++i) {
+        result.push_back({rows.integer(i, 0), static_cast<int>(rows.integer(i, 1)),
+                          reviewActionFrom(rows.text(i, 2)).value_or(ReviewAction::Publish),
+                          readText(rows, i, 3), rows.integer(i, 8)});
+    }
+    return result;
+}
+
+ReviewOutcome PostgresStorage::decide(std::string_view app, int id, ReviewAction action,
+                                      const SuggestionText& edited) {
+    auto connection = pool_.lease();
+    PgTransaction tx(*connection);
+    // The suggestion's row lock puts two maintainers' decisions on one
+    // question one after the other. The review is read by a statement of its
+    // own, after the lock, so it sees what the other decision committed: a
+    // join locked in the same statement would read it as it was before.
+    if (connection
+            ->query("SELECT 1 FROM suggestions WHERE id = $1 AND app = $2 AND state = 'approved' "
+                    "FOR UPDATE",
+                    {id, app})
+            .rows() == 0) {
+        return ReviewOutcome::UnknownQuestion;
+    }
+    const auto found =
+        connection->query("SELECT state FROM reviews WHERE suggestion_id = $1", {id});
+    const std::string state = found.rows() == 0 ? "waiting" : found.text(0, 0);
+    if (state != (action == ReviewAction::Withdraw ? "published" : "waiting")) {
+        return ReviewOutcome::NotAllowed;
+    }
+    switch (action) {
+        case ReviewAction::Withdraw:
+            connection->query("UPDATE reviews SET state = 'withdrawn' WHERE suggestion_id = $1",
+                              {id});
+            break;
+        case ReviewAction::Edit:
+            connection->query(
+                "INSERT INTO reviews(suggestion_id, state, soru, dogru, y1, y2, y3, published_at) "
+                "VALUES ($1, 'published', $2, $3, $4, $5, $6, extract(epoch FROM now())::bigint)",
+                {id, edited.soru, edited.dogru, edited.y1, edited.y2, edited.y3});
+            break;
+        case ReviewAction::Publish:
+        case ReviewAction::Reject:
+            connection->query(
+                "INSERT INTO reviews(suggestion_id, state, soru, dogru, y1, y2, y3, published_at) "
+                "SELECT id, $2, soru, dogru, y1, y2, y3, CASE WHEN $2 = 'published' "
+                "THEN extract(epoch FROM now())::bigint ELSE 0 END FROM suggestions WHERE id = $1",
+                {id, action == ReviewAction::Reject ? "rejected" : "published"});
+            break;
+    }
+    connection->query(
+        "INSERT INTO review_decisions(suggestion_id, action, soru, dogru, y1, y2, y3) "
+        "SELECT suggestion_id, $2, soru, dogru, y1, y2, y3 FROM reviews WHERE suggestion_id = $1",
+        {id, reviewActionName(action)});
+    // With the commit, so every instance drops its kept question feed.
+    connection->query("SELECT pg_notify('velora_boards', $1)", {app});
+    tx.commit();
+    listener_.changed();
+    return ReviewOutcome::Done;
+}
+
 bool PostgresStorage::hideName(std::string_view app, std::string_view name) {
     const bool added =
         pool_.lease()->query("SELECT velora_hide_name($1, $2)", {app, name}).text(0, 0) == "t";

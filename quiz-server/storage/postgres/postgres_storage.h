@@ -33,6 +33,10 @@ class PostgresStorage final : public Storage {
     VoteOutcome vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
                      const VoteThresholds& thresholds) override;
     std::vector<ApprovedSuggestion> approved(std::string_view app) override;
+    std::vector<ReviewedQuestion> reviewQueue(std::string_view app) override;
+    std::vector<ReviewDecision> reviewDecisions(std::string_view app, int id) override;
+    ReviewOutcome decide(std::string_view app, int id, ReviewAction action,
+                         const SuggestionText& edited) override;
     bool hideName(std::string_view app, std::string_view name) override;
     bool unhideName(std::string_view app, std::string_view name) override;
     bool hasScore(std::string_view app, std::string_view name) override;

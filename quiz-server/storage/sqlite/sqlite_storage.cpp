@@ -341,6 +341,98 @@ std::vector<ApprovedSuggestion> SqliteStorage::approved(std::string_view app) {
     return result;
 }
 
+std::vector<ReviewedQuestion> SqliteStorage::reviewQueue(std::string_view app) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT s.id, coalesce(r.soru, s.soru), coalesce(r.dogru, s.dogru), "
+        "coalesce(r.y1, s.y1), coalesce(r.y2, s.y2), coalesce(r.y3, s.y3), "
+        "coalesce(r.state, 'waiting'), coalesce(r.published_at, 0) FROM suggestions s "
+        "LEFT JOIN reviews r ON r.suggestion_id = s.id "
+        "WHERE s.app = ?1 AND s.state = 'approved' ORDER BY s.id");
+    rows->bind(1, app);
+    std::vector<ReviewedQuestion> result;
+    while (rows->step()) {
+        result.push_back({static_cast<int>(rows->integer(0)), readText(*rows, 1),
+                          reviewStateNamed(rows->text(6)), rows->integer(7)});
+    }
+    return result;
+}
+
+std::vector<ReviewDecision> SqliteStorage::reviewDecisions(std::string_view app, int id) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT d.id, d.suggestion_id, d.action, d.soru, d.dogru, d.y1, d.y2, d.y3, d.decided_at "
+        "FROM review_decisions d JOIN suggestions s ON s.id = d.suggestion_id "
+        "WHERE s.app = ?1 AND (?2 = 0 OR d.suggestion_id = ?2) ORDER BY d.id DESC");
+    rows->bind(1, app).bind(2, std::int64_t{id});
+    std::vector<ReviewDecision> result;
+    while (rows->step()) {
+        result.push_back({rows->integer(0), static_cast<int>(rows->integer(1)),
+                          reviewActionFrom(rows->text(2)).value_or(ReviewAction::Publish),
+                          readText(*rows, 3), rows->integer(8)});
+    }
+    return result;
+}
+
+ReviewOutcome SqliteStorage::decide(std::string_view app, int id, ReviewAction action,
+                                    const SuggestionText& edited) {
+    ReviewOutcome outcome = ReviewOutcome::Done;
+    writes_->run([&](Database& db) { outcome = recordDecision(db, app, id, action, edited); });
+    if (outcome == ReviewOutcome::Done) {
+        boardsChanged();
+    }
+    return outcome;
+}
+
+ReviewOutcome SqliteStorage::recordDecision(Database& db, std::string_view app, int id,
+                                            ReviewAction action, const SuggestionText& edited) {
+    std::string state;
+    {
+        auto find = db.prepare(
+            "SELECT coalesce(r.state, 'waiting') FROM suggestions s "
+            "LEFT JOIN reviews r ON r.suggestion_id = s.id "
+            "WHERE s.id = ?1 AND s.app = ?2 AND s.state = 'approved'");
+        find->bind(1, std::int64_t{id}).bind(2, app);
+        if (!find->step()) {
+            return ReviewOutcome::UnknownQuestion;
+        }
+        state = find->text(0);
+    }
+    if (state != (action == ReviewAction::Withdraw ? "published" : "waiting")) {
+        return ReviewOutcome::NotAllowed;
+    }
+    if (action == ReviewAction::Withdraw) {
+        auto withdraw =
+            db.prepare("UPDATE reviews SET state = 'withdrawn' WHERE suggestion_id = ?1");
+        withdraw->bind(1, std::int64_t{id}).step();
+    } else {
+        auto insert = db.prepare(
+            action == ReviewAction::Edit
+                ? "INSERT INTO reviews(suggestion_id, state, soru, dogru, y1, y2, y3, "
+                  "published_at) VALUES(?1, 'published', ?2, ?3, ?4, ?5, ?6, unixepoch())"
+                : "INSERT INTO reviews(suggestion_id, state, soru, dogru, y1, y2, y3, "
+                  "published_at) SELECT id, ?7, soru, dogru, y1, y2, y3, "
+                  "CASE WHEN ?7 = 'published' THEN unixepoch() ELSE 0 END "
+                  "FROM suggestions WHERE id = ?1");
+        insert->bind(1, std::int64_t{id});
+        if (action == ReviewAction::Edit) {
+            insert->bind(2, edited.soru)
+                .bind(3, edited.dogru)
+                .bind(4, edited.y1)
+                .bind(5, edited.y2)
+                .bind(6, edited.y3);
+        } else {
+            insert->bind(7, action == ReviewAction::Reject ? "rejected" : "published");
+        }
+        insert->step();
+    }
+    auto keep = db.prepare(
+        "INSERT INTO review_decisions(suggestion_id, action, soru, dogru, y1, y2, y3) "
+        "SELECT suggestion_id, ?2, soru, dogru, y1, y2, y3 FROM reviews WHERE suggestion_id = ?1");
+    keep->bind(1, std::int64_t{id}).bind(2, reviewActionName(action)).step();
+    return ReviewOutcome::Done;
+}
+
 bool SqliteStorage::hideName(std::string_view app, std::string_view name) {
     bool added = false;
     writes_->run([&](Database& db) {

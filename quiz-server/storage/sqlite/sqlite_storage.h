@@ -43,6 +43,10 @@ class SqliteStorage final : public Storage {
     VoteOutcome vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
                      const VoteThresholds& thresholds) override;
     std::vector<ApprovedSuggestion> approved(std::string_view app) override;
+    std::vector<ReviewedQuestion> reviewQueue(std::string_view app) override;
+    std::vector<ReviewDecision> reviewDecisions(std::string_view app, int id) override;
+    ReviewOutcome decide(std::string_view app, int id, ReviewAction action,
+                         const SuggestionText& edited) override;
     bool hideName(std::string_view app, std::string_view name) override;
     bool unhideName(std::string_view app, std::string_view name) override;
     bool hasScore(std::string_view app, std::string_view name) override;
@@ -63,6 +67,8 @@ class SqliteStorage final : public Storage {
                      std::int64_t id);
     static VoteOutcome recordVote(Database& db, std::string_view app, int id, const Voter& voter,
                                   VoteEvent event, const VoteThresholds& thresholds);
+    static ReviewOutcome recordDecision(Database& db, std::string_view app, int id,
+                                        ReviewAction action, const SuggestionText& edited);
     // Moves the boards' generation on after a write of this process has committed.
     void boardsChanged();
 
