@@ -112,6 +112,8 @@ TEST_F(Migrate, CopiesEveryRowAndTheServerGoesOnFromThere) {
         }
         source->vote("velora", pendingId, {7, "10.0.0.7"}, VoteEvent::Wrong, {});
         source->vote("velora", pendingId, {8, {}}, VoteEvent::Skip, {});
+        source->decide("velora", approvedId, ReviewAction::Edit,
+                       {"Soru \xc5\x9f?", "Do\xc4\x9fru", "a", "b", "c"});
     }
     const std::string report =
         migrateSqliteToPostgres(from.location().sqliteFile, to.location().postgresUrl);
@@ -132,6 +134,18 @@ TEST_F(Migrate, CopiesEveryRowAndTheServerGoesOnFromThere) {
     EXPECT_EQ(target->nextPending("velora", 9)->id, pendingId);
     EXPECT_EQ(target->vote("velora", pendingId, {7, {}}, VoteEvent::Approve, {}),
               VoteOutcome::AlreadyVoted);
+    // The review came along with its audit trail.
+    const auto reviewed = target->reviewQueue("velora");
+    ASSERT_EQ(reviewed.size(), 1u);
+    EXPECT_EQ(reviewed[0].state, ReviewState::Published);
+    EXPECT_EQ(reviewed[0].text.y2, "b");
+    EXPECT_EQ(reviewed[0].publishedAt, source->reviewQueue("velora").at(0).publishedAt);
+    const auto copiedTrail = target->reviewDecisions("velora", 0);
+    ASSERT_EQ(copiedTrail.size(), 1u);
+    EXPECT_EQ(copiedTrail[0].decidedAt, source->reviewDecisions("velora", 0).at(0).decidedAt);
+    EXPECT_EQ(target->decide("velora", reviewed[0].id, ReviewAction::Withdraw, {}),
+              ReviewOutcome::Done);
+    EXPECT_GT(target->reviewDecisions("velora", 0).at(0).id, copiedTrail[0].id);
     // New rows are numbered after the copied ones.
     EXPECT_GT(target->addSuggestion("velora", {"yeni", "d", "", "", ""}), pendingId);
     EXPECT_EQ(target->addScore("velora", "Can", 40, 100), 1);
