@@ -166,6 +166,10 @@ bool QuizServer::scoreInBackground(const HttpRequest& req, const Answer& answer)
 
 HttpReply QuizServer::dispatch(const HttpRequest& req) {
     HttpReply res;
+    if (req.method == "POST" && SiteRoutes::takesPost(req.path)) {
+        site_.handle(req, res);
+        return res;
+    }
     if (refusedMethod(req, res)) {
         return res;
     }

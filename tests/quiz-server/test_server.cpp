@@ -99,4 +99,10 @@ velora::testing::CheckedReply TestServer::head(const std::string& target) {
     return {client_->Head(target.c_str()), "HEAD " + target};
 }
 
+velora::testing::CheckedReply TestServer::post(const std::string& target, const std::string& body,
+                                               const std::string& contentType,
+                                               const httplib::Headers& headers) {
+    return {client_->Post(target.c_str(), headers, body, contentType.c_str()), "POST " + target};
+}
+
 }  // namespace velora::quiz_server::testing

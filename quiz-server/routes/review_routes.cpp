@@ -1,0 +1,91 @@
+#include "quiz-server/routes/review_routes.h"
+
+#include <boost/beast/core/string.hpp>
+
+#include <string>
+
+#include "quiz-server/http/query_text.h"
+#include "quiz-server/routes/question_text.h"
+#include "quiz-server/routes/text_checks.h"
+#include "quiz-server/site/review_page.h"
+#include "quiz-server/site/web_pages.h"
+#include "text/ascii.h"
+
+namespace velora::quiz_server {
+namespace {
+
+void page(HttpReply& res, int status, std::string_view title, std::string_view message) {
+    res.status = status;
+    res.body = messagePage(title, message);
+    addPageHeaders(res);
+}
+
+constexpr std::string_view kFormType = "application/x-www-form-urlencoded";
+
+bool isForm(std::string_view contentType) {
+    const std::string_view type = contentType.substr(0, contentType.find(';'));
+    return boost::beast::iequals(text::trimBlanks(type), kFormType);
+}
+
+}  // namespace
+
+bool fromOwnOrigin(const HttpRequest& req) {
+    if (req.origin.empty() || req.host.empty()) {
+        return false;
+    }
+    const std::string own = (req.secure ? "https://" : "http://") + req.host;
+    return boost::beast::iequals(req.origin, own);
+}
+
+void showReview(Storage& storage, std::string_view app, HttpReply& res) {
+    res.status = 200;
+    res.body = reviewPage(app, storage.reviewQueue(app), storage.reviewDecisions(app, 0));
+    addPageHeaders(res);
+}
+
+void takeReviewDecision(Storage& storage, std::string_view app, const HttpRequest& req,
+                        HttpReply& res) {
+    if (!isForm(req.contentType)) {
+        return page(res, 415, "Hatalı istek", "Karar bir form olarak gönderilmeli.");
+    }
+    const auto parsed = Query::parse(req.body);
+    const Query* form = std::get_if<Query>(&parsed);
+    const auto idText = form ? form->get("id") : std::nullopt;
+    const auto actionText = form ? form->get("action") : std::nullopt;
+    const auto id = idText ? parseInt32(*idText) : std::nullopt;
+    const auto action = actionText ? reviewActionFrom(*actionText) : std::nullopt;
+    if (!id || !action) {
+        return page(res, 400, "Hatalı istek", "Formda soru numarası ya da karar eksik.");
+    }
+    const int question = id.value_or(0);
+    SuggestionText edited;
+    if (*action == ReviewAction::Edit) {
+        const std::pair<const char*, std::string SuggestionText::*> kFields[] = {
+            {"soru", &SuggestionText::soru}, {"dogru", &SuggestionText::dogru},
+            {"y1", &SuggestionText::y1},     {"y2", &SuggestionText::y2},
+            {"y3", &SuggestionText::y3},
+        };
+        for (const auto& [key, member] : kFields) {
+            edited.*member = std::string(form->get(key).value_or(""));
+        }
+        if (const auto problem = questionTextProblem(edited)) {
+            return page(res, 400, "Yayımlanmadı", "Düzenlenen metin geçersiz: " + *problem + ".");
+        }
+    }
+    switch (storage.decide(app, question, *action, edited)) {
+        case ReviewOutcome::Done:
+            page(res, 303, "Kaydedildi", "Karar kaydedildi.");
+            res.headers.emplace_back("Location", std::string(kReviewPath) +
+                                                     "?app=" + std::string(app) + "#q" +
+                                                     std::to_string(question));
+            return;
+        case ReviewOutcome::UnknownQuestion:
+            return page(res, 404, "Soru yok", "Bu numarada onaylanmış bir öneri yok.");
+        case ReviewOutcome::NotAllowed:
+            break;
+    }
+    page(res, 409, "Karar verilemedi",
+         "Soru bu kararın verilebileceği durumda değil; sayfayı yenileyip yeniden bakın.");
+}
+
+}  // namespace velora::quiz_server
