@@ -10,6 +10,7 @@ inline constexpr std::string_view kAddScoreScript = "addscore.php";
 inline constexpr std::string_view kDisplayScript = "display.php";
 inline constexpr std::string_view kSuggestionScript = "oner.php";
 inline constexpr std::string_view kModerationScript = "kontrol.php";
+inline constexpr std::string_view kQuestionsScript = "questions.php";
 
 // Every request names the game whose data it reads or writes.
 inline constexpr std::string_view kAppKey = "app";

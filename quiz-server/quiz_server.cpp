@@ -12,6 +12,7 @@
 #include "quiz-server/http/reply.h"
 #include "quiz-server/metrics/exposition.h"
 #include "quiz-server/routes/moderation_routes.h"
+#include "quiz-server/routes/question_feed_route.h"
 #include "quiz-server/routes/request_methods.h"
 #include "quiz-server/routes/score_routes.h"
 #include "quiz-server/routes/suggestion_routes.h"
@@ -35,6 +36,7 @@ constexpr Route kRoutes[] = {
     {protocol::kDisplayScript, handleDisplay, false},
     {protocol::kSuggestionScript, handleSuggestion, true},
     {protocol::kModerationScript, handleModeration, true},
+    {protocol::kQuestionsScript, handleQuestions, false},
 };
 
 // The app of a query that is well formed and names a valid one; nullopt

@@ -13,17 +13,19 @@ constexpr std::string_view kRouteNames[] = {
     protocol::kDisplayScript,
     protocol::kSuggestionScript,
     protocol::kModerationScript,
+    protocol::kQuestionsScript,
     "/",
     "/healthz",
     "/maintainer",
     "/maintainer/approved.json",
+    "/maintainer/questions",
     "/metrics",
     "web",
     "other",
 };
-constexpr std::size_t kScripts = 4;
-constexpr std::size_t kWebRoute = 9;
-constexpr std::size_t kOtherRoute = 10;
+constexpr std::size_t kScripts = 5;
+constexpr std::size_t kWebRoute = 11;
+constexpr std::size_t kOtherRoute = 12;
 
 // From a kept board on the I/O thread (tens of microseconds) to a write that
 // waits for a slow sync or a request timeout.

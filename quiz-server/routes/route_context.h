@@ -49,6 +49,7 @@ struct RouteContext {
     const std::unique_ptr<RequestLimiter> suggestLimiter;
     const std::unique_ptr<RequestLimiter> voteLimiter;
     BoardCache boards;
+    BoardCache feeds;
 };
 
 // One request as a handler sees it: the query is decoded and `app` checked.

@@ -184,6 +184,21 @@ struct ReviewDecision {
 
 enum class ReviewOutcome { Done, UnknownQuestion, NotAllowed };
 
+// A question in play, as the question feed serves it.
+struct PublishedQuestion {
+    int id = 0;
+    SuggestionText text;
+    std::int64_t publishedAt = 0;
+};
+
+// The app's published questions at one moment, oldest first, and the feed's
+// version then: the number of the latest decision that changed the feed (a
+// publication or a withdrawal), 0 before any, so it only grows.
+struct QuestionFeed {
+    std::int64_t version = 0;
+    std::vector<PublishedQuestion> questions;
+};
+
 // What a storage that groups its writes into shared commits has done so far.
 struct CommitFigures {
     Histogram::Snapshot batchSize;
@@ -248,6 +263,8 @@ class Storage {
     // The decisions on the app's questions, the latest first; only those on
     // question `id` when it is not 0.
     virtual std::vector<ReviewDecision> reviewDecisions(std::string_view app, int id) = 0;
+
+    virtual QuestionFeed questionFeed(std::string_view app) = 0;
 
     // Applies one decision and keeps it in the audit trail, both or neither.
     // `edited` is the text an Edit publishes; the other actions ignore it.

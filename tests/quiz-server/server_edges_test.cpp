@@ -165,6 +165,7 @@ class FailingStorage : public Storage {
     std::vector<ApprovedSuggestion> approved(std::string_view) override { fail(); }
     std::vector<ReviewedQuestion> reviewQueue(std::string_view) override { fail(); }
     std::vector<ReviewDecision> reviewDecisions(std::string_view, int) override { fail(); }
+    QuestionFeed questionFeed(std::string_view) override { fail(); }
     ReviewOutcome decide(std::string_view, int, ReviewAction, const SuggestionText&) override {
         fail();
     }

@@ -161,6 +161,32 @@ std::vector<ReviewDecision> PostgresStorage::reviewDecisions(std::string_view ap
     return result;
 }
 
+QuestionFeed PostgresStorage::questionFeed(std::string_view app) {
+    auto connection = pool_.lease();
+    // One snapshot, so the version is that of the questions read.
+    PgTransaction tx(*connection);
+    connection->exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    QuestionFeed feed;
+    feed.version = connection
+                       ->query(
+                           "SELECT coalesce(max(d.id), 0) FROM review_decisions d "
+                           "JOIN suggestions s ON s.id = d.suggestion_id "
+                           "WHERE s.app = $1 AND d.action <> 'reject'",
+                           {app})
+                       .integer(0, 0);
+    const auto rows = connection->query(
+        "SELECT r.suggestion_id, r.soru, r.dogru, r.y1, r.y2, r.y3, r.published_at "
+        "FROM reviews r JOIN suggestions s ON s.id = r.suggestion_id "
+        "WHERE s.app = $1 AND r.state = 'published' ORDER BY r.suggestion_id",
+        {app});
+    for (int i = 0; i < rows.rows(); ++i) {
+        feed.questions.push_back(
+            {static_cast<int>(rows.integer(i, 0)), readText(rows, i, 1), rows.integer(i, 6)});
+    }
+    tx.commit();
+    return feed;
+}
+
 ReviewOutcome PostgresStorage::decide(std::string_view app, int id, ReviewAction action,
                                       const SuggestionText& edited) {
     auto connection = pool_.lease();

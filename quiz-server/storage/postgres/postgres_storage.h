@@ -35,6 +35,7 @@ class PostgresStorage final : public Storage {
     std::vector<ApprovedSuggestion> approved(std::string_view app) override;
     std::vector<ReviewedQuestion> reviewQueue(std::string_view app) override;
     std::vector<ReviewDecision> reviewDecisions(std::string_view app, int id) override;
+    QuestionFeed questionFeed(std::string_view app) override;
     ReviewOutcome decide(std::string_view app, int id, ReviewAction action,
                          const SuggestionText& edited) override;
     bool hideName(std::string_view app, std::string_view name) override;

@@ -374,6 +374,36 @@ std::vector<ReviewDecision> SqliteStorage::reviewDecisions(std::string_view app,
     return result;
 }
 
+QuestionFeed SqliteStorage::questionFeed(std::string_view app) {
+    Reader reader(*this);
+    Database& db = reader.db();
+    // One read transaction, so the version is that of the questions read.
+    db.exec("BEGIN");
+    QuestionFeed feed;
+    try {
+        auto version = db.prepare(
+            "SELECT coalesce(max(d.id), 0) FROM review_decisions d "
+            "JOIN suggestions s ON s.id = d.suggestion_id "
+            "WHERE s.app = ?1 AND d.action <> 'reject'");
+        version->bind(1, app).step();
+        feed.version = version->integer(0);
+        auto rows = db.prepare(
+            "SELECT r.suggestion_id, r.soru, r.dogru, r.y1, r.y2, r.y3, r.published_at "
+            "FROM reviews r JOIN suggestions s ON s.id = r.suggestion_id "
+            "WHERE s.app = ?1 AND r.state = 'published' ORDER BY r.suggestion_id");
+        rows->bind(1, app);
+        while (rows->step()) {
+            feed.questions.push_back(
+                {static_cast<int>(rows->integer(0)), readText(*rows, 1), rows->integer(6)});
+        }
+    } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+    }
+    db.exec("COMMIT");
+    return feed;
+}
+
 ReviewOutcome SqliteStorage::decide(std::string_view app, int id, ReviewAction action,
                                     const SuggestionText& edited) {
     ReviewOutcome outcome = ReviewOutcome::Done;
