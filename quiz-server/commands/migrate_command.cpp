@@ -223,6 +223,22 @@ std::optional<std::string> checkDecision(const Row& row, const Copied& copied) {
     return reviewTextRefusal(row, 3);
 }
 
+std::optional<std::string> checkResemblance(const Row& row, const Copied& copied) {
+    if (auto refusal = suggestionCopied(row, copied)) {
+        return refusal;
+    }
+    if (!resemblanceSourceFrom(row.text(1))) {
+        return "unknown source " + shown(row.text(1));
+    }
+    if (!isId(row, 2)) {
+        return "bad resembled id " + shown(row.text(2));
+    }
+    if (row.text(4) != "0" && row.text(4) != "1") {
+        return "bad exact " + shown(row.text(4));
+    }
+    return std::nullopt;
+}
+
 std::string byId(const Row& row) {
     return "id " + shown(row.text(0));
 }
@@ -283,6 +299,11 @@ constexpr Table kTables[] = {
      "COPY review_decisions(id, suggestion_id, action, soru, dogru, y1, y2, y3, decided_at) "
      "FROM STDIN",
      9, "SELECT COUNT(*) FROM review_decisions", checkDecision, byId, keepNothing},
+    {"resemblances",
+     "SELECT suggestion_id, source, resembled_id, resembled_soru, exact FROM resemblances "
+     "ORDER BY suggestion_id",
+     "COPY resemblances(suggestion_id, source, resembled_id, resembled_soru, exact) FROM STDIN", 5,
+     "SELECT COUNT(*) FROM resemblances", checkResemblance, byId, keepNothing},
 };
 
 // The rows of one table the server would never have written.

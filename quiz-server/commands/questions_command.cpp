@@ -23,18 +23,30 @@ std::optional<ReviewedQuestion> findQuestion(Storage& storage, std::string_view 
     return *it;
 }
 
+// "bank 12", "published 7 (exact)": what a suggestion resembles.
+std::string resemblanceText(const Resemblance& r) {
+    return std::string(resemblanceSourceName(r.source)) + " " + std::to_string(r.id) +
+           (r.exact ? " (exact)" : "");
+}
+
 std::string list(Storage& storage, std::string_view app) {
     std::string out;
     for (const ReviewedQuestion& question : storage.reviewQueue(app)) {
         out += std::to_string(question.id) + "\t" + reviewStateName(question.state) + "\t" +
-               question.text.soru + "\n";
+               question.text.soru +
+               (question.resembles ? "\tresembles " + resemblanceText(*question.resembles) : "") +
+               "\n";
     }
     return out.empty() ? "no approved suggestions\n" : out;
 }
 
 std::string show(Storage& storage, std::string_view app, const ReviewedQuestion& question) {
     std::string out = std::to_string(question.id) + " " + reviewStateName(question.state) + "\n" +
-                      textLines(question.text) + "decisions:\n";
+                      textLines(question.text) +
+                      (question.resembles ? "resembles " + resemblanceText(*question.resembles) +
+                                                ": " + question.resembles->soru + "\n"
+                                          : "") +
+                      "decisions:\n";
     const auto decisions = storage.reviewDecisions(app, question.id);
     for (const ReviewDecision& decision : decisions) {
         out += "  " + std::to_string(decision.decidedAt) + " " + reviewActionName(decision.action) +

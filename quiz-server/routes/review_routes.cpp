@@ -39,7 +39,8 @@ bool fromOwnOrigin(const HttpRequest& req) {
 
 void showReview(Storage& storage, std::string_view app, HttpReply& res) {
     res.status = 200;
-    res.body = reviewPage(app, storage.reviewQueue(app), storage.reviewDecisions(app, 0));
+    res.body = reviewPage(app, storage.reviewQueue(app), storage.heldRepeats(app),
+                          storage.reviewDecisions(app, 0));
     addPageHeaders(res);
 }
 

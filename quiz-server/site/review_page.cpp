@@ -60,10 +60,32 @@ std::string textList(const SuggestionText& text) {
            htmlEscape(text.y2) + "</li>\n<li>" + htmlEscape(text.y3) + "</li>\n</ul>\n";
 }
 
+const char* sourceLabel(ResemblanceSource source) {
+    switch (source) {
+        case ResemblanceSource::Bank:
+            return "oyunun kendi sorusu";
+        case ResemblanceSource::Published:
+            return "yayındaki soru";
+        case ResemblanceSource::Pending:
+            return "oylanan öneri";
+    }
+    return "oyunun kendi sorusu";
+}
+
+std::string resemblanceNote(const ReviewedQuestion& q) {
+    if (!q.resembles) {
+        return "";
+    }
+    const Resemblance& r = *q.resembles;
+    return std::string("<p class=\"resembles\" data-source=\"") + resemblanceSourceName(r.source) +
+           "\">" + (r.exact ? "Aynısı: " : "Benziyor: ") + sourceLabel(r.source) + " #" +
+           std::to_string(r.id) + " «" + htmlEscape(r.soru) + "»</p>\n";
+}
+
 std::string questionSection(const std::string& app, const ReviewedQuestion& q) {
     std::string out = "<section id=\"q" + std::to_string(q.id) + "\" data-state=\"" +
                       reviewStateName(q.state) + "\">\n<h3>#" + std::to_string(q.id) + " · " +
-                      stateLabel(q.state) + "</h3>\n" + textList(q.text);
+                      stateLabel(q.state) + "</h3>\n" + textList(q.text) + resemblanceNote(q);
     if (q.state == ReviewState::Waiting) {
         out += formStart(app, q.id) + button("publish", "Olduğu gibi yayımla") +
                button("reject", "Reddet") + "</form>\n";
@@ -96,6 +118,7 @@ std::string utcTime(std::int64_t unixSeconds) {
 }
 
 std::string reviewPage(std::string_view app, const std::vector<ReviewedQuestion>& queue,
+                       const std::vector<ReviewedQuestion>& repeats,
                        const std::vector<ReviewDecision>& decisions) {
     const std::string name = htmlEscape(app);
     std::string body = "<h1>Soru incelemesi: " + name + "</h1>\n";
@@ -118,6 +141,15 @@ std::string reviewPage(std::string_view app, const std::vector<ReviewedQuestion>
     body += section("Kararı verilmiş diğerleri", "decided", [](ReviewState s) {
         return s == ReviewState::Rejected || s == ReviewState::Withdrawn;
     });
+    // Shown so that holding them back hides nothing from the maintainer;
+    // nothing is left to decide on them.
+    body += "<h2>Oyunculara sorulmayan tekrarlar</h2>\n<div id=\"repeats\">\n";
+    for (const ReviewedQuestion& repeat : repeats) {
+        body += "<section id=\"r" + std::to_string(repeat.id) + "\">\n<h3>#" +
+                std::to_string(repeat.id) + "</h3>\n" + textList(repeat.text) +
+                resemblanceNote(repeat) + "</section>\n";
+    }
+    body += std::string(repeats.empty() ? "<p>Yok.</p>\n" : "") + "</div>\n";
     body += "<h2>Karar geçmişi</h2>\n";
     if (decisions.empty()) {
         body += "<p id=\"trail-empty\">Henüz karar yok.</p>\n";

@@ -214,6 +214,17 @@ CREATE TABLE community_key(
 );
 {create_index} review_decisions_question ON review_decisions(suggestion_id, id);
 )sql"},
+    // What a suggestion resembled when it came: a built-in question (by its
+    // row number), a published question or a pending suggestion (by id).
+    {6, kEveryBackend, R"sql(
+{create_table} resemblances(
+    suggestion_id INTEGER PRIMARY KEY REFERENCES suggestions(id),
+    source TEXT NOT NULL CHECK(source IN ('bank', 'published', 'pending')),
+    resembled_id INTEGER NOT NULL,
+    resembled_soru TEXT NOT NULL,
+    exact INTEGER NOT NULL CHECK(exact IN (0, 1))
+){without_rowid};
+)sql"},
 };
 
 }  // namespace

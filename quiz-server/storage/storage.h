@@ -33,6 +33,42 @@ struct PendingSuggestion {
     SuggestionText text;
 };
 
+// Where a question a suggestion resembles comes from: the game's built-in
+// bank (its id the row's number from 1), the published questions or the
+// suggestions still with the players (its id the suggestion's).
+enum class ResemblanceSource { Bank, Published, Pending };
+
+constexpr const char* resemblanceSourceName(ResemblanceSource source) {
+    switch (source) {
+        case ResemblanceSource::Bank:
+            return "bank";
+        case ResemblanceSource::Published:
+            return "published";
+        case ResemblanceSource::Pending:
+            return "pending";
+    }
+    return "bank";
+}
+
+inline std::optional<ResemblanceSource> resemblanceSourceFrom(std::string_view name) {
+    for (ResemblanceSource source :
+         {ResemblanceSource::Bank, ResemblanceSource::Published, ResemblanceSource::Pending}) {
+        if (name == resemblanceSourceName(source)) {
+            return source;
+        }
+    }
+    return std::nullopt;
+}
+
+// The question a suggestion was found to resemble when it came, and whether
+// the two are the same text once folded (then the players are not asked).
+struct Resemblance {
+    ResemblanceSource source = ResemblanceSource::Bank;
+    int id = 0;
+    std::string soru;
+    bool exact = false;
+};
+
 struct ApprovedSuggestion {
     int id = 0;
     SuggestionText text;
@@ -143,6 +179,7 @@ struct ReviewedQuestion {
     SuggestionText text;
     ReviewState state = ReviewState::Waiting;
     std::int64_t publishedAt = 0;
+    std::optional<Resemblance> resembles;
 };
 
 // What a maintainer decides. Publish, edit-and-publish and reject take a
@@ -247,6 +284,20 @@ class Storage {
     virtual std::uint64_t boardsGeneration() = 0;
 
     virtual int addSuggestion(std::string_view app, const SuggestionText& text) = 0;
+
+    // addSuggestion() of a suggestion found to resemble a question, kept with
+    // it. An exact match is not handed to the players: it is stored decided
+    // as rejected, as the players' "already asked" would have left it.
+    virtual int addResemblingSuggestion(std::string_view app, const SuggestionText& text,
+                                        const Resemblance& resembles) = 0;
+
+    // The questions of the app's pending suggestions, which a new one is
+    // checked against.
+    virtual std::vector<PendingSuggestion> pendingSuggestions(std::string_view app) = 0;
+
+    // The suggestions held back as exact repeats, newest first, with what
+    // they repeat.
+    virtual std::vector<ReviewedQuestion> heldRepeats(std::string_view app) = 0;
 
     // The oldest pending suggestion this device has not voted on or skipped.
     virtual std::optional<PendingSuggestion> nextPending(std::string_view app,

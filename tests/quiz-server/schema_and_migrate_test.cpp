@@ -112,6 +112,8 @@ TEST_F(Migrate, CopiesEveryRowAndTheServerGoesOnFromThere) {
         }
         source->vote("velora", pendingId, {7, "10.0.0.7"}, VoteEvent::Wrong, {});
         source->vote("velora", pendingId, {8, {}}, VoteEvent::Skip, {});
+        source->addResemblingSuggestion("velora", {"Bekleyen.", "y", "", "", ""},
+                                        {ResemblanceSource::Pending, pendingId, "Bekleyen", true});
         source->decide("velora", approvedId, ReviewAction::Edit,
                        {"Soru \xc5\x9f?", "Do\xc4\x9fru", "a", "b", "c"});
     }
@@ -134,6 +136,11 @@ TEST_F(Migrate, CopiesEveryRowAndTheServerGoesOnFromThere) {
     EXPECT_EQ(target->nextPending("velora", 9)->id, pendingId);
     EXPECT_EQ(target->vote("velora", pendingId, {7, {}}, VoteEvent::Approve, {}),
               VoteOutcome::AlreadyVoted);
+    const auto repeats = target->heldRepeats("velora");
+    ASSERT_EQ(repeats.size(), 1u);
+    ASSERT_TRUE(repeats[0].resembles.has_value());
+    EXPECT_EQ(repeats[0].resembles->id, pendingId);
+    EXPECT_TRUE(repeats[0].resembles->exact);
     // The review came along with its audit trail.
     const auto reviewed = target->reviewQueue("velora");
     ASSERT_EQ(reviewed.size(), 1u);

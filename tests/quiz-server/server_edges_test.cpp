@@ -166,6 +166,12 @@ class FailingStorage : public Storage {
     std::vector<ReviewedQuestion> reviewQueue(std::string_view) override { fail(); }
     std::vector<ReviewDecision> reviewDecisions(std::string_view, int) override { fail(); }
     QuestionFeed questionFeed(std::string_view) override { fail(); }
+    int addResemblingSuggestion(std::string_view, const SuggestionText&,
+                                const Resemblance&) override {
+        fail();
+    }
+    std::vector<PendingSuggestion> pendingSuggestions(std::string_view) override { fail(); }
+    std::vector<ReviewedQuestion> heldRepeats(std::string_view) override { fail(); }
     ReviewOutcome decide(std::string_view, int, ReviewAction, const SuggestionText&) override {
         fail();
     }

@@ -23,6 +23,18 @@ SuggestionText readText(const PgResult& rows, int row, int first) {
             rows.text(row, first + 3), rows.text(row, first + 4)};
 }
 
+// The state, publication and resemblance columns after a question's texts.
+ReviewedQuestion readReviewed(const PgResult& rows, int row) {
+    ReviewedQuestion question{static_cast<int>(rows.integer(row, 0)), readText(rows, row, 1),
+                              reviewStateNamed(rows.text(row, 6)), rows.integer(row, 7),
+                              std::nullopt};
+    if (const auto source = resemblanceSourceFrom(rows.text(row, 8))) {
+        question.resembles = Resemblance{*source, static_cast<int>(rows.integer(row, 9)),
+                                         rows.text(row, 10), rows.integer(row, 11) != 0};
+    }
+    return question;
+}
+
 }  // namespace
 
 void migratePostgres(PgConnection& connection) {
@@ -85,6 +97,52 @@ int PostgresStorage::addSuggestion(std::string_view app, const SuggestionText& t
                                 .integer(0, 0));
 }
 
+int PostgresStorage::addResemblingSuggestion(std::string_view app, const SuggestionText& text,
+                                             const Resemblance& resembles) {
+    auto connection = pool_.lease();
+    PgTransaction tx(*connection);
+    const auto id = connection
+                        ->query(
+                            "INSERT INTO suggestions(app, soru, dogru, y1, y2, y3, state) "
+                            "VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id",
+                            {app, text.soru, text.dogru, text.y1, text.y2, text.y3,
+                             resembles.exact ? "rejected" : "pending"})
+                        .integer(0, 0);
+    connection->query(
+        "INSERT INTO resemblances(suggestion_id, source, resembled_id, resembled_soru, exact) "
+        "VALUES ($1, $2, $3, $4, $5)",
+        {id, resemblanceSourceName(resembles.source), resembles.id, resembles.soru,
+         resembles.exact ? 1 : 0});
+    tx.commit();
+    return static_cast<int>(id);
+}
+
+std::vector<PendingSuggestion> PostgresStorage::pendingSuggestions(std::string_view app) {
+    const auto rows = pool_.lease()->query(
+        "SELECT id, soru, dogru, y1, y2, y3 FROM suggestions WHERE app = $1 AND state = 'pending' "
+        "ORDER BY id",
+        {app});
+    std::vector<PendingSuggestion> result;
+    for (int i = 0; i < rows.rows(); ++i) {
+        result.push_back({static_cast<int>(rows.integer(i, 0)), readText(rows, i, 1)});
+    }
+    return result;
+}
+
+std::vector<ReviewedQuestion> PostgresStorage::heldRepeats(std::string_view app) {
+    const auto rows = pool_.lease()->query(
+        "SELECT s.id, s.soru, s.dogru, s.y1, s.y2, s.y3, 'rejected', 0, m.source, "
+        "m.resembled_id, m.resembled_soru, m.exact FROM suggestions s "
+        "JOIN resemblances m ON m.suggestion_id = s.id "
+        "WHERE s.app = $1 AND m.exact = 1 ORDER BY s.id DESC",
+        {app});
+    std::vector<ReviewedQuestion> result;
+    for (int i = 0; i < rows.rows(); ++i) {
+        result.push_back(readReviewed(rows, i));
+    }
+    return result;
+}
+
 std::optional<PendingSuggestion> PostgresStorage::nextPending(std::string_view app,
                                                               std::int64_t devid) {
     const auto row = pool_.lease()->query(
@@ -134,14 +192,15 @@ std::vector<ReviewedQuestion> PostgresStorage::reviewQueue(std::string_view app)
     const auto rows = pool_.lease()->query(
         "SELECT s.id, coalesce(r.soru, s.soru), coalesce(r.dogru, s.dogru), "
         "coalesce(r.y1, s.y1), coalesce(r.y2, s.y2), coalesce(r.y3, s.y3), "
-        "coalesce(r.state, 'waiting'), coalesce(r.published_at, 0) FROM suggestions s "
-        "LEFT JOIN reviews r ON r.suggestion_id = s.id "
+        "coalesce(r.state, 'waiting'), coalesce(r.published_at, 0), coalesce(m.source, ''), "
+        "coalesce(m.resembled_id, 0), coalesce(m.resembled_soru, ''), coalesce(m.exact, 0) "
+        "FROM suggestions s LEFT JOIN reviews r ON r.suggestion_id = s.id "
+        "LEFT JOIN resemblances m ON m.suggestion_id = s.id "
         "WHERE s.app = $1 AND s.state = 'approved' ORDER BY s.id",
         {app});
     std::vector<ReviewedQuestion> result;
     for (int i = 0; i < rows.rows(); ++i) {
-        result.push_back({static_cast<int>(rows.integer(i, 0)), readText(rows, i, 1),
-                          reviewStateNamed(rows.text(i, 6)), rows.integer(i, 7)});
+        result.push_back(readReviewed(rows, i));
     }
     return result;
 }

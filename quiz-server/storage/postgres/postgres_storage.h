@@ -33,6 +33,10 @@ class PostgresStorage final : public Storage {
     VoteOutcome vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
                      const VoteThresholds& thresholds) override;
     std::vector<ApprovedSuggestion> approved(std::string_view app) override;
+    int addResemblingSuggestion(std::string_view app, const SuggestionText& text,
+                                const Resemblance& resembles) override;
+    std::vector<PendingSuggestion> pendingSuggestions(std::string_view app) override;
+    std::vector<ReviewedQuestion> heldRepeats(std::string_view app) override;
     std::vector<ReviewedQuestion> reviewQueue(std::string_view app) override;
     std::vector<ReviewDecision> reviewDecisions(std::string_view app, int id) override;
     QuestionFeed questionFeed(std::string_view app) override;

@@ -13,6 +13,17 @@ SuggestionText readText(Statement& row, int first) {
             row.text(first + 4)};
 }
 
+// The state, publication and resemblance columns after a question's texts.
+ReviewedQuestion readReviewed(Statement& row) {
+    ReviewedQuestion question{static_cast<int>(row.integer(0)), readText(row, 1),
+                              reviewStateNamed(row.text(6)), row.integer(7), std::nullopt};
+    if (const auto source = resemblanceSourceFrom(row.text(8))) {
+        question.resembles = Resemblance{*source, static_cast<int>(row.integer(9)), row.text(10),
+                                         row.integer(11) != 0};
+    }
+    return question;
+}
+
 }  // namespace
 
 // Borrows an idle read connection for one call and gives it back.
@@ -256,6 +267,63 @@ int SqliteStorage::addSuggestion(std::string_view app, const SuggestionText& tex
     return static_cast<int>(id);
 }
 
+int SqliteStorage::addResemblingSuggestion(std::string_view app, const SuggestionText& text,
+                                           const Resemblance& resembles) {
+    std::int64_t id = 0;
+    writes_->run([&](Database& db) {
+        auto insert = db.prepare(
+            "INSERT INTO suggestions(app, soru, dogru, y1, y2, y3, state) "
+            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        insert->bind(1, app)
+            .bind(2, text.soru)
+            .bind(3, text.dogru)
+            .bind(4, text.y1)
+            .bind(5, text.y2)
+            .bind(6, text.y3)
+            .bind(7, resembles.exact ? "rejected" : "pending")
+            .step();
+        id = db.lastInsertId();
+        auto mark = db.prepare(
+            "INSERT INTO resemblances(suggestion_id, source, resembled_id, resembled_soru, exact) "
+            "VALUES(?1, ?2, ?3, ?4, ?5)");
+        mark->bind(1, id)
+            .bind(2, resemblanceSourceName(resembles.source))
+            .bind(3, std::int64_t{resembles.id})
+            .bind(4, resembles.soru)
+            .bind(5, std::int64_t{resembles.exact ? 1 : 0})
+            .step();
+    });
+    return static_cast<int>(id);
+}
+
+std::vector<PendingSuggestion> SqliteStorage::pendingSuggestions(std::string_view app) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT id, soru, dogru, y1, y2, y3 FROM suggestions WHERE app = ?1 AND state = 'pending' "
+        "ORDER BY id");
+    rows->bind(1, app);
+    std::vector<PendingSuggestion> result;
+    while (rows->step()) {
+        result.push_back({static_cast<int>(rows->integer(0)), readText(*rows, 1)});
+    }
+    return result;
+}
+
+std::vector<ReviewedQuestion> SqliteStorage::heldRepeats(std::string_view app) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT s.id, s.soru, s.dogru, s.y1, s.y2, s.y3, 'rejected', 0, m.source, "
+        "m.resembled_id, m.resembled_soru, m.exact FROM suggestions s "
+        "JOIN resemblances m ON m.suggestion_id = s.id "
+        "WHERE s.app = ?1 AND m.exact = 1 ORDER BY s.id DESC");
+    rows->bind(1, app);
+    std::vector<ReviewedQuestion> result;
+    while (rows->step()) {
+        result.push_back(readReviewed(*rows));
+    }
+    return result;
+}
+
 std::optional<PendingSuggestion> SqliteStorage::nextPending(std::string_view app,
                                                             std::int64_t devid) {
     Reader reader(*this);
@@ -346,14 +414,15 @@ std::vector<ReviewedQuestion> SqliteStorage::reviewQueue(std::string_view app) {
     auto rows = reader.db().prepare(
         "SELECT s.id, coalesce(r.soru, s.soru), coalesce(r.dogru, s.dogru), "
         "coalesce(r.y1, s.y1), coalesce(r.y2, s.y2), coalesce(r.y3, s.y3), "
-        "coalesce(r.state, 'waiting'), coalesce(r.published_at, 0) FROM suggestions s "
-        "LEFT JOIN reviews r ON r.suggestion_id = s.id "
+        "coalesce(r.state, 'waiting'), coalesce(r.published_at, 0), coalesce(m.source, ''), "
+        "coalesce(m.resembled_id, 0), coalesce(m.resembled_soru, ''), coalesce(m.exact, 0) "
+        "FROM suggestions s LEFT JOIN reviews r ON r.suggestion_id = s.id "
+        "LEFT JOIN resemblances m ON m.suggestion_id = s.id "
         "WHERE s.app = ?1 AND s.state = 'approved' ORDER BY s.id");
     rows->bind(1, app);
     std::vector<ReviewedQuestion> result;
     while (rows->step()) {
-        result.push_back({static_cast<int>(rows->integer(0)), readText(*rows, 1),
-                          reviewStateNamed(rows->text(6)), rows->integer(7)});
+        result.push_back(readReviewed(*rows));
     }
     return result;
 }

@@ -39,6 +39,10 @@ class SqliteStorage final : public Storage {
     std::vector<BoardEntry> board(std::string_view app, int length) override;
     std::uint64_t boardsGeneration() override;
     int addSuggestion(std::string_view app, const SuggestionText& text) override;
+    int addResemblingSuggestion(std::string_view app, const SuggestionText& text,
+                                const Resemblance& resembles) override;
+    std::vector<PendingSuggestion> pendingSuggestions(std::string_view app) override;
+    std::vector<ReviewedQuestion> heldRepeats(std::string_view app) override;
     std::optional<PendingSuggestion> nextPending(std::string_view app, std::int64_t devid) override;
     VoteOutcome vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
                      const VoteThresholds& thresholds) override;
