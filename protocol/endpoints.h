@@ -11,6 +11,7 @@ inline constexpr std::string_view kDisplayScript = "display.php";
 inline constexpr std::string_view kSuggestionScript = "oner.php";
 inline constexpr std::string_view kModerationScript = "kontrol.php";
 inline constexpr std::string_view kQuestionsScript = "questions.php";
+inline constexpr std::string_view kReportScript = "report.php";
 
 // Every request names the game whose data it reads or writes.
 inline constexpr std::string_view kAppKey = "app";
@@ -33,6 +34,14 @@ inline constexpr std::string_view kY3Key = "y3";
 inline constexpr std::string_view kIdKey = "id";
 inline constexpr std::string_view kOlayKey = "olay";
 inline constexpr std::string_view kDevIdKey = "devid";
+inline constexpr std::string_view kQuestionKeyKey = "key";
+inline constexpr std::string_view kReasonKey = "neden";
+
+// The reasons a report names.
+inline constexpr std::string_view kWrongAnswerReason = "yanlis";
+inline constexpr std::string_view kSpellingReason = "yazim";
+inline constexpr std::string_view kInappropriateReason = "uygunsuz";
+inline constexpr std::string_view kOtherReason = "diger";
 
 // The words a vote's olay carries.
 inline constexpr std::string_view kApproveVote = "onayla";

@@ -13,6 +13,7 @@
 #include "quiz-server/metrics/exposition.h"
 #include "quiz-server/routes/moderation_routes.h"
 #include "quiz-server/routes/question_feed_route.h"
+#include "quiz-server/routes/report_route.h"
 #include "quiz-server/routes/request_methods.h"
 #include "quiz-server/routes/score_routes.h"
 #include "quiz-server/routes/suggestion_routes.h"
@@ -37,6 +38,7 @@ constexpr Route kRoutes[] = {
     {protocol::kSuggestionScript, handleSuggestion, true},
     {protocol::kModerationScript, handleModeration, true},
     {protocol::kQuestionsScript, handleQuestions, false},
+    {protocol::kReportScript, handleReport, true},
 };
 
 // The app of a query that is well formed and names a valid one; nullopt

@@ -14,6 +14,7 @@ constexpr std::string_view kRouteNames[] = {
     protocol::kSuggestionScript,
     protocol::kModerationScript,
     protocol::kQuestionsScript,
+    protocol::kReportScript,
     "/",
     "/healthz",
     "/maintainer",
@@ -23,9 +24,9 @@ constexpr std::string_view kRouteNames[] = {
     "web",
     "other",
 };
-constexpr std::size_t kScripts = 5;
-constexpr std::size_t kWebRoute = 11;
-constexpr std::size_t kOtherRoute = 12;
+constexpr std::size_t kScripts = 6;
+constexpr std::size_t kWebRoute = 12;
+constexpr std::size_t kOtherRoute = 13;
 
 // From a kept board on the I/O thread (tens of microseconds) to a write that
 // waits for a slow sync or a request timeout.

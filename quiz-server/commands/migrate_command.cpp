@@ -239,6 +239,29 @@ std::optional<std::string> checkResemblance(const Row& row, const Copied& copied
     return std::nullopt;
 }
 
+std::optional<std::string> checkReport(const Row& row, const Copied&) {
+    if (auto refusal = appRefusal(row, 0)) {
+        return refusal;
+    }
+    if (row.text(1).empty() || row.text(1).size() > 40) {
+        return "bad key " + shown(row.text(1));
+    }
+    if (!numberIn(row, 2) || *numberIn(row, 2) < 0) {
+        return "bad publication " + shown(row.text(2));
+    }
+    if (row.text(3).empty()) {
+        return std::string("empty address");
+    }
+    if (!reportReasonFrom(row.text(4))) {
+        return "unknown reason " + shown(row.text(4));
+    }
+    return std::nullopt;
+}
+
+std::string byKey(const Row& row) {
+    return "key " + shown(row.text(1)) + " address " + shown(row.text(3));
+}
+
 std::string byId(const Row& row) {
     return "id " + shown(row.text(0));
 }
@@ -304,6 +327,11 @@ constexpr Table kTables[] = {
      "ORDER BY suggestion_id",
      "COPY resemblances(suggestion_id, source, resembled_id, resembled_soru, exact) FROM STDIN", 5,
      "SELECT COUNT(*) FROM resemblances", checkResemblance, byId, keepNothing},
+    {"question_reports",
+     "SELECT app, question_key, publication, address, reason, created_at FROM question_reports",
+     "COPY question_reports(app, question_key, publication, address, reason, created_at) "
+     "FROM STDIN",
+     6, "SELECT COUNT(*) FROM question_reports", checkReport, byKey, keepNothing},
 };
 
 // The rows of one table the server would never have written.

@@ -2,9 +2,12 @@
 
 #include <boost/beast/core/string.hpp>
 
+#include <map>
 #include <string>
 
+#include "protocol/question_key.h"
 #include "quiz-server/http/query_text.h"
+#include "quiz-server/routes/question_match.h"
 #include "quiz-server/routes/question_text.h"
 #include "quiz-server/routes/text_checks.h"
 #include "quiz-server/site/review_page.h"
@@ -38,9 +41,22 @@ bool fromOwnOrigin(const HttpRequest& req) {
 }
 
 void showReview(Storage& storage, std::string_view app, HttpReply& res) {
+    const auto queue = storage.reviewQueue(app);
+    std::map<std::string, std::string, std::less<>> texts;
+    for (const KnownQuestion& question : builtInQuestions()) {
+        texts.emplace(protocol::builtInQuestionKey(question.soru), question.soru);
+    }
+    for (const ReviewedQuestion& question : queue) {
+        texts.emplace(protocol::publishedQuestionKey(question.id), question.text.soru);
+    }
+    std::vector<ReportedQuestion> reported;
+    for (QuestionReports& reports : storage.reports(app)) {
+        const auto text = texts.find(reports.questionKey);
+        reported.push_back({std::move(reports), text == texts.end() ? "" : text->second});
+    }
     res.status = 200;
-    res.body = reviewPage(app, storage.reviewQueue(app), storage.heldRepeats(app),
-                          storage.reviewDecisions(app, 0));
+    res.body =
+        reviewPage(app, queue, storage.heldRepeats(app), reported, storage.reviewDecisions(app, 0));
     addPageHeaders(res);
 }
 

@@ -33,6 +33,8 @@ const char* actionLabel(ReviewAction action) {
             return "Reddedildi";
         case ReviewAction::Withdraw:
             return "Yayından kaldırıldı";
+        case ReviewAction::Report:
+            return "Bildirimlerle incelemeye döndü";
     }
     return "Yayımlandı";
 }
@@ -119,6 +121,7 @@ std::string utcTime(std::int64_t unixSeconds) {
 
 std::string reviewPage(std::string_view app, const std::vector<ReviewedQuestion>& queue,
                        const std::vector<ReviewedQuestion>& repeats,
+                       const std::vector<ReportedQuestion>& reported,
                        const std::vector<ReviewDecision>& decisions) {
     const std::string name = htmlEscape(app);
     std::string body = "<h1>Soru incelemesi: " + name + "</h1>\n";
@@ -150,6 +153,26 @@ std::string reviewPage(std::string_view app, const std::vector<ReviewedQuestion>
                 resemblanceNote(repeat) + "</section>\n";
     }
     body += std::string(repeats.empty() ? "<p>Yok.</p>\n" : "") + "</div>\n";
+    body += "<h2>Oyuncuların bildirimleri</h2>\n";
+    if (reported.empty()) {
+        body += "<p id=\"reports-empty\">Henüz bildirim yok.</p>\n";
+    } else {
+        body +=
+            "<table id=\"reports\">\n<thead><tr><th>Soru</th><th class=\"n\">Yanlış cevap</th>"
+            "<th class=\"n\">Yazım</th><th class=\"n\">Uygunsuz</th><th class=\"n\">Diğer</th>"
+            "<th>Son bildirim</th></tr></thead>\n<tbody>\n";
+        for (const ReportedQuestion& question : reported) {
+            body +=
+                "<tr data-key=\"" + htmlEscape(question.reports.questionKey) + "\"><td>" +
+                htmlEscape(question.soru.empty() ? question.reports.questionKey : question.soru) +
+                "</td>";
+            for (const long long count : question.reports.byReason) {
+                body += "<td class=\"n\">" + std::to_string(count) + "</td>";
+            }
+            body += "<td>" + utcTime(question.reports.latestAt) + "</td></tr>\n";
+        }
+        body += "</tbody>\n</table>\n";
+    }
     body += "<h2>Karar geçmişi</h2>\n";
     if (decisions.empty()) {
         body += "<p id=\"trail-empty\">Henüz karar yok.</p>\n";

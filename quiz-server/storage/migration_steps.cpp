@@ -204,7 +204,7 @@ CREATE TABLE community_key(
 {create_table} review_decisions(
     id {bigint}{identity} PRIMARY KEY,
     suggestion_id INTEGER NOT NULL REFERENCES suggestions(id),
-    action TEXT NOT NULL CHECK(action IN ('publish', 'edit', 'reject', 'withdraw')),
+    action TEXT NOT NULL CHECK(action IN ('publish', 'edit', 'reject', 'withdraw', 'report')),
     soru TEXT NOT NULL,
     dogru TEXT NOT NULL,
     y1 TEXT NOT NULL,
@@ -223,6 +223,22 @@ CREATE TABLE community_key(
     resembled_id INTEGER NOT NULL,
     resembled_soru TEXT NOT NULL,
     exact INTEGER NOT NULL CHECK(exact IN (0, 1))
+){without_rowid};
+)sql"},
+    // Players' reports of questions in play, one per client address and
+    // question: a built-in question by the key of its text, a published one
+    // by its id. A published question's reports go with its publication (the
+    // number of the decision that published it, 0 for a built-in one), so
+    // once sent back and published again it starts afresh.
+    {7, kEveryBackend, R"sql(
+{create_table} question_reports(
+    app TEXT NOT NULL,
+    question_key TEXT NOT NULL,
+    publication {bigint} NOT NULL,
+    address TEXT NOT NULL,
+    reason TEXT NOT NULL CHECK(reason IN ('yanlis', 'yazim', 'uygunsuz', 'diger')),
+    created_at {bigint} NOT NULL DEFAULT {unix_now},
+    PRIMARY KEY(app, question_key, publication, address)
 ){without_rowid};
 )sql"},
 };

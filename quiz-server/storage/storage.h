@@ -2,6 +2,7 @@
 // schema's steps, rate limits, the data directory and the maintainer's reports.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -183,8 +184,10 @@ struct ReviewedQuestion {
 };
 
 // What a maintainer decides. Publish, edit-and-publish and reject take a
-// waiting question; withdraw takes a published one.
-enum class ReviewAction { Publish, Edit, Reject, Withdraw };
+// waiting question; withdraw takes a published one. Report is the players'
+// doing, never a maintainer's: enough reports send a published question back
+// to waiting.
+enum class ReviewAction { Publish, Edit, Reject, Withdraw, Report };
 
 constexpr const char* reviewActionName(ReviewAction action) {
     switch (action) {
@@ -196,13 +199,15 @@ constexpr const char* reviewActionName(ReviewAction action) {
             return "reject";
         case ReviewAction::Withdraw:
             return "withdraw";
+        case ReviewAction::Report:
+            return "report";
     }
     return "publish";
 }
 
 inline std::optional<ReviewAction> reviewActionFrom(std::string_view name) {
     for (ReviewAction action : {ReviewAction::Publish, ReviewAction::Edit, ReviewAction::Reject,
-                                ReviewAction::Withdraw}) {
+                                ReviewAction::Withdraw, ReviewAction::Report}) {
         if (name == reviewActionName(action)) {
             return action;
         }
@@ -234,6 +239,52 @@ struct PublishedQuestion {
 struct QuestionFeed {
     std::int64_t version = 0;
     std::vector<PublishedQuestion> questions;
+};
+
+// Why a player reports a question, as report.php names it.
+enum class ReportReason { WrongAnswer, Spelling, Inappropriate, Other };
+
+constexpr const char* reportReasonName(ReportReason reason) {
+    switch (reason) {
+        case ReportReason::WrongAnswer:
+            return "yanlis";
+        case ReportReason::Spelling:
+            return "yazim";
+        case ReportReason::Inappropriate:
+            return "uygunsuz";
+        case ReportReason::Other:
+            return "diger";
+    }
+    return "diger";
+}
+
+inline std::optional<ReportReason> reportReasonFrom(std::string_view name) {
+    for (ReportReason reason : {ReportReason::WrongAnswer, ReportReason::Spelling,
+                                ReportReason::Inappropriate, ReportReason::Other}) {
+        if (name == reportReasonName(reason)) {
+            return reason;
+        }
+    }
+    return std::nullopt;
+}
+
+struct Report {
+    std::string questionKey;
+    std::string address;
+    ReportReason reason = ReportReason::Other;
+    // The published question it is about, 0 for a built-in one; with
+    // `sendBackAt` reports from distinct addresses it goes back to waiting.
+    int publishedId = 0;
+    int sendBackAt = 0;
+};
+
+enum class ReportOutcome { Recorded, AlreadyReported, SentBack };
+
+// The reports of one question: how many for each reason, in ReportReason's order.
+struct QuestionReports {
+    std::string questionKey;
+    std::array<long long, 4> byReason{};
+    std::int64_t latestAt = 0;
 };
 
 // What a storage that groups its writes into shared commits has done so far.
@@ -316,6 +367,14 @@ class Storage {
     virtual std::vector<ReviewDecision> reviewDecisions(std::string_view app, int id) = 0;
 
     virtual QuestionFeed questionFeed(std::string_view app) = 0;
+
+    // Keeps a player's report, once per address and question; a report that
+    // brings a published question to its threshold sends it back to waiting,
+    // out of the feed, kept in the audit trail as a Report decision.
+    virtual ReportOutcome report(std::string_view app, const Report& report) = 0;
+
+    // The app's reported questions, the most reported first.
+    virtual std::vector<QuestionReports> reports(std::string_view app) = 0;
 
     // Applies one decision and keeps it in the audit trail, both or neither.
     // `edited` is the text an Edit publishes; the other actions ignore it.

@@ -114,6 +114,7 @@ TEST_F(Migrate, CopiesEveryRowAndTheServerGoesOnFromThere) {
         source->vote("velora", pendingId, {8, {}}, VoteEvent::Skip, {});
         source->addResemblingSuggestion("velora", {"Bekleyen.", "y", "", "", ""},
                                         {ResemblanceSource::Pending, pendingId, "Bekleyen", true});
+        source->report("velora", {"b-0123456789abcdef", "10.0.0.9", ReportReason::Spelling, 0, 3});
         source->decide("velora", approvedId, ReviewAction::Edit,
                        {"Soru \xc5\x9f?", "Do\xc4\x9fru", "a", "b", "c"});
     }
@@ -141,6 +142,10 @@ TEST_F(Migrate, CopiesEveryRowAndTheServerGoesOnFromThere) {
     ASSERT_TRUE(repeats[0].resembles.has_value());
     EXPECT_EQ(repeats[0].resembles->id, pendingId);
     EXPECT_TRUE(repeats[0].resembles->exact);
+    const auto reported = target->reports("velora");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].byReason[static_cast<std::size_t>(ReportReason::Spelling)], 1);
+    EXPECT_EQ(reported[0].latestAt, source->reports("velora").at(0).latestAt);
     // The review came along with its audit trail.
     const auto reviewed = target->reviewQueue("velora");
     ASSERT_EQ(reviewed.size(), 1u);

@@ -172,6 +172,8 @@ class FailingStorage : public Storage {
     }
     std::vector<PendingSuggestion> pendingSuggestions(std::string_view) override { fail(); }
     std::vector<ReviewedQuestion> heldRepeats(std::string_view) override { fail(); }
+    ReportOutcome report(std::string_view, const Report&) override { fail(); }
+    std::vector<QuestionReports> reports(std::string_view) override { fail(); }
     ReviewOutcome decide(std::string_view, int, ReviewAction, const SuggestionText&) override {
         fail();
     }

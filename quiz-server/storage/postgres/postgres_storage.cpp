@@ -2,6 +2,7 @@
 
 #include "quiz-server/storage/migrations.h"
 #include "quiz-server/storage/postgres/shared_rate_limiter.h"
+#include "quiz-server/storage/question_reports.h"
 
 namespace velora::quiz_server {
 namespace {
@@ -246,6 +247,71 @@ QuestionFeed PostgresStorage::questionFeed(std::string_view app) {
     return feed;
 }
 
+ReportOutcome PostgresStorage::report(std::string_view app, const Report& report) {
+    auto connection = pool_.lease();
+    PgTransaction tx(*connection);
+    std::int64_t publication = 0;
+    if (report.publishedId != 0) {
+        // Reports of one question counted one after the other, so the one
+        // that reaches the threshold is the one that sends it back.
+        connection->query("SELECT 1 FROM suggestions WHERE id = $1 FOR UPDATE",
+                          {report.publishedId});
+        publication = connection
+                          ->query(
+                              "SELECT coalesce(max(id), 0) FROM review_decisions "
+                              "WHERE suggestion_id = $1 AND action IN ('publish', 'edit')",
+                              {report.publishedId})
+                          .integer(0, 0);
+    }
+    const bool recorded =
+        connection
+            ->query(
+                "INSERT INTO question_reports(app, question_key, publication, address, reason) "
+                "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING 1",
+                {app, report.questionKey, publication, report.address,
+                 reportReasonName(report.reason)})
+            .rows() > 0;
+    if (!recorded) {
+        return ReportOutcome::AlreadyReported;
+    }
+    ReportOutcome outcome = ReportOutcome::Recorded;
+    if (report.publishedId != 0 && report.sendBackAt > 0 &&
+        connection
+                ->query("SELECT COUNT(*) FROM question_reports q WHERE q.app = $1 "
+                        "AND q.question_key = $2 AND q.publication = $3 AND EXISTS (SELECT 1 "
+                        "FROM reviews r JOIN suggestions s ON s.id = r.suggestion_id "
+                        "WHERE r.suggestion_id = $4 AND s.app = $1 AND r.state = 'published')",
+                        {app, report.questionKey, publication, report.publishedId})
+                .integer(0, 0) >= report.sendBackAt) {
+        connection->query(
+            "INSERT INTO review_decisions(suggestion_id, action, soru, dogru, y1, y2, y3) "
+            "SELECT suggestion_id, 'report', soru, dogru, y1, y2, y3 FROM reviews "
+            "WHERE suggestion_id = $1",
+            {report.publishedId});
+        connection->query("DELETE FROM reviews WHERE suggestion_id = $1", {report.publishedId});
+        connection->query("SELECT pg_notify('velora_boards', $1)", {app});
+        outcome = ReportOutcome::SentBack;
+    }
+    tx.commit();
+    if (outcome == ReportOutcome::SentBack) {
+        listener_.changed();
+    }
+    return outcome;
+}
+
+std::vector<QuestionReports> PostgresStorage::reports(std::string_view app) {
+    const auto rows = pool_.lease()->query(
+        "SELECT question_key, reason, COUNT(*), max(created_at) FROM question_reports "
+        "WHERE app = $1 GROUP BY question_key, reason ORDER BY question_key",
+        {app});
+    std::vector<QuestionReports> result;
+    for (int i = 0; i < rows.rows(); ++i) {
+        addReportRow(result, rows.text(i, 0), rows.text(i, 1), rows.integer(i, 2),
+                     rows.integer(i, 3));
+    }
+    return sortedReports(std::move(result));
+}
+
 ReviewOutcome PostgresStorage::decide(std::string_view app, int id, ReviewAction action,
                                       const SuggestionText& edited) {
     auto connection = pool_.lease();
@@ -264,6 +330,9 @@ ReviewOutcome PostgresStorage::decide(std::string_view app, int id, ReviewAction
     const auto found =
         connection->query("SELECT state FROM reviews WHERE suggestion_id = $1", {id});
     const std::string state = found.rows() == 0 ? "waiting" : found.text(0, 0);
+    if (action == ReviewAction::Report) {
+        return ReviewOutcome::NotAllowed;
+    }
     if (state != (action == ReviewAction::Withdraw ? "published" : "waiting")) {
         return ReviewOutcome::NotAllowed;
     }
@@ -280,6 +349,7 @@ ReviewOutcome PostgresStorage::decide(std::string_view app, int id, ReviewAction
             break;
         case ReviewAction::Publish:
         case ReviewAction::Reject:
+        case ReviewAction::Report:
             connection->query(
                 "INSERT INTO reviews(suggestion_id, state, soru, dogru, y1, y2, y3, published_at) "
                 "SELECT id, $2, soru, dogru, y1, y2, y3, CASE WHEN $2 = 'published' "

@@ -42,6 +42,8 @@ class PostgresStorage final : public Storage {
     QuestionFeed questionFeed(std::string_view app) override;
     ReviewOutcome decide(std::string_view app, int id, ReviewAction action,
                          const SuggestionText& edited) override;
+    ReportOutcome report(std::string_view app, const Report& report) override;
+    std::vector<QuestionReports> reports(std::string_view app) override;
     bool hideName(std::string_view app, std::string_view name) override;
     bool unhideName(std::string_view app, std::string_view name) override;
     bool hasScore(std::string_view app, std::string_view name) override;

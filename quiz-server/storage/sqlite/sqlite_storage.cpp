@@ -1,6 +1,7 @@
 #include "quiz-server/storage/sqlite/sqlite_storage.h"
 
 #include "quiz-server/storage/migrations.h"
+#include "quiz-server/storage/question_reports.h"
 
 namespace velora::quiz_server {
 namespace {
@@ -473,6 +474,76 @@ QuestionFeed SqliteStorage::questionFeed(std::string_view app) {
     return feed;
 }
 
+ReportOutcome SqliteStorage::report(std::string_view app, const Report& report) {
+    ReportOutcome outcome = ReportOutcome::Recorded;
+    writes_->run([&](Database& db) {
+        std::int64_t publication = 0;
+        if (report.publishedId != 0) {
+            auto latest = db.prepare(
+                "SELECT coalesce(max(id), 0) FROM review_decisions "
+                "WHERE suggestion_id = ?1 AND action IN ('publish', 'edit')");
+            latest->bind(1, std::int64_t{report.publishedId}).step();
+            publication = latest->integer(0);
+        }
+        {
+            auto insert = db.prepare(
+                "INSERT INTO question_reports(app, question_key, publication, address, reason) "
+                "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING");
+            insert->bind(1, app)
+                .bind(2, report.questionKey)
+                .bind(3, publication)
+                .bind(4, report.address)
+                .bind(5, reportReasonName(report.reason))
+                .step();
+        }
+        if (db.changes() == 0) {
+            outcome = ReportOutcome::AlreadyReported;
+            return;
+        }
+        if (report.publishedId == 0 || report.sendBackAt <= 0) {
+            return;
+        }
+        auto count = db.prepare(
+            "SELECT COUNT(*) FROM question_reports q WHERE q.app = ?1 AND q.question_key = ?2 "
+            "AND q.publication = ?3 AND EXISTS (SELECT 1 FROM reviews r "
+            "JOIN suggestions s ON s.id = r.suggestion_id "
+            "WHERE r.suggestion_id = ?4 AND s.app = ?1 AND r.state = 'published')");
+        count->bind(1, app)
+            .bind(2, report.questionKey)
+            .bind(3, publication)
+            .bind(4, std::int64_t{report.publishedId})
+            .step();
+        if (count->integer(0) < report.sendBackAt) {
+            return;
+        }
+        auto keep = db.prepare(
+            "INSERT INTO review_decisions(suggestion_id, action, soru, dogru, y1, y2, y3) "
+            "SELECT suggestion_id, 'report', soru, dogru, y1, y2, y3 FROM reviews "
+            "WHERE suggestion_id = ?1");
+        keep->bind(1, std::int64_t{report.publishedId}).step();
+        auto back = db.prepare("DELETE FROM reviews WHERE suggestion_id = ?1");
+        back->bind(1, std::int64_t{report.publishedId}).step();
+        outcome = ReportOutcome::SentBack;
+    });
+    if (outcome == ReportOutcome::SentBack) {
+        boardsChanged();
+    }
+    return outcome;
+}
+
+std::vector<QuestionReports> SqliteStorage::reports(std::string_view app) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT question_key, reason, COUNT(*), max(created_at) FROM question_reports "
+        "WHERE app = ?1 GROUP BY question_key, reason ORDER BY question_key");
+    rows->bind(1, app);
+    std::vector<QuestionReports> result;
+    while (rows->step()) {
+        addReportRow(result, rows->text(0), rows->text(1), rows->integer(2), rows->integer(3));
+    }
+    return sortedReports(std::move(result));
+}
+
 ReviewOutcome SqliteStorage::decide(std::string_view app, int id, ReviewAction action,
                                     const SuggestionText& edited) {
     ReviewOutcome outcome = ReviewOutcome::Done;
@@ -496,6 +567,9 @@ ReviewOutcome SqliteStorage::recordDecision(Database& db, std::string_view app, 
             return ReviewOutcome::UnknownQuestion;
         }
         state = find->text(0);
+    }
+    if (action == ReviewAction::Report) {
+        return ReviewOutcome::NotAllowed;
     }
     if (state != (action == ReviewAction::Withdraw ? "published" : "waiting")) {
         return ReviewOutcome::NotAllowed;
