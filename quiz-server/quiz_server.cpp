@@ -16,6 +16,7 @@
 #include "quiz-server/routes/report_route.h"
 #include "quiz-server/routes/request_methods.h"
 #include "quiz-server/routes/score_routes.h"
+#include "quiz-server/routes/stats_route.h"
 #include "quiz-server/routes/suggestion_routes.h"
 #include "quiz-server/routes/text_checks.h"
 #include "quiz-server/storage/outage_log.h"
@@ -39,6 +40,7 @@ constexpr Route kRoutes[] = {
     {protocol::kModerationScript, handleModeration, true},
     {protocol::kQuestionsScript, handleQuestions, false},
     {protocol::kReportScript, handleReport, true},
+    {protocol::kStatsScript, handleStats, true},
 };
 
 // The app of a query that is well formed and names a valid one; nullopt

@@ -15,18 +15,20 @@ constexpr std::string_view kRouteNames[] = {
     protocol::kModerationScript,
     protocol::kQuestionsScript,
     protocol::kReportScript,
+    protocol::kStatsScript,
     "/",
     "/healthz",
     "/maintainer",
     "/maintainer/approved.json",
     "/maintainer/questions",
+    "/maintainer/stats",
     "/metrics",
     "web",
     "other",
 };
-constexpr std::size_t kScripts = 6;
-constexpr std::size_t kWebRoute = 12;
-constexpr std::size_t kOtherRoute = 13;
+constexpr std::size_t kScripts = 7;
+constexpr std::size_t kWebRoute = 14;
+constexpr std::size_t kOtherRoute = 15;
 
 // From a kept board on the I/O thread (tens of microseconds) to a write that
 // waits for a slow sync or a request timeout.

@@ -258,6 +258,25 @@ std::optional<std::string> checkReport(const Row& row, const Copied&) {
     return std::nullopt;
 }
 
+std::optional<std::string> checkAnswerStats(const Row& row, const Copied&) {
+    if (auto refusal = appRefusal(row, 0)) {
+        return refusal;
+    }
+    if (row.text(1).empty() || row.text(1).size() > 40) {
+        return "bad key " + shown(row.text(1));
+    }
+    for (int column = 2; column <= 5; ++column) {
+        if (!numberIn(row, column) || *numberIn(row, column) < 0) {
+            return "bad sum " + shown(row.text(column));
+        }
+    }
+    return std::nullopt;
+}
+
+std::string byAppAndKey(const Row& row) {
+    return "app " + shown(row.text(0)) + " key " + shown(row.text(1));
+}
+
 std::string byKey(const Row& row) {
     return "key " + shown(row.text(1)) + " address " + shown(row.text(3));
 }
@@ -332,6 +351,12 @@ constexpr Table kTables[] = {
      "COPY question_reports(app, question_key, publication, address, reason, created_at) "
      "FROM STDIN",
      6, "SELECT COUNT(*) FROM question_reports", checkReport, byKey, keepNothing},
+    {"answer_stats",
+     "SELECT app, question_key, answered_right, answered_wrong, timed_out, seconds_total "
+     "FROM answer_stats",
+     "COPY answer_stats(app, question_key, answered_right, answered_wrong, timed_out, "
+     "seconds_total) FROM STDIN",
+     6, "SELECT COUNT(*) FROM answer_stats", checkAnswerStats, byAppAndKey, keepNothing},
 };
 
 // The rows of one table the server would never have written.

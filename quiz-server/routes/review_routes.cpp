@@ -11,6 +11,7 @@
 #include "quiz-server/routes/question_text.h"
 #include "quiz-server/routes/text_checks.h"
 #include "quiz-server/site/review_page.h"
+#include "quiz-server/site/stats_page.h"
 #include "quiz-server/site/web_pages.h"
 #include "text/ascii.h"
 
@@ -30,7 +31,33 @@ bool isForm(std::string_view contentType) {
     return boost::beast::iequals(text::trimBlanks(type), kFormType);
 }
 
+// Every question a key may name, by its key: the built-in ones and the
+// app's approved suggestions.
+std::map<std::string, std::string, std::less<>> questionTexts(
+    const std::vector<ReviewedQuestion>& queue) {
+    std::map<std::string, std::string, std::less<>> texts;
+    for (const KnownQuestion& question : builtInQuestions()) {
+        texts.emplace(protocol::builtInQuestionKey(question.soru), question.soru);
+    }
+    for (const ReviewedQuestion& question : queue) {
+        texts.emplace(protocol::publishedQuestionKey(question.id), question.text.soru);
+    }
+    return texts;
+}
+
 }  // namespace
+
+void showStats(Storage& storage, std::string_view app, std::string_view sort, HttpReply& res) {
+    const auto texts = questionTexts(storage.reviewQueue(app));
+    std::vector<AnsweredQuestion> questions;
+    for (QuestionStats& stats : storage.answerStats(app)) {
+        const auto text = texts.find(stats.questionKey);
+        questions.push_back({std::move(stats), text == texts.end() ? "" : text->second});
+    }
+    res.status = 200;
+    res.body = statsPage(app, std::move(questions), statsOrderNamed(sort));
+    addPageHeaders(res);
+}
 
 bool fromOwnOrigin(const HttpRequest& req) {
     if (req.origin.empty() || req.host.empty()) {
@@ -42,13 +69,7 @@ bool fromOwnOrigin(const HttpRequest& req) {
 
 void showReview(Storage& storage, std::string_view app, HttpReply& res) {
     const auto queue = storage.reviewQueue(app);
-    std::map<std::string, std::string, std::less<>> texts;
-    for (const KnownQuestion& question : builtInQuestions()) {
-        texts.emplace(protocol::builtInQuestionKey(question.soru), question.soru);
-    }
-    for (const ReviewedQuestion& question : queue) {
-        texts.emplace(protocol::publishedQuestionKey(question.id), question.text.soru);
-    }
+    const auto texts = questionTexts(queue);
     std::vector<ReportedQuestion> reported;
     for (QuestionReports& reports : storage.reports(app)) {
         const auto text = texts.find(reports.questionKey);

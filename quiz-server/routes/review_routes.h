@@ -16,6 +16,9 @@ bool fromOwnOrigin(const HttpRequest& req);
 // The review page of `app`, for a request the maintainer's gate let in.
 void showReview(Storage& storage, std::string_view app, HttpReply& res);
 
+// The answer statistics page of `app` in the order `sort` names.
+void showStats(Storage& storage, std::string_view app, std::string_view sort, HttpReply& res);
+
 // One decision posted from the review page (id, action, and an edit's
 // fields), for a request from our own origin that the gate let in: a 303
 // back to the page when taken, otherwise a page that says why.

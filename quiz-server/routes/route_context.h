@@ -21,6 +21,7 @@ struct RateLimits {
     int suggestPerMinute = 10;
     int votePerMinute = 60;
     int reportPerMinute = 10;
+    int statsPerMinute = 6;
 };
 
 struct RouteSettings {
@@ -45,7 +46,8 @@ struct RouteContext {
           scoreLimiter(store.rateLimiter("addscore", routeSettings.rates.scorePerMinute)),
           suggestLimiter(store.rateLimiter("oner", routeSettings.rates.suggestPerMinute)),
           voteLimiter(store.rateLimiter("vote", routeSettings.rates.votePerMinute)),
-          reportLimiter(store.rateLimiter("report", routeSettings.rates.reportPerMinute)) {}
+          reportLimiter(store.rateLimiter("report", routeSettings.rates.reportPerMinute)),
+          statsLimiter(store.rateLimiter("stats", routeSettings.rates.statsPerMinute)) {}
 
     Storage& storage;
     const std::string signingKey;
@@ -54,6 +56,7 @@ struct RouteContext {
     const std::unique_ptr<RequestLimiter> suggestLimiter;
     const std::unique_ptr<RequestLimiter> voteLimiter;
     const std::unique_ptr<RequestLimiter> reportLimiter;
+    const std::unique_ptr<RequestLimiter> statsLimiter;
     BoardCache boards;
     BoardCache feeds;
 };

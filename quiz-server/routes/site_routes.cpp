@@ -8,6 +8,7 @@
 #include "quiz-server/routes/review_routes.h"
 #include "quiz-server/routes/text_checks.h"
 #include "quiz-server/site/review_page.h"
+#include "quiz-server/site/stats_page.h"
 #include "quiz-server/site/web_pages.h"
 #include "quiz-server/storage/maintainer_reports.h"
 
@@ -66,7 +67,7 @@ bool SiteRoutes::handle(const HttpRequest& req, HttpReply& res) {
         return true;
     }
     if (path != "/" && path != "/maintainer" && path != "/maintainer/approved.json" &&
-        path != kReviewPath) {
+        path != kReviewPath && path != kStatsPath) {
         return false;
     }
     const auto app = appOf(req);
@@ -92,6 +93,12 @@ bool SiteRoutes::handle(const HttpRequest& req, HttpReply& res) {
         return true;
     }
     if (!gate_.admit(req, res)) {
+        return true;
+    }
+    if (path == kStatsPath) {
+        const auto parsed = Query::fromTarget(req.target);
+        const auto sort = std::get<Query>(parsed).get("sort");
+        showStats(storage_, *app, sort.value_or(""), res);
         return true;
     }
     if (path == kReviewPath) {

@@ -241,6 +241,19 @@ CREATE TABLE community_key(
     PRIMARY KEY(app, question_key, publication, address)
 ){without_rowid};
 )sql"},
+    // How players answer each question, summed as the batches come: no row
+    // per game or player, nothing that tells one player from another.
+    {8, kEveryBackend, R"sql(
+{create_table} answer_stats(
+    app TEXT NOT NULL,
+    question_key TEXT NOT NULL,
+    answered_right {bigint} NOT NULL,
+    answered_wrong {bigint} NOT NULL,
+    timed_out {bigint} NOT NULL,
+    seconds_total {bigint} NOT NULL,
+    PRIMARY KEY(app, question_key)
+){without_rowid};
+)sql"},
 };
 
 }  // namespace

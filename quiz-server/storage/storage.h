@@ -287,6 +287,24 @@ struct QuestionReports {
     std::int64_t latestAt = 0;
 };
 
+// How one question was answered in one game.
+enum class AnswerOutcome { Right, Wrong, TimedOut };
+
+struct AnswerStat {
+    std::string questionKey;
+    AnswerOutcome outcome = AnswerOutcome::Right;
+    int seconds = 0;
+};
+
+// The sums of one question's answers.
+struct QuestionStats {
+    std::string questionKey;
+    long long right = 0;
+    long long wrong = 0;
+    long long timedOut = 0;
+    long long secondsTotal = 0;
+};
+
 // What a storage that groups its writes into shared commits has done so far.
 struct CommitFigures {
     Histogram::Snapshot batchSize;
@@ -375,6 +393,11 @@ class Storage {
 
     // The app's reported questions, the most reported first.
     virtual std::vector<QuestionReports> reports(std::string_view app) = 0;
+
+    // Adds one finished game's answers to their questions' sums, all or none.
+    virtual void addAnswerStats(std::string_view app, const std::vector<AnswerStat>& answers) = 0;
+
+    virtual std::vector<QuestionStats> answerStats(std::string_view app) = 0;
 
     // Applies one decision and keeps it in the audit trail, both or neither.
     // `edited` is the text an Edit publishes; the other actions ignore it.

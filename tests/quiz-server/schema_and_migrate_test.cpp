@@ -115,6 +115,7 @@ TEST_F(Migrate, CopiesEveryRowAndTheServerGoesOnFromThere) {
         source->addResemblingSuggestion("velora", {"Bekleyen.", "y", "", "", ""},
                                         {ResemblanceSource::Pending, pendingId, "Bekleyen", true});
         source->report("velora", {"b-0123456789abcdef", "10.0.0.9", ReportReason::Spelling, 0, 3});
+        source->addAnswerStats("velora", {{"b-0123456789abcdef", AnswerOutcome::Wrong, 7}});
         source->decide("velora", approvedId, ReviewAction::Edit,
                        {"Soru \xc5\x9f?", "Do\xc4\x9fru", "a", "b", "c"});
     }
@@ -146,6 +147,10 @@ TEST_F(Migrate, CopiesEveryRowAndTheServerGoesOnFromThere) {
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].byReason[static_cast<std::size_t>(ReportReason::Spelling)], 1);
     EXPECT_EQ(reported[0].latestAt, source->reports("velora").at(0).latestAt);
+    const auto answered = target->answerStats("velora");
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].wrong, 1);
+    EXPECT_EQ(answered[0].secondsTotal, 7);
     // The review came along with its audit trail.
     const auto reviewed = target->reviewQueue("velora");
     ASSERT_EQ(reviewed.size(), 1u);

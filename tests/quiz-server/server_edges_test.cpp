@@ -174,6 +174,8 @@ class FailingStorage : public Storage {
     std::vector<ReviewedQuestion> heldRepeats(std::string_view) override { fail(); }
     ReportOutcome report(std::string_view, const Report&) override { fail(); }
     std::vector<QuestionReports> reports(std::string_view) override { fail(); }
+    void addAnswerStats(std::string_view, const std::vector<AnswerStat>&) override { fail(); }
+    std::vector<QuestionStats> answerStats(std::string_view) override { fail(); }
     ReviewOutcome decide(std::string_view, int, ReviewAction, const SuggestionText&) override {
         fail();
     }

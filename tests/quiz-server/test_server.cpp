@@ -46,7 +46,7 @@ ServerConfig testConfig() {
     ServerConfig config;
     config.port = 0;
     config.threads = 4;
-    config.routes.rates = RateLimits{0, 0, 0, 0};
+    config.routes.rates = RateLimits{0, 0, 0, 0, 0};
     // Every test client shares 127.0.0.1; the per-address tests switch it on.
     config.routes.oneVotePerAddress = false;
     return config;

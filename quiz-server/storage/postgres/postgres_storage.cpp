@@ -312,6 +312,39 @@ std::vector<QuestionReports> PostgresStorage::reports(std::string_view app) {
     return sortedReports(std::move(result));
 }
 
+void PostgresStorage::addAnswerStats(std::string_view app, const std::vector<AnswerStat>& answers) {
+    auto connection = pool_.lease();
+    PgTransaction tx(*connection);
+    for (const AnswerStat& answer : answers) {
+        connection->query(
+            "INSERT INTO answer_stats(app, question_key, answered_right, answered_wrong, "
+            "timed_out, "
+            "seconds_total) VALUES($1, $2, $3, $4, $5, $6) "
+            "ON CONFLICT(app, question_key) DO UPDATE "
+            "SET answered_right = answer_stats.answered_right + excluded.answered_right, "
+            "answered_wrong = answer_stats.answered_wrong + excluded.answered_wrong, "
+            "timed_out = answer_stats.timed_out + excluded.timed_out, "
+            "seconds_total = answer_stats.seconds_total + excluded.seconds_total",
+            {app, answer.questionKey, answer.outcome == AnswerOutcome::Right ? 1 : 0,
+             answer.outcome == AnswerOutcome::Wrong ? 1 : 0,
+             answer.outcome == AnswerOutcome::TimedOut ? 1 : 0, answer.seconds});
+    }
+    tx.commit();
+}
+
+std::vector<QuestionStats> PostgresStorage::answerStats(std::string_view app) {
+    const auto rows = pool_.lease()->query(
+        "SELECT question_key, answered_right, answered_wrong, timed_out, seconds_total "
+        "FROM answer_stats WHERE app = $1 ORDER BY question_key",
+        {app});
+    std::vector<QuestionStats> result;
+    for (int i = 0; i < rows.rows(); ++i) {
+        result.push_back({rows.text(i, 0), rows.integer(i, 1), rows.integer(i, 2),
+                          rows.integer(i, 3), rows.integer(i, 4)});
+    }
+    return result;
+}
+
 ReviewOutcome PostgresStorage::decide(std::string_view app, int id, ReviewAction action,
                                       const SuggestionText& edited) {
     auto connection = pool_.lease();

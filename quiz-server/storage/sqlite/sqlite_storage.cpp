@@ -544,6 +544,43 @@ std::vector<QuestionReports> SqliteStorage::reports(std::string_view app) {
     return sortedReports(std::move(result));
 }
 
+void SqliteStorage::addAnswerStats(std::string_view app, const std::vector<AnswerStat>& answers) {
+    writes_->run([&](Database& db) {
+        for (const AnswerStat& answer : answers) {
+            auto add = db.prepare(
+                "INSERT INTO answer_stats(app, question_key, answered_right, answered_wrong, "
+                "timed_out, "
+                "seconds_total) VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
+                "ON CONFLICT(app, question_key) DO UPDATE "
+                "SET answered_right = answer_stats.answered_right + excluded.answered_right, "
+                "answered_wrong = answer_stats.answered_wrong + excluded.answered_wrong, "
+                "timed_out = answer_stats.timed_out + excluded.timed_out, "
+                "seconds_total = answer_stats.seconds_total + excluded.seconds_total");
+            add->bind(1, app)
+                .bind(2, answer.questionKey)
+                .bind(3, std::int64_t{answer.outcome == AnswerOutcome::Right ? 1 : 0})
+                .bind(4, std::int64_t{answer.outcome == AnswerOutcome::Wrong ? 1 : 0})
+                .bind(5, std::int64_t{answer.outcome == AnswerOutcome::TimedOut ? 1 : 0})
+                .bind(6, std::int64_t{answer.seconds})
+                .step();
+        }
+    });
+}
+
+std::vector<QuestionStats> SqliteStorage::answerStats(std::string_view app) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT question_key, answered_right, answered_wrong, timed_out, seconds_total "
+        "FROM answer_stats WHERE app = ?1 ORDER BY question_key");
+    rows->bind(1, app);
+    std::vector<QuestionStats> result;
+    while (rows->step()) {
+        result.push_back({rows->text(0), rows->integer(1), rows->integer(2), rows->integer(3),
+                          rows->integer(4)});
+    }
+    return result;
+}
+
 ReviewOutcome SqliteStorage::decide(std::string_view app, int id, ReviewAction action,
                                     const SuggestionText& edited) {
     ReviewOutcome outcome = ReviewOutcome::Done;

@@ -53,6 +53,8 @@ class SqliteStorage final : public Storage {
     ReviewOutcome decide(std::string_view app, int id, ReviewAction action,
                          const SuggestionText& edited) override;
     ReportOutcome report(std::string_view app, const Report& report) override;
+    void addAnswerStats(std::string_view app, const std::vector<AnswerStat>& answers) override;
+    std::vector<QuestionStats> answerStats(std::string_view app) override;
     std::vector<QuestionReports> reports(std::string_view app) override;
     bool hideName(std::string_view app, std::string_view name) override;
     bool unhideName(std::string_view app, std::string_view name) override;
