@@ -369,26 +369,19 @@ ReviewOutcome PostgresStorage::decide(std::string_view app, int id, ReviewAction
     if (state != (action == ReviewAction::Withdraw ? "published" : "waiting")) {
         return ReviewOutcome::NotAllowed;
     }
-    switch (action) {
-        case ReviewAction::Withdraw:
-            connection->query("UPDATE reviews SET state = 'withdrawn' WHERE suggestion_id = $1",
-                              {id});
-            break;
-        case ReviewAction::Edit:
-            connection->query(
-                "INSERT INTO reviews(suggestion_id, state, soru, dogru, y1, y2, y3, published_at) "
-                "VALUES ($1, 'published', $2, $3, $4, $5, $6, extract(epoch FROM now())::bigint)",
-                {id, edited.soru, edited.dogru, edited.y1, edited.y2, edited.y3});
-            break;
-        case ReviewAction::Publish:
-        case ReviewAction::Reject:
-        case ReviewAction::Report:
-            connection->query(
-                "INSERT INTO reviews(suggestion_id, state, soru, dogru, y1, y2, y3, published_at) "
-                "SELECT id, $2, soru, dogru, y1, y2, y3, CASE WHEN $2 = 'published' "
-                "THEN extract(epoch FROM now())::bigint ELSE 0 END FROM suggestions WHERE id = $1",
-                {id, action == ReviewAction::Reject ? "rejected" : "published"});
-            break;
+    if (action == ReviewAction::Withdraw) {
+        connection->query("UPDATE reviews SET state = 'withdrawn' WHERE suggestion_id = $1", {id});
+    } else if (action == ReviewAction::Edit) {
+        connection->query(
+            "INSERT INTO reviews(suggestion_id, state, soru, dogru, y1, y2, y3, published_at) "
+            "VALUES ($1, 'published', $2, $3, $4, $5, $6, extract(epoch FROM now())::bigint)",
+            {id, edited.soru, edited.dogru, edited.y1, edited.y2, edited.y3});
+    } else {
+        connection->query(
+            "INSERT INTO reviews(suggestion_id, state, soru, dogru, y1, y2, y3, published_at) "
+            "SELECT id, $2, soru, dogru, y1, y2, y3, CASE WHEN $2 = 'published' "
+            "THEN extract(epoch FROM now())::bigint ELSE 0 END FROM suggestions WHERE id = $1",
+            {id, action == ReviewAction::Reject ? "rejected" : "published"});
     }
     connection->query(
         "INSERT INTO review_decisions(suggestion_id, action, soru, dogru, y1, y2, y3) "
