@@ -172,8 +172,13 @@ bool QuizServer::scoreInBackground(const HttpRequest& req, const Answer& answer)
 
 HttpReply QuizServer::dispatch(const HttpRequest& req) {
     HttpReply res;
-    if (req.method == "POST" && SiteRoutes::takesPost(req.path)) {
-        site_.handle(req, res);
+    if (SiteRoutes::takesPost(req.path) && req.method != "GET" && req.method != "HEAD") {
+        if (req.method == "POST") {
+            site_.handle(req, res);
+        } else {
+            replyText(res, 405, shortBodyFor(405));
+            res.headers.emplace_back("Allow", "GET, HEAD, POST");
+        }
         return res;
     }
     if (refusedMethod(req, res)) {

@@ -145,8 +145,13 @@ TEST_P(ReviewPage, RefusesAnyOtherFormAndChangesNothing) {
     }
     EXPECT_TRUE(server->storage().reviewDecisions("velora", 0).empty());
     EXPECT_EQ(server->storage().reviewQueue("velora").at(0).state, ReviewState::Waiting);
-    // Every other path still takes GET and HEAD only.
+    // Every other path still takes GET and HEAD only; this one says it takes POST.
     EXPECT_EQ(server->post("/maintainer", "", "text/plain", sameOrigin())->status, 405);
+    httplib::Client other("127.0.0.1", server->port());
+    const auto put = other.Put("/maintainer/questions?app=velora", sameOrigin(), id, form);
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->status, 405);
+    EXPECT_EQ(put->get_header_value("Allow"), "GET, HEAD, POST");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReviewPage, kEachBackend, backendName);
