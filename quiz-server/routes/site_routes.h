@@ -14,8 +14,9 @@ namespace velora::quiz_server {
 // What the server answers at its root, beside the game's scripts: the
 // leaderboard as a web page (`/`, `?app=NAME` for another app than the
 // game's), `/healthz`, and behind the maintainer password the counts
-// (`/maintainer`), the approved suggestions (`/maintainer/approved.json`) and
-// their review (`/maintainer/questions`, whose forms post back to it),
+// (`/maintainer`), the approved suggestions (`/maintainer/approved.json`),
+// their review (`/maintainer/questions`, whose forms post back to it) and the
+// answer statistics (`/maintainer/stats`),
 // and the server's figures (`/metrics`) to the machine itself or behind the
 // password.
 class SiteRoutes {
