@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@ inline constexpr std::string_view kAddScoreScript = "addscore.php";
 inline constexpr std::string_view kDisplayScript = "display.php";
 inline constexpr std::string_view kSuggestionScript = "oner.php";
 inline constexpr std::string_view kModerationScript = "kontrol.php";
+inline constexpr std::string_view kQuestionsScript = "questions.php";
+inline constexpr std::string_view kReportScript = "report.php";
+inline constexpr std::string_view kStatsScript = "stats.php";
 
 // Every request names the game whose data it reads or writes.
 inline constexpr std::string_view kAppKey = "app";
@@ -32,6 +36,25 @@ inline constexpr std::string_view kY3Key = "y3";
 inline constexpr std::string_view kIdKey = "id";
 inline constexpr std::string_view kOlayKey = "olay";
 inline constexpr std::string_view kDevIdKey = "devid";
+inline constexpr std::string_view kQuestionKeyKey = "key";
+inline constexpr std::string_view kReasonKey = "neden";
+
+// A finished game's answers for stats.php: entries KEY:OUTCOME:SECONDS
+// joined by commas, KEY a question key (question_key.h), OUTCOME one of the
+// letters below, SECONDS the whole seconds the player took.
+inline constexpr std::string_view kAnswersKey = "cevaplar";
+inline constexpr char kRightAnswer = 'd';
+inline constexpr char kWrongAnswer = 'y';
+inline constexpr char kTimedOutAnswer = 's';
+// A game asks 15 questions and gives each less than this many seconds.
+inline constexpr std::size_t kMaxAnswersPerGame = 15;
+inline constexpr int kMaxAnswerSeconds = 600;
+
+// The reasons a report names.
+inline constexpr std::string_view kWrongAnswerReason = "yanlis";
+inline constexpr std::string_view kSpellingReason = "yazim";
+inline constexpr std::string_view kInappropriateReason = "uygunsuz";
+inline constexpr std::string_view kOtherReason = "diger";
 
 // The words a vote's olay carries.
 inline constexpr std::string_view kApproveVote = "onayla";

@@ -14,6 +14,7 @@
 #include "quiz-server/commands/init_command.h"
 #include "quiz-server/commands/migrate_command.h"
 #include "quiz-server/commands/password_command.h"
+#include "quiz-server/commands/questions_command.h"
 #include "quiz-server/http/engine/connection_cost.h"
 #include "quiz-server/log/access_log.h"
 #include "quiz-server/options.h"
@@ -210,6 +211,13 @@ int run(const qs::Command& command) {
                 .c_str(),
             stdout);
         std::puts("copied; every count matches");
+        return 0;
+    }
+    if (const auto* cmd = std::get_if<qs::QuestionsCommand>(&command)) {
+        const auto storage = qs::openStorage(qs::storageOf(*cmd));
+        std::fputs(
+            qs::runQuestionsCommand(*storage, cmd->app, cmd->action, cmd->id, cmd->edits).c_str(),
+            stdout);
         return 0;
     }
     const auto& counts = std::get<qs::CountsCommand>(command);

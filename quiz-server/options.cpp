@@ -18,7 +18,17 @@
 namespace velora::quiz_server {
 namespace {
 
-enum class Verb { Init, Serve, Export, HideName, UnhideName, Counts, SetPassword, Migrate };
+enum class Verb {
+    Init,
+    Serve,
+    Export,
+    HideName,
+    UnhideName,
+    Counts,
+    SetPassword,
+    Migrate,
+    Questions
+};
 
 // The commands an option belongs to, as a set of verbs.
 using Verbs = unsigned;
@@ -26,7 +36,8 @@ constexpr Verbs verb(Verb v) {
     return 1u << static_cast<unsigned>(v);
 }
 constexpr Verbs kServe = verb(Verb::Serve);
-constexpr Verbs kNamedApp = verb(Verb::Export) | verb(Verb::HideName) | verb(Verb::UnhideName);
+constexpr Verbs kNamedApp =
+    verb(Verb::Export) | verb(Verb::HideName) | verb(Verb::UnhideName) | verb(Verb::Questions);
 constexpr Verbs kStorageVerbs = kServe | kNamedApp | verb(Verb::Counts);
 // The migration names both its databases itself.
 constexpr Verbs kDataDirVerbs = ~verb(Verb::Migrate);
@@ -132,6 +143,15 @@ const Row kRows[] = {
     {"rate-vote", Kind::Number, "N", 0, 1000000, kServe,
      "votes a minute per address (default 60); 0 is no limit",
      [](Settings& s, const Value& v) { s.config.routes.rates.votePerMinute = number(v); }},
+    {"rate-report", Kind::Number, "N", 0, 1000000, kServe,
+     "report.php requests a minute per address (default 10)",
+     [](Settings& s, const Value& v) { s.config.routes.rates.reportPerMinute = number(v); }},
+    {"rate-stats", Kind::Number, "N", 0, 1000000, kServe,
+     "stats.php requests a minute per address (default 6)",
+     [](Settings& s, const Value& v) { s.config.routes.rates.statsPerMinute = number(v); }},
+    {"reports-to-review", Kind::Number, "N", 1, 1000000, kServe,
+     "addresses whose reports send a published question back to review (default 3)",
+     [](Settings& s, const Value& v) { s.config.routes.reportsToReview = number(v); }},
     {"max-request-bytes", Kind::Number, "N", 256, 8192, kServe,
      "longest request path and query (default 8000)",
      [](Settings& s, const Value& v) { s.config.limits.maxTargetBytes = count(v); }},
@@ -480,6 +500,50 @@ std::string nameArgument(const Parsed& parsed, const std::string& verbName) {
     return parsed.positional.front();
 }
 
+QuestionsCommand questionsCommand(const Settings& s, const Parsed& parsed) {
+    QuestionsCommand command{s.dataDir, s.database, s.app, {}, 0, {}};
+    const auto& words = parsed.positional;
+    constexpr std::string_view kActions[] = {"list", "show",   "publish",
+                                             "edit", "reject", "withdraw"};
+    if (words.empty() ||
+        std::find(std::begin(kActions), std::end(kActions), words[0]) == std::end(kActions)) {
+        throw UsageError("questions needs list, show, publish, edit, reject or withdraw");
+    }
+    command.action = words[0];
+    if (command.action == "list") {
+        if (words.size() != 1) {
+            throw UsageError("questions list takes nothing more");
+        }
+        return command;
+    }
+    const auto id = words.size() >= 2 ? parseInt32(words[1]) : std::nullopt;
+    if (!id || *id <= 0) {
+        throw UsageError("questions " + command.action + " needs the question's number");
+    }
+    command.id = *id;
+    if (command.action != "edit") {
+        if (words.size() != 2) {
+            throw UsageError("questions " + command.action + " takes only the question's number");
+        }
+        return command;
+    }
+    constexpr std::string_view kFields[] = {"soru", "dogru", "y1", "y2", "y3"};
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        const auto equals = words[i].find('=');
+        const std::string field = words[i].substr(0, equals);
+        if (equals == std::string::npos ||
+            std::find(std::begin(kFields), std::end(kFields), field) == std::end(kFields)) {
+            throw UsageError(
+                "questions edit takes FIELD=TEXT, FIELD one of soru, dogru, y1, y2, y3");
+        }
+        command.edits.emplace_back(field, words[i].substr(equals + 1));
+    }
+    if (command.edits.empty()) {
+        throw UsageError("questions edit needs at least one FIELD=TEXT");
+    }
+    return command;
+}
+
 void refusePositional(const Parsed& parsed) {
     if (!parsed.positional.empty()) {
         throw UsageError("unexpected argument: " + parsed.positional.front());
@@ -500,6 +564,7 @@ constexpr VerbName kVerbs[] = {
     {"counts", Verb::Counts},
     {"set-password", Verb::SetPassword},
     {"migrate", Verb::Migrate},
+    {"questions", Verb::Questions},
 };
 
 Command commandFor(Verb command, const std::string& verbName, Parsed parsed) {
@@ -540,6 +605,9 @@ Command commandFor(Verb command, const std::string& verbName, Parsed parsed) {
         case Verb::Migrate:
             refusePositional(parsed);
             return checkedMigrate(s);
+        case Verb::Questions:
+            requireDatabase(s);
+            return questionsCommand(s, parsed);
     }
     throw UsageError("unknown command: " + verbName);
 }
@@ -602,6 +670,10 @@ std::string usageText() {
            "  quiz-server export-approved --data DIR|--database URL [--app NAME]\n"
            "  quiz-server hide-name --data DIR|--database URL [--app NAME] NAME\n"
            "  quiz-server unhide-name --data DIR|--database URL [--app NAME] NAME\n"
+           "  quiz-server questions --data DIR|--database URL [--app NAME] list\n"
+           "  quiz-server questions ... show|publish|reject|withdraw ID\n"
+           "  quiz-server questions ... edit ID FIELD=TEXT...\n"
+           "      Review the approved suggestions; an edit publishes the changed text.\n"
            "  quiz-server counts --data DIR|--database URL\n"
            "  quiz-server set-password --data DIR\n"
            "      Set the maintainer password of the web page, read from standard input.\n"

@@ -85,6 +85,18 @@ struct UnhideNameCommand {
     std::string name;
 };
 
+// Reviews the app's approved suggestions: `action` is list, show, publish,
+// edit, reject or withdraw; all but list name the question by `id`, and an
+// edit gives the fields it changes as FIELD=TEXT.
+struct QuestionsCommand {
+    std::filesystem::path dataDir;
+    std::optional<StorageLocation> database;
+    std::string app{protocol::kApp};
+    std::string action;
+    int id = 0;
+    std::vector<std::pair<std::string, std::string>> edits;
+};
+
 struct CountsCommand {
     std::filesystem::path dataDir;
     std::optional<StorageLocation> database;
@@ -109,7 +121,7 @@ struct VersionCommand {};
 
 using Command = std::variant<HelpCommand, VersionCommand, InitCommand, ServeCommand, ExportCommand,
                              HideNameCommand, UnhideNameCommand, CountsCommand, SetPasswordCommand,
-                             MigrateCommand>;
+                             MigrateCommand, QuestionsCommand>;
 
 // The database a maintainer command works on: --database, or the data directory's.
 template <typename Command>

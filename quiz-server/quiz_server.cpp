@@ -12,8 +12,11 @@
 #include "quiz-server/http/reply.h"
 #include "quiz-server/metrics/exposition.h"
 #include "quiz-server/routes/moderation_routes.h"
+#include "quiz-server/routes/question_feed_route.h"
+#include "quiz-server/routes/report_route.h"
 #include "quiz-server/routes/request_methods.h"
 #include "quiz-server/routes/score_routes.h"
+#include "quiz-server/routes/stats_route.h"
 #include "quiz-server/routes/suggestion_routes.h"
 #include "quiz-server/routes/text_checks.h"
 #include "quiz-server/storage/outage_log.h"
@@ -35,6 +38,9 @@ constexpr Route kRoutes[] = {
     {protocol::kDisplayScript, handleDisplay, false},
     {protocol::kSuggestionScript, handleSuggestion, true},
     {protocol::kModerationScript, handleModeration, true},
+    {protocol::kQuestionsScript, handleQuestions, false},
+    {protocol::kReportScript, handleReport, true},
+    {protocol::kStatsScript, handleStats, true},
 };
 
 // The app of a query that is well formed and names a valid one; nullopt
@@ -166,6 +172,15 @@ bool QuizServer::scoreInBackground(const HttpRequest& req, const Answer& answer)
 
 HttpReply QuizServer::dispatch(const HttpRequest& req) {
     HttpReply res;
+    if (SiteRoutes::takesPost(req.path) && req.method != "GET" && req.method != "HEAD") {
+        if (req.method == "POST") {
+            site_.handle(req, res);
+        } else {
+            replyText(res, 405, shortBodyFor(405));
+            res.headers.emplace_back("Allow", "GET, HEAD, POST");
+        }
+        return res;
+    }
     if (refusedMethod(req, res)) {
         return res;
     }

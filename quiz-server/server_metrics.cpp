@@ -13,17 +13,22 @@ constexpr std::string_view kRouteNames[] = {
     protocol::kDisplayScript,
     protocol::kSuggestionScript,
     protocol::kModerationScript,
+    protocol::kQuestionsScript,
+    protocol::kReportScript,
+    protocol::kStatsScript,
     "/",
     "/healthz",
     "/maintainer",
     "/maintainer/approved.json",
+    "/maintainer/questions",
+    "/maintainer/stats",
     "/metrics",
     "web",
     "other",
 };
-constexpr std::size_t kScripts = 4;
-constexpr std::size_t kWebRoute = 9;
-constexpr std::size_t kOtherRoute = 10;
+constexpr std::size_t kScripts = 7;
+constexpr std::size_t kWebRoute = 14;
+constexpr std::size_t kOtherRoute = 15;
 
 // From a kept board on the I/O thread (tens of microseconds) to a write that
 // waits for a slow sync or a request timeout.

@@ -42,7 +42,7 @@ class ServerMetrics {
     static constexpr std::array<int, 17> kStatuses = {200, 204, 304, 400, 401, 403, 404, 405, 408,
                                                       409, 413, 414, 429, 431, 500, 502, 503};
     static constexpr std::size_t kStatusSlots = kStatuses.size() + 1;
-    static constexpr std::size_t kRoutes = 11;
+    static constexpr std::size_t kRoutes = 16;
 
     const std::string basePath_;
     const std::string webPath_;

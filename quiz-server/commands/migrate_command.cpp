@@ -190,6 +190,97 @@ std::optional<std::string> checkCountedAddress(const Row& row, const Copied& cop
     return std::nullopt;
 }
 
+std::optional<std::string> reviewTextRefusal(const Row& row, int first) {
+    return suggestionRefusal({row.text(first), row.text(first + 1), row.text(first + 2),
+                              row.text(first + 3), row.text(first + 4)});
+}
+
+std::optional<std::string> checkReview(const Row& row, const Copied& copied) {
+    if (auto refusal = suggestionCopied(row, copied)) {
+        return refusal;
+    }
+    const std::string state = row.text(1);
+    if (state != "published" && state != "rejected" && state != "withdrawn") {
+        return "bad state " + shown(state);
+    }
+    if (!numberIn(row, 7)) {
+        return "bad publication time " + shown(row.text(7));
+    }
+    return reviewTextRefusal(row, 2);
+}
+
+std::optional<std::string> checkDecision(const Row& row, const Copied& copied) {
+    if (!numberIn(row, 0) || *numberIn(row, 0) < 1) {
+        return std::string("bad id");
+    }
+    const auto suggestion = numberIn(row, 1);
+    if (!suggestion || !copied.suggestions.contains(*suggestion)) {
+        return std::string("its suggestion is not copied");
+    }
+    if (!reviewActionFrom(row.text(2))) {
+        return "unknown action " + shown(row.text(2));
+    }
+    return reviewTextRefusal(row, 3);
+}
+
+std::optional<std::string> checkResemblance(const Row& row, const Copied& copied) {
+    if (auto refusal = suggestionCopied(row, copied)) {
+        return refusal;
+    }
+    if (!resemblanceSourceFrom(row.text(1))) {
+        return "unknown source " + shown(row.text(1));
+    }
+    if (!isId(row, 2)) {
+        return "bad resembled id " + shown(row.text(2));
+    }
+    if (row.text(4) != "0" && row.text(4) != "1") {
+        return "bad exact " + shown(row.text(4));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> checkReport(const Row& row, const Copied&) {
+    if (auto refusal = appRefusal(row, 0)) {
+        return refusal;
+    }
+    if (row.text(1).empty() || row.text(1).size() > 40) {
+        return "bad key " + shown(row.text(1));
+    }
+    if (!numberIn(row, 2) || *numberIn(row, 2) < 0) {
+        return "bad publication " + shown(row.text(2));
+    }
+    if (row.text(3).empty()) {
+        return std::string("empty address");
+    }
+    if (!reportReasonFrom(row.text(4))) {
+        return "unknown reason " + shown(row.text(4));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> checkAnswerStats(const Row& row, const Copied&) {
+    if (auto refusal = appRefusal(row, 0)) {
+        return refusal;
+    }
+    if (row.text(1).empty() || row.text(1).size() > 40) {
+        return "bad key " + shown(row.text(1));
+    }
+    for (int column = 2; column <= 5; ++column) {
+        if (!numberIn(row, column) || *numberIn(row, column) < 0) {
+            return "bad sum " + shown(row.text(column));
+        }
+    }
+    return std::nullopt;
+}
+
+std::string byAppAndKey(const Row& row) {
+    return "app " + shown(row.text(0)) + " key " + shown(row.text(1));
+}
+
+std::string byKey(const Row& row) {
+    return "key " + shown(row.text(1)) + " address " + shown(row.text(3));
+}
+
 std::string byId(const Row& row) {
     return "id " + shown(row.text(0));
 }
@@ -239,6 +330,33 @@ constexpr Table kTables[] = {
     {"counted_addresses", "SELECT suggestion_id, address FROM counted_addresses",
      "COPY counted_addresses(suggestion_id, address) FROM STDIN", 2,
      "SELECT COUNT(*) FROM counted_addresses", checkCountedAddress, bySuggestion, keepNothing},
+    {"reviews",
+     "SELECT suggestion_id, state, soru, dogru, y1, y2, y3, published_at FROM reviews "
+     "ORDER BY suggestion_id",
+     "COPY reviews(suggestion_id, state, soru, dogru, y1, y2, y3, published_at) FROM STDIN", 8,
+     "SELECT COUNT(*) FROM reviews", checkReview, byId, keepNothing},
+    {"review_decisions",
+     "SELECT id, suggestion_id, action, soru, dogru, y1, y2, y3, decided_at FROM review_decisions "
+     "ORDER BY id",
+     "COPY review_decisions(id, suggestion_id, action, soru, dogru, y1, y2, y3, decided_at) "
+     "FROM STDIN",
+     9, "SELECT COUNT(*) FROM review_decisions", checkDecision, byId, keepNothing},
+    {"resemblances",
+     "SELECT suggestion_id, source, resembled_id, resembled_soru, exact FROM resemblances "
+     "ORDER BY suggestion_id",
+     "COPY resemblances(suggestion_id, source, resembled_id, resembled_soru, exact) FROM STDIN", 5,
+     "SELECT COUNT(*) FROM resemblances", checkResemblance, byId, keepNothing},
+    {"question_reports",
+     "SELECT app, question_key, publication, address, reason, created_at FROM question_reports",
+     "COPY question_reports(app, question_key, publication, address, reason, created_at) "
+     "FROM STDIN",
+     6, "SELECT COUNT(*) FROM question_reports", checkReport, byKey, keepNothing},
+    {"answer_stats",
+     "SELECT app, question_key, answered_right, answered_wrong, timed_out, seconds_total "
+     "FROM answer_stats",
+     "COPY answer_stats(app, question_key, answered_right, answered_wrong, timed_out, "
+     "seconds_total) FROM STDIN",
+     6, "SELECT COUNT(*) FROM answer_stats", checkAnswerStats, byAppAndKey, keepNothing},
 };
 
 // The rows of one table the server would never have written.
@@ -387,6 +505,9 @@ std::string migrateSqliteToPostgres(const std::filesystem::path& sqliteFile,
     target.exec(
         "SELECT setval(pg_get_serial_sequence('suggestions', 'id'), coalesce(max(id), 0) + 1, "
         "false) FROM suggestions");
+    target.exec(
+        "SELECT setval(pg_get_serial_sequence('review_decisions', 'id'), coalesce(max(id), 0) + 1, "
+        "false) FROM review_decisions");
     tx.commit();
     source.exec("COMMIT");
     return report;

@@ -34,6 +34,12 @@ struct HttpRequest {
     // takes and the tags of what it already holds.
     std::string acceptEncoding;
     std::string ifNoneMatch;
+    // What a maintainer's form is checked and read by: where the page that
+    // sent it came from, the host it was sent to, and the form itself.
+    std::string origin;
+    std::string host;
+    std::string contentType;
+    std::string body;
     // When the request's first bytes came; unset for a refusal made before.
     std::chrono::steady_clock::time_point started{};
     // Over TLS, here or at a trusted proxy that says so; a password is taken

@@ -18,12 +18,20 @@ std::shared_ptr<const PreparedReply> BoardCache::find(std::string_view app,
 
 std::shared_ptr<const PreparedReply> BoardCache::get(std::string_view app, std::uint64_t generation,
                                                      const std::function<std::string()>& make) {
+    return getReply(app, generation, [&] {
+        HttpReply reply;
+        replyText(reply, 200, make());
+        return reply;
+    });
+}
+
+std::shared_ptr<const PreparedReply> BoardCache::getReply(std::string_view app,
+                                                          std::uint64_t generation,
+                                                          const std::function<HttpReply()>& make) {
     if (auto kept = find(app, generation)) {
         return kept;
     }
-    HttpReply reply;
-    replyText(reply, 200, make());
-    auto made = prepareReply(std::move(reply));
+    auto made = prepareReply(make());
     std::lock_guard lock(mutex_);
     // Boards of older generations go; one of a generation already passed is
     // given out but not kept.

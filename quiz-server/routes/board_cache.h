@@ -13,7 +13,8 @@
 
 namespace velora::quiz_server {
 
-// display.php's replies, kept per app while the storage's boards generation
+// display.php's replies, kept per app (and questions.php's, in a cache of
+// their own, as they change with the same generation) while the storage's boards generation
 // stays the same: the board is asked for far more often than it changes, and
 // writing it out costs more than everything else in the request. A kept reply
 // is shared by every request that sends it, its bytes made once.
@@ -25,6 +26,10 @@ class BoardCache {
     // write.
     std::shared_ptr<const PreparedReply> get(std::string_view app, std::uint64_t generation,
                                              const std::function<std::string()>& make);
+
+    // The same for a reply of any kind, made whole by `make`.
+    std::shared_ptr<const PreparedReply> getReply(std::string_view app, std::uint64_t generation,
+                                                  const std::function<HttpReply()>& make);
 
     // The kept reply of `app` made at `generation`; null without one.
     std::shared_ptr<const PreparedReply> find(std::string_view app, std::uint64_t generation);

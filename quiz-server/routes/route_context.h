@@ -20,6 +20,8 @@ struct RateLimits {
     int scorePerMinute = 30;
     int suggestPerMinute = 10;
     int votePerMinute = 60;
+    int reportPerMinute = 10;
+    int statsPerMinute = 6;
 };
 
 struct RouteSettings {
@@ -29,6 +31,9 @@ struct RouteSettings {
     // decide any suggestion; with this, one address counts once per suggestion.
     bool oneVotePerAddress = true;
     RateLimits rates;
+    // Reports from this many addresses send a published question back to
+    // review and out of the feed.
+    int reportsToReview = 3;
 };
 
 // What every route handler works with. The signing key is held here only to
@@ -40,7 +45,9 @@ struct RouteContext {
           settings(routeSettings),
           scoreLimiter(store.rateLimiter("addscore", routeSettings.rates.scorePerMinute)),
           suggestLimiter(store.rateLimiter("oner", routeSettings.rates.suggestPerMinute)),
-          voteLimiter(store.rateLimiter("vote", routeSettings.rates.votePerMinute)) {}
+          voteLimiter(store.rateLimiter("vote", routeSettings.rates.votePerMinute)),
+          reportLimiter(store.rateLimiter("report", routeSettings.rates.reportPerMinute)),
+          statsLimiter(store.rateLimiter("stats", routeSettings.rates.statsPerMinute)) {}
 
     Storage& storage;
     const std::string signingKey;
@@ -48,7 +55,10 @@ struct RouteContext {
     const std::unique_ptr<RequestLimiter> scoreLimiter;
     const std::unique_ptr<RequestLimiter> suggestLimiter;
     const std::unique_ptr<RequestLimiter> voteLimiter;
+    const std::unique_ptr<RequestLimiter> reportLimiter;
+    const std::unique_ptr<RequestLimiter> statsLimiter;
     BoardCache boards;
+    BoardCache feeds;
 };
 
 // One request as a handler sees it: the query is decoded and `app` checked.

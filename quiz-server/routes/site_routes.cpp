@@ -5,7 +5,10 @@
 #include "protocol/endpoints.h"
 #include "quiz-server/http/query_text.h"
 #include "quiz-server/http/reply.h"
+#include "quiz-server/routes/review_routes.h"
 #include "quiz-server/routes/text_checks.h"
+#include "quiz-server/site/review_page.h"
+#include "quiz-server/site/stats_page.h"
 #include "quiz-server/site/web_pages.h"
 #include "quiz-server/storage/maintainer_reports.h"
 
@@ -46,6 +49,10 @@ SiteRoutes::SiteRoutes(Storage& storage, int boardLength,
       metrics_(std::move(metrics)),
       health_(storage) {}
 
+bool SiteRoutes::takesPost(std::string_view path) {
+    return path == kReviewPath;
+}
+
 bool SiteRoutes::handle(const HttpRequest& req, HttpReply& res) {
     const std::string& path = req.path;
     if (path == "/healthz") {
@@ -59,7 +66,8 @@ bool SiteRoutes::handle(const HttpRequest& req, HttpReply& res) {
         }
         return true;
     }
-    if (path != "/" && path != "/maintainer" && path != "/maintainer/approved.json") {
+    if (path != "/" && path != "/maintainer" && path != "/maintainer/approved.json" &&
+        path != kReviewPath && path != kStatsPath) {
         return false;
     }
     const auto app = appOf(req);
@@ -75,7 +83,30 @@ bool SiteRoutes::handle(const HttpRequest& req, HttpReply& res) {
     }
     // What a maintainer sees stays out of the browser's cache.
     res.headers.emplace_back("Cache-Control", "no-store");
+    const bool decision = req.method == "POST";
+    // Before the password is looked at, so another site's page spends no
+    // check of it either.
+    if (decision && !fromOwnOrigin(req)) {
+        page(res, 403,
+             messagePage("Başka bir kaynaktan gelen istek",
+                         "Kararlar yalnızca bu sunucunun inceleme sayfasından gönderilebilir."));
+        return true;
+    }
     if (!gate_.admit(req, res)) {
+        return true;
+    }
+    if (path == kStatsPath) {
+        const auto parsed = Query::fromTarget(req.target);
+        const auto sort = std::get<Query>(parsed).get("sort");
+        showStats(storage_, *app, sort.value_or(""), res);
+        return true;
+    }
+    if (path == kReviewPath) {
+        if (decision) {
+            takeReviewDecision(storage_, *app, req, res);
+        } else {
+            showReview(storage_, *app, res);
+        }
         return true;
     }
     if (path == "/maintainer") {

@@ -14,7 +14,9 @@ namespace velora::quiz_server {
 // What the server answers at its root, beside the game's scripts: the
 // leaderboard as a web page (`/`, `?app=NAME` for another app than the
 // game's), `/healthz`, and behind the maintainer password the counts
-// (`/maintainer`) and the approved suggestions (`/maintainer/approved.json`),
+// (`/maintainer`), the approved suggestions (`/maintainer/approved.json`),
+// their review (`/maintainer/questions`, whose forms post back to it) and the
+// answer statistics (`/maintainer/stats`),
 // and the server's figures (`/metrics`) to the machine itself or behind the
 // password.
 class SiteRoutes {
@@ -30,6 +32,9 @@ class SiteRoutes {
 
     // False when the path is none of these.
     bool handle(const HttpRequest& req, HttpReply& res);
+
+    // The one path that takes POST: the review page's decisions.
+    static bool takesPost(std::string_view path);
 
   private:
     Storage& storage_;

@@ -5,6 +5,7 @@
 #include "protocol/endpoints.h"
 #include "protocol/limits.h"
 #include "quiz-server/http/reply.h"
+#include "quiz-server/routes/question_match.h"
 #include "quiz-server/routes/signature.h"
 #include "quiz-server/routes/text_checks.h"
 #include "text/utf8.h"
@@ -26,6 +27,19 @@ constexpr Field kFields[] = {
     {protocol::kY2Key, &SuggestionText::y2, protocol::kMaxAnswerLength, false},
     {protocol::kY3Key, &SuggestionText::y3, protocol::kMaxAnswerLength, false},
 };
+
+// The built-in questions, then the app's published ones, then its pending
+// suggestions, so a tie goes to the question that players already meet.
+std::vector<KnownQuestion> knownQuestions(RouteContext& ctx, std::string_view app) {
+    std::vector<KnownQuestion> known = builtInQuestions();
+    for (const PublishedQuestion& question : ctx.storage.questionFeed(app).questions) {
+        known.push_back({ResemblanceSource::Published, question.id, question.text.soru});
+    }
+    for (const PendingSuggestion& pending : ctx.storage.pendingSuggestions(app)) {
+        known.push_back({ResemblanceSource::Pending, pending.id, pending.text.soru});
+    }
+    return known;
+}
 
 }  // namespace
 
@@ -60,7 +74,13 @@ void handleSuggestion(RouteContext& ctx, const RouteRequest& req, HttpReply& res
     if (!signatureMatches(suggestion.dogru, ctx.signingKey, *hash)) {
         return replyText(res, 403, "bad signature");
     }
-    ctx.storage.addSuggestion(req.app, suggestion);
+    // The reply is the same either way: a player learns nothing of the
+    // others' questions from it.
+    if (const auto resembles = closestQuestion(suggestion.soru, knownQuestions(ctx, req.app))) {
+        ctx.storage.addResemblingSuggestion(req.app, suggestion, *resembles);
+    } else {
+        ctx.storage.addSuggestion(req.app, suggestion);
+    }
     replyText(res, 200, "ok");
 }
 

@@ -83,6 +83,10 @@ std::string maintainerPage(const std::map<std::string, AppCounts>& counts) {
     return document("tr", "Yönetici", body);
 }
 
+std::string pageDocument(std::string_view title, const std::string& body) {
+    return document("tr", title, body);
+}
+
 std::string messagePage(std::string_view title, std::string_view message) {
     return document("tr", title,
                     "<h1>" + htmlEscape(title) + "</h1>\n<p>" + htmlEscape(message) + "</p>\n");

@@ -21,6 +21,9 @@ std::string leaderboardPage(std::string_view app, const std::vector<BoardEntry>&
 // Each app's counts, with a link to its approved suggestions.
 std::string maintainerPage(const std::map<std::string, AppCounts>& counts);
 
+// A whole page in the site's look, Turkish, around `body`.
+std::string pageDocument(std::string_view title, const std::string& body);
+
 // A page that only says why: a refusal, a missing password.
 std::string messagePage(std::string_view title, std::string_view message);
 

@@ -186,6 +186,74 @@ CREATE TABLE community_key(
     signing_key TEXT NOT NULL
 );
 )sql"},
+    // The maintainer's review of approved suggestions. A question has a row
+    // in `reviews` once decided; its text there is what players are shown,
+    // so an edit never changes what the players voted on. Every decision
+    // stays in `review_decisions` with the text it left, as the audit trail.
+    {5, kEveryBackend, R"sql(
+{create_table} reviews(
+    suggestion_id INTEGER PRIMARY KEY REFERENCES suggestions(id),
+    state TEXT NOT NULL CHECK(state IN ('published', 'rejected', 'withdrawn')),
+    soru TEXT NOT NULL,
+    dogru TEXT NOT NULL,
+    y1 TEXT NOT NULL,
+    y2 TEXT NOT NULL,
+    y3 TEXT NOT NULL,
+    published_at {bigint} NOT NULL DEFAULT 0
+){without_rowid};
+{create_table} review_decisions(
+    id {bigint}{identity} PRIMARY KEY,
+    suggestion_id INTEGER NOT NULL REFERENCES suggestions(id),
+    action TEXT NOT NULL CHECK(action IN ('publish', 'edit', 'reject', 'withdraw', 'report')),
+    soru TEXT NOT NULL,
+    dogru TEXT NOT NULL,
+    y1 TEXT NOT NULL,
+    y2 TEXT NOT NULL,
+    y3 TEXT NOT NULL,
+    decided_at {bigint} NOT NULL DEFAULT {unix_now}
+);
+{create_index} review_decisions_question ON review_decisions(suggestion_id, id);
+)sql"},
+    // What a suggestion resembled when it came: a built-in question (by its
+    // row number), a published question or a pending suggestion (by id).
+    {6, kEveryBackend, R"sql(
+{create_table} resemblances(
+    suggestion_id INTEGER PRIMARY KEY REFERENCES suggestions(id),
+    source TEXT NOT NULL CHECK(source IN ('bank', 'published', 'pending')),
+    resembled_id INTEGER NOT NULL,
+    resembled_soru TEXT NOT NULL,
+    exact INTEGER NOT NULL CHECK(exact IN (0, 1))
+){without_rowid};
+)sql"},
+    // Players' reports of questions in play, one per client address and
+    // question: a built-in question by the key of its text, a published one
+    // by its id. A published question's reports go with its publication (the
+    // number of the decision that published it, 0 for a built-in one), so
+    // once sent back and published again it starts afresh.
+    {7, kEveryBackend, R"sql(
+{create_table} question_reports(
+    app TEXT NOT NULL,
+    question_key TEXT NOT NULL,
+    publication {bigint} NOT NULL,
+    address TEXT NOT NULL,
+    reason TEXT NOT NULL CHECK(reason IN ('yanlis', 'yazim', 'uygunsuz', 'diger')),
+    created_at {bigint} NOT NULL DEFAULT {unix_now},
+    PRIMARY KEY(app, question_key, publication, address)
+){without_rowid};
+)sql"},
+    // How players answer each question, summed as the batches come: no row
+    // per game or player, nothing that tells one player from another.
+    {8, kEveryBackend, R"sql(
+{create_table} answer_stats(
+    app TEXT NOT NULL,
+    question_key TEXT NOT NULL,
+    answered_right {bigint} NOT NULL,
+    answered_wrong {bigint} NOT NULL,
+    timed_out {bigint} NOT NULL,
+    seconds_total {bigint} NOT NULL,
+    PRIMARY KEY(app, question_key)
+){without_rowid};
+)sql"},
 };
 
 }  // namespace

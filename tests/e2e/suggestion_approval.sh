@@ -28,7 +28,7 @@ play() {  # play DEVICE-STORE SCRIPT-TEXT
 
 play author "press oner
 wait-requests
-type soru \"Velora Oteli'nin lobisinde ne asılıdır?\"
+type soru \"Liman Kahvesi'nin tabelası hangi renktir?\"
 type dogru \"Pirinç çan\"
 type y1 \"Fener\"
 press gonder

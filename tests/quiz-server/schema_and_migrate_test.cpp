@@ -112,6 +112,12 @@ TEST_F(Migrate, CopiesEveryRowAndTheServerGoesOnFromThere) {
         }
         source->vote("velora", pendingId, {7, "10.0.0.7"}, VoteEvent::Wrong, {});
         source->vote("velora", pendingId, {8, {}}, VoteEvent::Skip, {});
+        source->addResemblingSuggestion("velora", {"Bekleyen.", "y", "", "", ""},
+                                        {ResemblanceSource::Pending, pendingId, "Bekleyen", true});
+        source->report("velora", {"b-0123456789abcdef", "10.0.0.9", ReportReason::Spelling, 0, 3});
+        source->addAnswerStats("velora", {{"b-0123456789abcdef", AnswerOutcome::Wrong, 7}});
+        source->decide("velora", approvedId, ReviewAction::Edit,
+                       {"Soru \xc5\x9f?", "Do\xc4\x9fru", "a", "b", "c"});
     }
     const std::string report =
         migrateSqliteToPostgres(from.location().sqliteFile, to.location().postgresUrl);
@@ -132,6 +138,31 @@ TEST_F(Migrate, CopiesEveryRowAndTheServerGoesOnFromThere) {
     EXPECT_EQ(target->nextPending("velora", 9)->id, pendingId);
     EXPECT_EQ(target->vote("velora", pendingId, {7, {}}, VoteEvent::Approve, {}),
               VoteOutcome::AlreadyVoted);
+    const auto repeats = target->heldRepeats("velora");
+    ASSERT_EQ(repeats.size(), 1u);
+    ASSERT_TRUE(repeats[0].resembles.has_value());
+    EXPECT_EQ(repeats[0].resembles->id, pendingId);
+    EXPECT_TRUE(repeats[0].resembles->exact);
+    const auto reported = target->reports("velora");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].byReason[static_cast<std::size_t>(ReportReason::Spelling)], 1);
+    EXPECT_EQ(reported[0].latestAt, source->reports("velora").at(0).latestAt);
+    const auto answered = target->answerStats("velora");
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].wrong, 1);
+    EXPECT_EQ(answered[0].secondsTotal, 7);
+    // The review came along with its audit trail.
+    const auto reviewed = target->reviewQueue("velora");
+    ASSERT_EQ(reviewed.size(), 1u);
+    EXPECT_EQ(reviewed[0].state, ReviewState::Published);
+    EXPECT_EQ(reviewed[0].text.y2, "b");
+    EXPECT_EQ(reviewed[0].publishedAt, source->reviewQueue("velora").at(0).publishedAt);
+    const auto copiedTrail = target->reviewDecisions("velora", 0);
+    ASSERT_EQ(copiedTrail.size(), 1u);
+    EXPECT_EQ(copiedTrail[0].decidedAt, source->reviewDecisions("velora", 0).at(0).decidedAt);
+    EXPECT_EQ(target->decide("velora", reviewed[0].id, ReviewAction::Withdraw, {}),
+              ReviewOutcome::Done);
+    EXPECT_GT(target->reviewDecisions("velora", 0).at(0).id, copiedTrail[0].id);
     // New rows are numbered after the copied ones.
     EXPECT_GT(target->addSuggestion("velora", {"yeni", "d", "", "", ""}), pendingId);
     EXPECT_EQ(target->addScore("velora", "Can", 40, 100), 1);

@@ -163,6 +163,22 @@ class FailingStorage : public Storage {
         fail();
     }
     std::vector<ApprovedSuggestion> approved(std::string_view) override { fail(); }
+    std::vector<ReviewedQuestion> reviewQueue(std::string_view) override { fail(); }
+    std::vector<ReviewDecision> reviewDecisions(std::string_view, int) override { fail(); }
+    QuestionFeed questionFeed(std::string_view) override { fail(); }
+    int addResemblingSuggestion(std::string_view, const SuggestionText&,
+                                const Resemblance&) override {
+        fail();
+    }
+    std::vector<PendingSuggestion> pendingSuggestions(std::string_view) override { fail(); }
+    std::vector<ReviewedQuestion> heldRepeats(std::string_view) override { fail(); }
+    ReportOutcome report(std::string_view, const Report&) override { fail(); }
+    std::vector<QuestionReports> reports(std::string_view) override { fail(); }
+    void addAnswerStats(std::string_view, const std::vector<AnswerStat>&) override { fail(); }
+    std::vector<QuestionStats> answerStats(std::string_view) override { fail(); }
+    ReviewOutcome decide(std::string_view, int, ReviewAction, const SuggestionText&) override {
+        fail();
+    }
     bool hideName(std::string_view, std::string_view) override { fail(); }
     bool unhideName(std::string_view, std::string_view) override { fail(); }
     bool hasScore(std::string_view, std::string_view) override { fail(); }

@@ -46,7 +46,7 @@ ServerConfig testConfig() {
     ServerConfig config;
     config.port = 0;
     config.threads = 4;
-    config.routes.rates = RateLimits{0, 0, 0};
+    config.routes.rates = RateLimits{0, 0, 0, 0, 0};
     // Every test client shares 127.0.0.1; the per-address tests switch it on.
     config.routes.oneVotePerAddress = false;
     return config;
@@ -97,6 +97,12 @@ velora::testing::CheckedReply TestServer::get(const std::string& target,
 
 velora::testing::CheckedReply TestServer::head(const std::string& target) {
     return {client_->Head(target.c_str()), "HEAD " + target};
+}
+
+velora::testing::CheckedReply TestServer::post(const std::string& target, const std::string& body,
+                                               const std::string& contentType,
+                                               const httplib::Headers& headers) {
+    return {client_->Post(target.c_str(), headers, body, contentType.c_str()), "POST " + target};
 }
 
 }  // namespace velora::quiz_server::testing

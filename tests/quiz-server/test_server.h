@@ -72,6 +72,9 @@ class TestServer {
     velora::testing::CheckedReply get(const std::string& target,
                                       const httplib::Headers& headers = {});
     velora::testing::CheckedReply head(const std::string& target);
+    velora::testing::CheckedReply post(const std::string& target, const std::string& body,
+                                       const std::string& contentType,
+                                       const httplib::Headers& headers);
     Storage& storage() { return *storage_; }
     const TestDatabase& database() const { return *database_; }
     std::filesystem::path accessLogFile() const { return dir_.path() / "access.log"; }

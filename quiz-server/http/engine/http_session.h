@@ -348,6 +348,10 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         request.authorization = parser.authorization();
         request.acceptEncoding = parser.acceptEncoding();
         request.ifNoneMatch = parser.ifNoneMatch();
+        request.origin = parser.origin();
+        request.host = parser.host();
+        request.contentType = parser.contentType();
+        request.body = parser.body();
         ++shared_.answering;
         if (auto prepared = shared_.quick ? shared_.quick(request) : nullptr) {
             if (shared_.observer) {

@@ -10,7 +10,7 @@ namespace velora::quiz_server {
 namespace http = boost::beast::http;
 namespace {
 
-// Every route is a GET; a body is never needed.
+// The one body a route reads is a maintainer's small form; every other route is a GET.
 constexpr std::uint64_t kMaxBodyBytes = 1024;
 
 std::string_view trimmed(std::string_view text) {
@@ -126,6 +126,15 @@ void RequestParser::on_field_impl(http::field name, string_view nameText, string
             break;
         case http::field::if_none_match:
             ifNoneMatch_.append(ifNoneMatch_.empty() ? "" : ",").append(value.data(), value.size());
+            break;
+        case http::field::origin:
+            origin_.assign(trimmed(std::string_view(value.data(), value.size())));
+            break;
+        case http::field::host:
+            host_.assign(trimmed(std::string_view(value.data(), value.size())));
+            break;
+        case http::field::content_type:
+            contentType_.assign(trimmed(std::string_view(value.data(), value.size())));
             break;
         default:
             // Beast has no field code of its own for it.

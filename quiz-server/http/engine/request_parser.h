@@ -13,10 +13,9 @@ namespace velora::quiz_server {
 enum class RequestRefusal { None, TargetTooLong, TooManyHeaders, UnknownTransferCoding };
 
 // Reads one request and keeps only what the routes and the access log use:
-// the method, the target, five headers and the forwarding header a trusted
-// proxy adds. Other header values are looked at by the parser (Connection,
-// lengths) but not stored, and the body, which no route takes, is counted and
-// dropped.
+// the method, the target, the headers below, the forwarding header a trusted
+// proxy adds and the small body a maintainer's form sends. Other header
+// values are looked at by the parser (Connection, lengths) but not stored.
 class RequestParser final : public boost::beast::http::basic_parser<true> {
   public:
     explicit RequestParser(const ServerLimits& limits);
@@ -37,6 +36,12 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     // A header sent more than once is taken whole, its values joined by commas.
     const std::string& acceptEncoding() const { return acceptEncoding_; }
     const std::string& ifNoneMatch() const { return ifNoneMatch_; }
+    // What a state-changing form is checked by; empty when not sent.
+    const std::string& origin() const { return origin_; }
+    const std::string& host() const { return host_; }
+    const std::string& contentType() const { return contentType_; }
+    // The body as sent, chunks joined; the body limit bounds it.
+    const std::string& body() const { return body_; }
     RequestRefusal refusal() const { return refusal_; }
     // The read buffer's word that the parser took `bytes` of the request, so
     // the head's limit counts from its first byte however it arrived.
@@ -53,9 +58,13 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
                        error_code& ec) override;
     void on_header_impl(error_code&) override {}
     void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override {}
-    std::size_t on_body_impl(string_view body, error_code&) override { return body.size(); }
+    std::size_t on_body_impl(string_view body, error_code&) override {
+        body_.append(body.data(), body.size());
+        return body.size();
+    }
     void on_chunk_header_impl(std::uint64_t, string_view, error_code&) override {}
     std::size_t on_chunk_body_impl(std::uint64_t, string_view body, error_code&) override {
+        body_.append(body.data(), body.size());
         return body.size();
     }
     void on_finish_impl(error_code&) override {}
@@ -77,6 +86,10 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
     std::string authorization_;
     std::string acceptEncoding_;
     std::string ifNoneMatch_;
+    std::string origin_;
+    std::string host_;
+    std::string contentType_;
+    std::string body_;
     int version_ = 11;
     RequestRefusal refusal_ = RequestRefusal::None;
 };

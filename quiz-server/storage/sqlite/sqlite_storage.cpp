@@ -1,6 +1,7 @@
 #include "quiz-server/storage/sqlite/sqlite_storage.h"
 
 #include "quiz-server/storage/migrations.h"
+#include "quiz-server/storage/question_reports.h"
 
 namespace velora::quiz_server {
 namespace {
@@ -11,6 +12,17 @@ constexpr const char* kConnectionSettings = "PRAGMA synchronous = FULL; PRAGMA f
 SuggestionText readText(Statement& row, int first) {
     return {row.text(first), row.text(first + 1), row.text(first + 2), row.text(first + 3),
             row.text(first + 4)};
+}
+
+// The state, publication and resemblance columns after a question's texts.
+ReviewedQuestion readReviewed(Statement& row) {
+    ReviewedQuestion question{static_cast<int>(row.integer(0)), readText(row, 1),
+                              reviewStateNamed(row.text(6)), row.integer(7), std::nullopt};
+    if (const auto source = resemblanceSourceFrom(row.text(8))) {
+        question.resembles = Resemblance{*source, static_cast<int>(row.integer(9)), row.text(10),
+                                         row.integer(11) != 0};
+    }
+    return question;
 }
 
 }  // namespace
@@ -256,6 +268,63 @@ int SqliteStorage::addSuggestion(std::string_view app, const SuggestionText& tex
     return static_cast<int>(id);
 }
 
+int SqliteStorage::addResemblingSuggestion(std::string_view app, const SuggestionText& text,
+                                           const Resemblance& resembles) {
+    std::int64_t id = 0;
+    writes_->run([&](Database& db) {
+        auto insert = db.prepare(
+            "INSERT INTO suggestions(app, soru, dogru, y1, y2, y3, state) "
+            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        insert->bind(1, app)
+            .bind(2, text.soru)
+            .bind(3, text.dogru)
+            .bind(4, text.y1)
+            .bind(5, text.y2)
+            .bind(6, text.y3)
+            .bind(7, resembles.exact ? "rejected" : "pending")
+            .step();
+        id = db.lastInsertId();
+        auto mark = db.prepare(
+            "INSERT INTO resemblances(suggestion_id, source, resembled_id, resembled_soru, exact) "
+            "VALUES(?1, ?2, ?3, ?4, ?5)");
+        mark->bind(1, id)
+            .bind(2, resemblanceSourceName(resembles.source))
+            .bind(3, std::int64_t{resembles.id})
+            .bind(4, resembles.soru)
+            .bind(5, std::int64_t{resembles.exact ? 1 : 0})
+            .step();
+    });
+    return static_cast<int>(id);
+}
+
+std::vector<PendingSuggestion> SqliteStorage::pendingSuggestions(std::string_view app) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT id, soru, dogru, y1, y2, y3 FROM suggestions WHERE app = ?1 AND state = 'pending' "
+        "ORDER BY id");
+    rows->bind(1, app);
+    std::vector<PendingSuggestion> result;
+    while (rows->step()) {
+        result.push_back({static_cast<int>(rows->integer(0)), readText(*rows, 1)});
+    }
+    return result;
+}
+
+std::vector<ReviewedQuestion> SqliteStorage::heldRepeats(std::string_view app) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT s.id, s.soru, s.dogru, s.y1, s.y2, s.y3, 'rejected', 0, m.source, "
+        "m.resembled_id, m.resembled_soru, m.exact FROM suggestions s "
+        "JOIN resemblances m ON m.suggestion_id = s.id "
+        "WHERE s.app = ?1 AND m.exact = 1 ORDER BY s.id DESC");
+    rows->bind(1, app);
+    std::vector<ReviewedQuestion> result;
+    while (rows->step()) {
+        result.push_back(readReviewed(*rows));
+    }
+    return result;
+}
+
 std::optional<PendingSuggestion> SqliteStorage::nextPending(std::string_view app,
                                                             std::int64_t devid) {
     Reader reader(*this);
@@ -339,6 +408,239 @@ std::vector<ApprovedSuggestion> SqliteStorage::approved(std::string_view app) {
                           static_cast<int>(rows->integer(6)), static_cast<int>(rows->integer(7))});
     }
     return result;
+}
+
+std::vector<ReviewedQuestion> SqliteStorage::reviewQueue(std::string_view app) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT s.id, coalesce(r.soru, s.soru), coalesce(r.dogru, s.dogru), "
+        "coalesce(r.y1, s.y1), coalesce(r.y2, s.y2), coalesce(r.y3, s.y3), "
+        "coalesce(r.state, 'waiting'), coalesce(r.published_at, 0), coalesce(m.source, ''), "
+        "coalesce(m.resembled_id, 0), coalesce(m.resembled_soru, ''), coalesce(m.exact, 0) "
+        "FROM suggestions s LEFT JOIN reviews r ON r.suggestion_id = s.id "
+        "LEFT JOIN resemblances m ON m.suggestion_id = s.id "
+        "WHERE s.app = ?1 AND s.state = 'approved' ORDER BY s.id");
+    rows->bind(1, app);
+    std::vector<ReviewedQuestion> result;
+    while (rows->step()) {
+        result.push_back(readReviewed(*rows));
+    }
+    return result;
+}
+
+std::vector<ReviewDecision> SqliteStorage::reviewDecisions(std::string_view app, int id) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT d.id, d.suggestion_id, d.action, d.soru, d.dogru, d.y1, d.y2, d.y3, d.decided_at "
+        "FROM review_decisions d JOIN suggestions s ON s.id = d.suggestion_id "
+        "WHERE s.app = ?1 AND (?2 = 0 OR d.suggestion_id = ?2) ORDER BY d.id DESC");
+    rows->bind(1, app).bind(2, std::int64_t{id});
+    std::vector<ReviewDecision> result;
+    while (rows->step()) {
+        result.push_back({rows->integer(0), static_cast<int>(rows->integer(1)),
+                          reviewActionFrom(rows->text(2)).value_or(ReviewAction::Publish),
+                          readText(*rows, 3), rows->integer(8)});
+    }
+    return result;
+}
+
+QuestionFeed SqliteStorage::questionFeed(std::string_view app) {
+    Reader reader(*this);
+    Database& db = reader.db();
+    // One read transaction, so the version is that of the questions read.
+    db.exec("BEGIN");
+    QuestionFeed feed;
+    try {
+        auto version = db.prepare(
+            "SELECT coalesce(max(d.id), 0) FROM review_decisions d "
+            "JOIN suggestions s ON s.id = d.suggestion_id "
+            "WHERE s.app = ?1 AND d.action <> 'reject'");
+        version->bind(1, app).step();
+        feed.version = version->integer(0);
+        auto rows = db.prepare(
+            "SELECT r.suggestion_id, r.soru, r.dogru, r.y1, r.y2, r.y3, r.published_at "
+            "FROM reviews r JOIN suggestions s ON s.id = r.suggestion_id "
+            "WHERE s.app = ?1 AND r.state = 'published' ORDER BY r.suggestion_id");
+        rows->bind(1, app);
+        while (rows->step()) {
+            feed.questions.push_back(
+                {static_cast<int>(rows->integer(0)), readText(*rows, 1), rows->integer(6)});
+        }
+    } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+    }
+    db.exec("COMMIT");
+    return feed;
+}
+
+ReportOutcome SqliteStorage::report(std::string_view app, const Report& report) {
+    ReportOutcome outcome = ReportOutcome::Recorded;
+    writes_->run([&](Database& db) {
+        std::int64_t publication = 0;
+        if (report.publishedId != 0) {
+            auto latest = db.prepare(
+                "SELECT coalesce(max(id), 0) FROM review_decisions "
+                "WHERE suggestion_id = ?1 AND action IN ('publish', 'edit')");
+            latest->bind(1, std::int64_t{report.publishedId}).step();
+            publication = latest->integer(0);
+        }
+        {
+            auto insert = db.prepare(
+                "INSERT INTO question_reports(app, question_key, publication, address, reason) "
+                "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING");
+            insert->bind(1, app)
+                .bind(2, report.questionKey)
+                .bind(3, publication)
+                .bind(4, report.address)
+                .bind(5, reportReasonName(report.reason))
+                .step();
+        }
+        if (db.changes() == 0) {
+            outcome = ReportOutcome::AlreadyReported;
+            return;
+        }
+        if (report.publishedId == 0 || report.sendBackAt <= 0) {
+            return;
+        }
+        auto count = db.prepare(
+            "SELECT COUNT(*) FROM question_reports q WHERE q.app = ?1 AND q.question_key = ?2 "
+            "AND q.publication = ?3 AND EXISTS (SELECT 1 FROM reviews r "
+            "JOIN suggestions s ON s.id = r.suggestion_id "
+            "WHERE r.suggestion_id = ?4 AND s.app = ?1 AND r.state = 'published')");
+        count->bind(1, app)
+            .bind(2, report.questionKey)
+            .bind(3, publication)
+            .bind(4, std::int64_t{report.publishedId})
+            .step();
+        if (count->integer(0) < report.sendBackAt) {
+            return;
+        }
+        auto keep = db.prepare(
+            "INSERT INTO review_decisions(suggestion_id, action, soru, dogru, y1, y2, y3) "
+            "SELECT suggestion_id, 'report', soru, dogru, y1, y2, y3 FROM reviews "
+            "WHERE suggestion_id = ?1");
+        keep->bind(1, std::int64_t{report.publishedId}).step();
+        auto back = db.prepare("DELETE FROM reviews WHERE suggestion_id = ?1");
+        back->bind(1, std::int64_t{report.publishedId}).step();
+        outcome = ReportOutcome::SentBack;
+    });
+    if (outcome == ReportOutcome::SentBack) {
+        boardsChanged();
+    }
+    return outcome;
+}
+
+std::vector<QuestionReports> SqliteStorage::reports(std::string_view app) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT question_key, reason, COUNT(*), max(created_at) FROM question_reports "
+        "WHERE app = ?1 GROUP BY question_key, reason ORDER BY question_key");
+    rows->bind(1, app);
+    std::vector<QuestionReports> result;
+    while (rows->step()) {
+        addReportRow(result, rows->text(0), rows->text(1), rows->integer(2), rows->integer(3));
+    }
+    return sortedReports(std::move(result));
+}
+
+void SqliteStorage::addAnswerStats(std::string_view app, const std::vector<AnswerStat>& answers) {
+    writes_->run([&](Database& db) {
+        for (const AnswerStat& answer : answers) {
+            auto add = db.prepare(
+                "INSERT INTO answer_stats(app, question_key, answered_right, answered_wrong, "
+                "timed_out, "
+                "seconds_total) VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
+                "ON CONFLICT(app, question_key) DO UPDATE "
+                "SET answered_right = answer_stats.answered_right + excluded.answered_right, "
+                "answered_wrong = answer_stats.answered_wrong + excluded.answered_wrong, "
+                "timed_out = answer_stats.timed_out + excluded.timed_out, "
+                "seconds_total = answer_stats.seconds_total + excluded.seconds_total");
+            add->bind(1, app)
+                .bind(2, answer.questionKey)
+                .bind(3, std::int64_t{answer.outcome == AnswerOutcome::Right ? 1 : 0})
+                .bind(4, std::int64_t{answer.outcome == AnswerOutcome::Wrong ? 1 : 0})
+                .bind(5, std::int64_t{answer.outcome == AnswerOutcome::TimedOut ? 1 : 0})
+                .bind(6, std::int64_t{answer.seconds})
+                .step();
+        }
+    });
+}
+
+std::vector<QuestionStats> SqliteStorage::answerStats(std::string_view app) {
+    Reader reader(*this);
+    auto rows = reader.db().prepare(
+        "SELECT question_key, answered_right, answered_wrong, timed_out, seconds_total "
+        "FROM answer_stats WHERE app = ?1 ORDER BY question_key");
+    rows->bind(1, app);
+    std::vector<QuestionStats> result;
+    while (rows->step()) {
+        result.push_back({rows->text(0), rows->integer(1), rows->integer(2), rows->integer(3),
+                          rows->integer(4)});
+    }
+    return result;
+}
+
+ReviewOutcome SqliteStorage::decide(std::string_view app, int id, ReviewAction action,
+                                    const SuggestionText& edited) {
+    ReviewOutcome outcome = ReviewOutcome::Done;
+    writes_->run([&](Database& db) { outcome = recordDecision(db, app, id, action, edited); });
+    if (outcome == ReviewOutcome::Done) {
+        boardsChanged();
+    }
+    return outcome;
+}
+
+ReviewOutcome SqliteStorage::recordDecision(Database& db, std::string_view app, int id,
+                                            ReviewAction action, const SuggestionText& edited) {
+    std::string state;
+    {
+        auto find = db.prepare(
+            "SELECT coalesce(r.state, 'waiting') FROM suggestions s "
+            "LEFT JOIN reviews r ON r.suggestion_id = s.id "
+            "WHERE s.id = ?1 AND s.app = ?2 AND s.state = 'approved'");
+        find->bind(1, std::int64_t{id}).bind(2, app);
+        if (!find->step()) {
+            return ReviewOutcome::UnknownQuestion;
+        }
+        state = find->text(0);
+    }
+    if (action == ReviewAction::Report) {
+        return ReviewOutcome::NotAllowed;
+    }
+    if (state != (action == ReviewAction::Withdraw ? "published" : "waiting")) {
+        return ReviewOutcome::NotAllowed;
+    }
+    if (action == ReviewAction::Withdraw) {
+        auto withdraw =
+            db.prepare("UPDATE reviews SET state = 'withdrawn' WHERE suggestion_id = ?1");
+        withdraw->bind(1, std::int64_t{id}).step();
+    } else {
+        auto insert = db.prepare(
+            action == ReviewAction::Edit
+                ? "INSERT INTO reviews(suggestion_id, state, soru, dogru, y1, y2, y3, "
+                  "published_at) VALUES(?1, 'published', ?2, ?3, ?4, ?5, ?6, unixepoch())"
+                : "INSERT INTO reviews(suggestion_id, state, soru, dogru, y1, y2, y3, "
+                  "published_at) SELECT id, ?7, soru, dogru, y1, y2, y3, "
+                  "CASE WHEN ?7 = 'published' THEN unixepoch() ELSE 0 END "
+                  "FROM suggestions WHERE id = ?1");
+        insert->bind(1, std::int64_t{id});
+        if (action == ReviewAction::Edit) {
+            insert->bind(2, edited.soru)
+                .bind(3, edited.dogru)
+                .bind(4, edited.y1)
+                .bind(5, edited.y2)
+                .bind(6, edited.y3);
+        } else {
+            insert->bind(7, action == ReviewAction::Reject ? "rejected" : "published");
+        }
+        insert->step();
+    }
+    auto keep = db.prepare(
+        "INSERT INTO review_decisions(suggestion_id, action, soru, dogru, y1, y2, y3) "
+        "SELECT suggestion_id, ?2, soru, dogru, y1, y2, y3 FROM reviews WHERE suggestion_id = ?1");
+    keep->bind(1, std::int64_t{id}).bind(2, reviewActionName(action)).step();
+    return ReviewOutcome::Done;
 }
 
 bool SqliteStorage::hideName(std::string_view app, std::string_view name) {

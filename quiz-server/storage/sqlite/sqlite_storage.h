@@ -39,10 +39,23 @@ class SqliteStorage final : public Storage {
     std::vector<BoardEntry> board(std::string_view app, int length) override;
     std::uint64_t boardsGeneration() override;
     int addSuggestion(std::string_view app, const SuggestionText& text) override;
+    int addResemblingSuggestion(std::string_view app, const SuggestionText& text,
+                                const Resemblance& resembles) override;
+    std::vector<PendingSuggestion> pendingSuggestions(std::string_view app) override;
+    std::vector<ReviewedQuestion> heldRepeats(std::string_view app) override;
     std::optional<PendingSuggestion> nextPending(std::string_view app, std::int64_t devid) override;
     VoteOutcome vote(std::string_view app, int id, const Voter& voter, VoteEvent event,
                      const VoteThresholds& thresholds) override;
     std::vector<ApprovedSuggestion> approved(std::string_view app) override;
+    std::vector<ReviewedQuestion> reviewQueue(std::string_view app) override;
+    std::vector<ReviewDecision> reviewDecisions(std::string_view app, int id) override;
+    QuestionFeed questionFeed(std::string_view app) override;
+    ReviewOutcome decide(std::string_view app, int id, ReviewAction action,
+                         const SuggestionText& edited) override;
+    ReportOutcome report(std::string_view app, const Report& report) override;
+    void addAnswerStats(std::string_view app, const std::vector<AnswerStat>& answers) override;
+    std::vector<QuestionStats> answerStats(std::string_view app) override;
+    std::vector<QuestionReports> reports(std::string_view app) override;
     bool hideName(std::string_view app, std::string_view name) override;
     bool unhideName(std::string_view app, std::string_view name) override;
     bool hasScore(std::string_view app, std::string_view name) override;
@@ -63,6 +76,8 @@ class SqliteStorage final : public Storage {
                      std::int64_t id);
     static VoteOutcome recordVote(Database& db, std::string_view app, int id, const Voter& voter,
                                   VoteEvent event, const VoteThresholds& thresholds);
+    static ReviewOutcome recordDecision(Database& db, std::string_view app, int id,
+                                        ReviewAction action, const SuggestionText& edited);
     // Moves the boards' generation on after a write of this process has committed.
     void boardsChanged();
 
