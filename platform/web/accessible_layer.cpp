@@ -7,7 +7,6 @@
 #include <cstring>
 #include <set>
 
-#include "platform/present/hit_test.h"
 #include "platform/web/browser_calls.h"
 
 namespace velora::platform::web {
@@ -117,7 +116,6 @@ void AccessibleLayer::sync(const Engine& engine, const CanvasLayout& layout,
     }
     built_ = true;
     shownKey_ = key;
-    ++rebuilds_;
     rebuild(engine, layout, fields, contentHeight);
     announce(engine);
 }
@@ -236,8 +234,10 @@ void AccessibleLayer::rebuild(const Engine& engine, const CanvasLayout& layout,
             }
             const float drawn = contentHeight(view);
             const float lineHeight = drawn > 0 ? drawn / static_cast<float>(rows) : 26;
-            const auto first = std::min(
-                rows - 1, static_cast<std::size_t>(std::max(0.0f, view->offset() / lineHeight)));
+            // A row scrolled past by all but a hair (the rounding of a
+            // page's scroll) is past.
+            const auto first = std::min(rows - 1, static_cast<std::size_t>(std::max(
+                                                      0.0f, view->offset() / lineHeight + 0.01f)));
             const auto fit = static_cast<std::size_t>(std::max(1.0f, object->rect.h / lineHeight));
             const std::size_t count = std::min({rows - first, fit, kMostRows});
             nlohmann::json rowsJson = nlohmann::json::array();

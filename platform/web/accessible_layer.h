@@ -70,8 +70,6 @@ class AccessibleLayer {
     };
     Page page(const std::string& key) const;
 
-    std::uint64_t rebuilds() const { return rebuilds_; }
-
   private:
     struct Column {
         Handle<TextLabel> label;
@@ -89,7 +87,6 @@ class AccessibleLayer {
     AccessibleOptions options_;
     bool built_ = false;
     std::uint64_t shownKey_ = 0;
-    std::uint64_t rebuilds_ = 0;
     std::map<std::string, Handle<Button>> buttons_;
     struct Paged {
         Handle<ScrollView> view;

@@ -53,7 +53,7 @@ mergeInto(LibraryManager.library, {
       }
       return element;
     },
-    button: function (key, onPress) {
+    button: function (onPress) {
       const button = document.createElement('button');
       button.type = 'button';
       button.addEventListener('click', function () {
@@ -77,9 +77,9 @@ mergeInto(LibraryManager.library, {
     list: function (key) {
       const box = document.createElement('div');
       box.className = 'a11y-list';
-      const earlier = VWA.button(key, function () { VWA.page(key, -1); });
+      const earlier = VWA.button(function () { VWA.page(key, -1); });
       const rows = document.createElement('ul');
-      const later = VWA.button(key, function () { VWA.page(key, 1); });
+      const later = VWA.button(function () { VWA.page(key, 1); });
       box.append(earlier, rows, later);
       return box;
     },
@@ -114,7 +114,7 @@ mergeInto(LibraryManager.library, {
           const make = {
             h: function () { return document.createElement('h1'); },
             t: function () { return document.createElement('p'); },
-            b: function () { return VWA.button(node.key, function () { VWA.press(node.key); }); },
+            b: function () { return VWA.button(function () { VWA.press(node.key); }); },
             l: function () { return VWA.list(node.key); },
           }[kind];
           make.kind = kind;

@@ -192,3 +192,36 @@ test('a question suggested and voted on by the screen reader alone', async () =>
   assert.deepEqual(voter.log, []);
   await voter.page.context().close();
 });
+
+test('a board of 100,000 entries is read a window of rows at a time, each with its place', async () => {
+  const entries = [];
+  for (let i = 0; i < 100000; i++) entries.push('Oyuncu ' + i + ',' + (100000 - i));
+  const {page, log} = await open();
+  await page.route('**/dorvak/display.php*',
+                   (route) => route.fulfill({status: 200, body: entries.join('|')}));
+  await activate(page, 'Yüksek Skorlar');
+  const rows = page.getByRole('list', {name: 'Yüksek Skorlar'}).getByRole('listitem');
+  // The ranks fill over a few frames.
+  await rows.last().filter({hasText: /^\d+\. /}).waitFor();
+  const place = async (row) => Number(await row.getAttribute('aria-posinset'));
+  const window = await rows.allTextContents();
+  assert.ok(window.length > 5 && window.length <= 25, `${window.length} rows`);
+  assert.equal(window[0], '1. Oyuncu 0 100000');
+  assert.equal(await rows.first().getAttribute('aria-setsize'), '100000');
+  assert.equal(await place(rows.nth(window.length - 1)), window.length);
+  assert.equal(await page.getByRole('button', {name: 'Önceki sıralar'}).getAttribute('aria-disabled'),
+               'true');
+
+  // A page on starts where the last one ended, in the list and on the canvas.
+  await activate(page, 'Sonraki sıralar');
+  await page.waitForFunction(
+      (n) => document.querySelector('#a11y li')?.getAttribute('aria-posinset') === String(n),
+      window.length + 1);
+  assert.equal(await rows.first().textContent(),
+               `${window.length + 1}. Oyuncu ${window.length} ${100000 - window.length}`);
+  await activate(page, 'Önceki sıralar');
+  await page.waitForFunction(() => document.querySelector('#a11y li')?.getAttribute('aria-posinset') === '1');
+  await noViolations(page, 'a long board');
+  assert.deepEqual(log, []);
+  await page.context().close();
+});
