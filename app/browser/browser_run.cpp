@@ -56,12 +56,18 @@ platform::web::AccessibleOptions accessibleOptions() {
                         {"hakkindaBaslik", ""},   {"reklamEkran", "Reklam"}};
     options.names = {{"reklam", "Reklamı aç"}, {"reklamKapat", "Reklamı kapat"}};
     std::vector<std::string> answers(scene::kAnswerButtons.begin(), scene::kAnswerButtons.end());
+    // A judged card shows its mark: a check on the right answer, a cross on
+    // a wrong one.
+    std::vector<platform::web::Spoken> marks;
+    for (const char* letter : {"A", "B", "C", "D"}) {
+        marks.push_back({std::string("dogruIsaret") + letter, {}, "Doğru!", {}});
+        marks.push_back({std::string("yanlisIsaret") + letter, {}, "Yanlış.", {}});
+    }
     options.spoken = {
         {"soru", {}, "Soru: {}", answers},
         {"timerText", {"10", "5", "3"}, "{} saniye kaldı.", {}},
         {"timerText", {"0"}, "Süre doldu.", {}},
-        {"artipuanText", {"+0"}, "Yanlış. Bu sorudan puan yok.", {}},
-        {"artipuanText", {}, "Doğru! {} puan.", {}},
+        {"artipuanText", {}, "{} puan.", {}},
         {"puanText", {}, "Toplam puanın {}.", {}},
         {"bitti", {}, "Oyun bitti. Puanın", {"bittipuan"}},
         {"durum", {}, "{}", {}},
@@ -77,6 +83,7 @@ platform::web::AccessibleOptions accessibleOptions() {
          "{}",
          {}},
     };
+    options.spoken.insert(options.spoken.begin() + 3, marks.begin(), marks.end());
     options.earlierRows = "Önceki sıralar";
     options.laterRows = "Sonraki sıralar";
     return options;

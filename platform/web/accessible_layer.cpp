@@ -402,8 +402,8 @@ void AccessibleLayer::announce(const Engine& engine) {
             if (auto* label = const_cast<Object*>(object)->get<TextLabel>()) {
                 widget = label;
                 text = label->text();
-            } else if (auto* panel = const_cast<Object*>(object)->get<Panel>()) {
-                widget = panel;
+            } else if (auto* shape = const_cast<Object*>(object)->get<Widget>()) {
+                widget = shape;
                 text = object->activeInHierarchy() ? object->name() : "";
             }
         }
@@ -443,7 +443,11 @@ void AccessibleLayer::announce(const Engine& engine) {
                 }
             }
         }
-        said += (said.empty() ? "" : " ") + phrase;
+        // Marks that show together (every card's cross when time is up)
+        // are said once.
+        if (said.find(phrase) == std::string::npos) {
+            said += (said.empty() ? "" : " ") + phrase;
+        }
     }
     if (!said.empty()) {
         vw_a11y_say(said.c_str());

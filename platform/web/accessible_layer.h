@@ -16,8 +16,8 @@ namespace velora::platform::web {
 
 // A change a screen reader hears through the page's polite live region:
 // when the text of the label named `object` changes to one of `texts`
-// (any text but the empty one when none are given; a panel changes as it
-// comes on screen), `phrase` is said with
+// (any text but the empty one when none are given; a panel or a shape
+// changes as it comes on screen), `phrase` is said with
 // its "{}" replaced by the new text, followed by what the objects named in
 // `then` show (a field with its caption, a button by its name). The first
 // entry that matches an object's change is the one said.

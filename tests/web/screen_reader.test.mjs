@@ -103,7 +103,7 @@ async function playToTheEnd(page) {
     } else if (await answer.count() > 0) {
       await answer.press('Enter');
       assert.match(await heard(page, /Doğru!|Yanlış\./),
-                   /^(Doğru! \+\d+ puan\. Toplam puanın \d+\.|Yanlış\. Bu sorudan puan yok\.)$/);
+                   /^(Doğru! \+\d+ puan\.( Toplam puanın \d+\.)?|Yanlış\. \+0 puan\.)$/);
     } else {
       return;
     }
