@@ -44,6 +44,53 @@ HostOptions browserHostOptions(const Config& config, std::uint64_t seed, Browser
     return host;
 }
 
+namespace {
+
+// What a screen reader is told beyond what the screens show: the game's
+// screen has no title of its own, the advertisement's buttons draw no
+// text, and the live region says what a sighted player sees happen.
+platform::web::AccessibleOptions accessibleOptions() {
+    platform::web::AccessibleOptions options;
+    options.headings = {{scene::kCanvas, "Oyun"}, {"baslik", ""},
+                        {"bittiBaslik", ""},      {"kontrolBaslik", ""},
+                        {"hakkindaBaslik", ""},   {"reklamEkran", "Reklam"}};
+    options.names = {{"reklam", "Reklamı aç"}, {"reklamKapat", "Reklamı kapat"}};
+    std::vector<std::string> answers(scene::kAnswerButtons.begin(), scene::kAnswerButtons.end());
+    // A judged card shows its mark: a check on the right answer, a cross on
+    // a wrong one.
+    std::vector<platform::web::Spoken> marks;
+    for (const char* letter : {"A", "B", "C", "D"}) {
+        marks.push_back({std::string("dogruIsaret") + letter, {}, "Doğru!", {}});
+        marks.push_back({std::string("yanlisIsaret") + letter, {}, "Yanlış.", {}});
+    }
+    options.spoken = {
+        {"soru", {}, "Soru: {}", answers},
+        {"timerText", {"10", "5", "3"}, "{} saniye kaldı.", {}},
+        {"timerText", {"0"}, "Süre doldu.", {}},
+        {"artipuanText", {}, "{} puan.", {}},
+        {"puanText", {}, "Toplam puanın {}.", {}},
+        {"bitti", {}, "Oyun bitti. Puanın", {"bittipuan"}},
+        {"durum", {}, "{}", {}},
+        {"kontroldurum",
+         {"Getirildi!"},
+         "{}",
+         {"kontrolsoru", "kontroldogru", "kontroly1", "kontroly2", "kontroly3", "onayla", "yanlis",
+          "soruldu", "atla"}},
+        {"kontroldurum", {}, "{}", {}},
+        {"reklamBaslik", {}, "Reklam: {}", {}},
+        {"reklamDurum",
+         {"Ödülün hazır! Kapatınca oyun devam eder.", "Kapatmak için sağ üstteki çarpıya dokun."},
+         "{}",
+         {}},
+    };
+    options.spoken.insert(options.spoken.begin() + 3, marks.begin(), marks.end());
+    options.earlierRows = "Önceki sıralar";
+    options.laterRows = "Sonraki sıralar";
+    return options;
+}
+
+}  // namespace
+
 platform::web::WebFrontEndOptions browserFrontEndOptions() {
     platform::web::WebFrontEndOptions options;
     options.theme = ui::theme::kFrontEnd;
@@ -55,6 +102,7 @@ platform::web::WebFrontEndOptions browserFrontEndOptions() {
         options.keys.push_back({std::string(1, static_cast<char>('A' + i)), {answer}});
     }
     options.keys.push_back({"Enter", {std::string(scene::kSendButton)}});
+    options.accessible = accessibleOptions();
     return options;
 }
 

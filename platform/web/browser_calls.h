@@ -81,6 +81,11 @@ int vw_vibration_available();
 void vw_vibrate(double milliseconds);
 void vw_open_link(const char* url);
 
+// The accessibility layer's elements, as a JSON array of nodes in reading
+// order, and a sentence for its live region.
+void vw_a11y_show(const char* nodes);
+void vw_a11y_say(const char* text);
+
 // A scenario run in the page has ended with this exit code.
 void vw_scenario_done(int code);
 }

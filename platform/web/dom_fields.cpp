@@ -145,6 +145,15 @@ const Object* DomFields::focused() const {
     return nullptr;
 }
 
+int DomFields::inputOf(const TextInput* field) const {
+    for (const Entry& entry : entries_) {
+        if (entry.field.get() == field) {
+            return entry.id;
+        }
+    }
+    return 0;
+}
+
 DomFields::Typed DomFields::typed(int id, const std::string& typed) {
     const auto entry =
         std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });

@@ -32,6 +32,8 @@ class DomFields {
     const std::unordered_set<const TextInput*>& shown() const { return shown_; }
     // The object of the field whose input has the page's focus, or null.
     const Object* focused() const;
+    // The id of the input over `field`, 0 for none.
+    int inputOf(const TextInput* field) const;
 
     // The input `id` now holds `typed`: the field and the text it gets, or
     // a null field for an input that has gone.

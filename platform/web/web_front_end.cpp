@@ -31,7 +31,10 @@ std::string cssColor(Color c) {
 }  // namespace
 
 WebFrontEnd::WebFrontEnd(Engine& engine, WebFrontEndOptions options)
-    : engine_(engine), renderer_(options.theme), input_(std::move(options.keys), renderer_) {
+    : engine_(engine),
+      renderer_(options.theme),
+      input_(std::move(options.keys), renderer_),
+      accessible_(std::move(options.accessible)) {
     vw_start();
     const Theme& theme = options.theme;
     vw_field_theme(cssColor(theme.fieldFace).c_str(), cssColor(theme.fieldInk).c_str(),
@@ -91,6 +94,8 @@ CanvasLayout WebFrontEnd::currentLayout() {
 void WebFrontEnd::present() {
     layout_ = currentLayout();
     fields_.sync(engine_, layout_);
+    accessible_.sync(engine_, layout_, fields_,
+                     [this](const ScrollView* view) { return renderer_.contentHeight(view); });
     const PointerLook pointer = input_.look();
     const std::uint64_t signature = renderer_.signature(engine_, layout_, pointer);
     if (drawnOnce_ && signature == shownSignature_) {
@@ -169,6 +174,19 @@ void WebFrontEnd::typed(int field, const std::string& text) {
     }
 }
 
+void WebFrontEnd::accessiblePress(const std::string& key) {
+    if (Button* button = accessible_.button(key)) {
+        input_.press(engine_, *button);
+    }
+}
+
+void WebFrontEnd::accessiblePage(const std::string& key, int direction) {
+    const AccessibleLayer::Page page = accessible_.page(key);
+    if (page.view != nullptr) {
+        input_.scrollList(*page.view, static_cast<float>(direction) * page.height);
+    }
+}
+
 }  // namespace velora::platform::web
 
 extern "C" {
@@ -208,6 +226,18 @@ EMSCRIPTEN_KEEPALIVE char* velora_inspect(const char* name) {
 EMSCRIPTEN_KEEPALIVE void velora_field_input(int field, const char* text) {
     if (velora::platform::web::live != nullptr) {
         velora::platform::web::live->typed(field, text);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void velora_a11y_press(const char* key) {
+    if (velora::platform::web::live != nullptr) {
+        velora::platform::web::live->accessiblePress(key);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void velora_a11y_page(const char* key, int direction) {
+    if (velora::platform::web::live != nullptr && (direction == -1 || direction == 1)) {
+        velora::platform::web::live->accessiblePage(key, direction);
     }
 }
 }

@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/theme.h"
+#include "platform/web/accessible_layer.h"
 #include "platform/web/canvas_renderer.h"
 #include "platform/web/dom_fields.h"
 #include "platform/web/web_input.h"
@@ -18,6 +19,7 @@ namespace velora::platform::web {
 struct WebFrontEndOptions {
     std::vector<KeyBinding> keys;
     Theme theme;
+    AccessibleOptions accessible;
 };
 
 // The browser's front end: draws the engine's screens on the page's canvas
@@ -53,6 +55,10 @@ class WebFrontEnd final : public Presenter {
     bool key(const std::string& name);
     void back();
     void typed(int field, const std::string& text);
+    // From the accessibility layer's buttons: a press, and a page of a list
+    // (-1 back, 1 on).
+    void accessiblePress(const std::string& key);
+    void accessiblePage(const std::string& key, int direction);
 
     // What automation needs to find and read an object: where the active
     // object of that name lies on the page, in CSS pixels, its text, and
@@ -62,6 +68,7 @@ class WebFrontEnd final : public Presenter {
 
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     const CanvasRenderer& renderer() const { return renderer_; }
+    const AccessibleLayer& accessibleLayer() const { return accessible_; }
 
   private:
     CanvasLayout currentLayout();
@@ -70,6 +77,7 @@ class WebFrontEnd final : public Presenter {
     CanvasRenderer renderer_;
     WebInput input_;
     DomFields fields_;
+    AccessibleLayer accessible_;
     CanvasLayout layout_;
     // The scale while no field is typed in.
     float untypedScale_ = 1;

@@ -86,6 +86,18 @@ void WebInput::edit(TextInput* field, std::string text) {
     pending_.edits.push_back({field, std::move(text)});
 }
 
+void WebInput::press(const Engine& engine, Button& button) {
+    if (button.interactable() &&
+        present::reachable(button.object(), present::overlayShows(engine))) {
+        pending_.presses.push_back(&button.object());
+    }
+}
+
+void WebInput::scrollList(const Object& viewObject, float dy) {
+    present::queueScroll(pending_, viewObject,
+                         renderer_.contentHeight(viewObject.get<ScrollView>()), dy);
+}
+
 PointerLook WebInput::look() const {
     const Button* held = held_.get();
     return {x_, y_, down_ && !dragged_, held == nullptr ? nullptr : &held->object()};

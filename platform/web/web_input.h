@@ -38,6 +38,11 @@ class WebInput {
     bool key(const Engine& engine, const std::string& name);
     void back() { pending_.backKeyDown = true; }
     void edit(TextInput* field, std::string text);
+    // A press of the button from the page's accessibility layer, which
+    // takes it as a tap would: while it takes presses and input reaches it.
+    void press(const Engine& engine, Button& button);
+    // Moves the list of `viewObject` by dy canvas pixels.
+    void scrollList(const Object& viewObject, float dy);
 
     // What came in since the last call, for the next frame.
     FrameInput take() { return std::exchange(pending_, {}); }

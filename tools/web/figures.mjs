@@ -5,7 +5,9 @@
 //   - time from navigation to the first drawn menu, beside a page that only
 //     draws once, made with the same toolchain, in the same run;
 //   - CPU time of the page's main thread per frame with a question open,
-//     the frames drawn only where they changed and, in turn, whole.
+//     the frames drawn only where they changed and, in turn, whole; and
+//     while a board of 100,000 entries scrolls under the wheel (the
+//     accessibility layer's window of rows following it).
 // Usage (after scripts/web_test.sh has built everything):
 //   VELORA_QUIZ_SERVER=build/ci/quiz-server/quiz-server \
 //   VELORA_WEB_SITE=build/web/web/test-site node tools/web/figures.mjs [RUNS]
@@ -114,6 +116,38 @@ try {
                 `${run.busy.toFixed(3)} ms a frame (script ${run.script.toFixed(3)} ms)`);
   }
   console.log(`  drawn where changed against whole: ${(changed.busy / whole.busy).toFixed(2)}`);
+
+  const entries = [];
+  for (let i = 0; i < 100000; i++) entries.push('Oyuncu ' + i + ',' + (100000 - i));
+  const reader = await openGame(browser, server.url);
+  await reader.page.route('**/dorvak/display.php*',
+                          (route) => route.fulfill({status: 200, body: entries.join('|')}));
+  await reader.tap('Yuksekskorlar');
+  await reader.waitFor('siralar', (o) => o && o.text.endsWith('100000.\n'));
+  const board = await reader.inspect('liste');
+  await reader.page.mouse.move(board.x + board.width / 2, board.y + board.height / 2);
+  const boardCdp = await reader.page.context().newCDPSession(reader.page);
+  await boardCdp.send('Performance.enable');
+  const boardMetric = async (name) =>
+    (await boardCdp.send('Performance.getMetrics')).metrics.find((x) => x.name === name).value;
+  const scrolled = async () => {
+    const busyAt = await boardMetric('TaskDuration');
+    const framesAt = await reader.page.evaluate(() => new Promise((resolve) => {
+      let count = 0;
+      const tick = () => (++count < 240 ? requestAnimationFrame(tick) : resolve(count));
+      requestAnimationFrame(tick);
+    }));
+    return {frames: framesAt, busy: (await boardMetric('TaskDuration')) - busyAt};
+  };
+  const wheeling = (async () => {
+    for (let i = 0; i < 240; i++) await reader.page.mouse.wheel(0, 120);
+  })();
+  const scroll = await scrolled();
+  await wheeling;
+  const rows = await reader.page.locator('#a11y li').count();
+  console.log(`board of 100,000 scrolling: ${scroll.frames} frames, main thread busy ` +
+              `${(scroll.busy * 1000 / scroll.frames).toFixed(3)} ms a frame, ` +
+              `${rows} rows in the accessibility tree`);
 } finally {
   await browser.close();
   await server.stop();
