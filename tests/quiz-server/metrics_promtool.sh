@@ -12,31 +12,9 @@ if [ -z "$promtool" ] || [ ! -x "$promtool" ]; then
     exit 77
 fi
 
-home=$(mktemp -d)
-server=
-cleanup() {
-    if [ -n "$server" ]; then
-        kill -TERM "$server" 2>/dev/null || true
-        wait "$server" 2>/dev/null || true
-    fi
-    rm -rf "$home"
-}
-trap cleanup EXIT
-
-"$quiz_server" init "$home/data" >/dev/null
-"$quiz_server" serve --data "$home/data" --port 0 --port-file "$home/port" --access-log off \
-    --rate-score 1 >/dev/null 2>"$home/server.err" &
-server=$!
-until [ -s "$home/port" ]; do
-    if ! kill -0 "$server" 2>/dev/null; then
-        cat "$home/server.err" >&2
-        echo "the server did not start" >&2
-        exit 1
-    fi
-    sleep 0.025
-done
-port=$(cat "$home/port")
-key=$(cat "$home/data/signing-key")
+source "$(dirname "$0")/served_home.sh"
+served_home_init
+served_home_serve --rate-score 1
 
 # One GET over bash's own TCP; prints the whole reply.
 http_get() {

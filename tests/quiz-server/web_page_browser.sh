@@ -12,28 +12,10 @@ if [ -z "$browser" ] || [ ! -x "$browser" ]; then
     exit 77
 fi
 
-home=$(mktemp -d)
-server=
-cleanup() {
-    if [ -n "$server" ]; then
-        kill -TERM "$server" 2>/dev/null || true
-        wait "$server" 2>/dev/null || true
-    fi
-    rm -rf "$home"
-}
-trap cleanup EXIT
-
-"$quiz_server" init "$home/data" >/dev/null
+source "$(dirname "$0")/served_home.sh"
+served_home_init
 echo "uzun bir parola" | "$quiz_server" set-password --data "$home/data" >/dev/null
-"$quiz_server" serve --data "$home/data" --port 0 --port-file "$home/port" --access-log off \
-    --board-length 3 >/dev/null 2>"$home/server.err" &
-server=$!
-for _ in $(seq 400); do
-    [ -s "$home/port" ] && break
-    sleep 0.025
-done
-port=$(cat "$home/port")
-key=$(cat "$home/data/signing-key")
+served_home_serve --board-length 3
 
 # One GET over bash's own TCP, so the test needs no HTTP client; prints the body.
 http_get() {
