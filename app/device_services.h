@@ -20,5 +20,8 @@ std::unique_ptr<platform::HttpClient> makeDeviceHttp(const HostOptions& options,
                                                      platform::MainThreadQueue& mainThread,
                                                      platform::Log& log);
 std::unique_ptr<platform::VibrationHost> makeDeviceVibration(VibrationKind kind);
+// The published questions' copy in the browser's storage, beside its store.
+std::unique_ptr<platform::KeptText> makeDeviceKeptText(const HostOptions& options,
+                                                       platform::Log& log);
 
 }  // namespace velora::app

@@ -44,7 +44,25 @@ platform::ads::AdClock adClock(AdKind kind) {
     }
 }
 
+std::unique_ptr<platform::KeptText> makeFeedCopy(const HostOptions& options, platform::Log& log) {
+    switch (options.store) {
+        case StoreKind::File:
+            return std::make_unique<platform::FileKeptText>(feedCopyPath(storePath(options)));
+        case StoreKind::Browser:
+            return makeDeviceKeptText(options, log);
+        case StoreKind::Memory:
+            break;
+    }
+    return std::make_unique<platform::MemoryKeptText>();
+}
+
 }  // namespace
+
+std::filesystem::path feedCopyPath(const std::filesystem::path& storeFile) {
+    std::filesystem::path copy = storeFile;
+    copy += ".questions";
+    return copy;
+}
 
 GameHost::GameHost(HostOptions options)
     : log_(options.logEcho, options.logEchoTo, options.logSinks),
@@ -63,6 +81,13 @@ GameHost::GameHost(HostOptions options)
         audio_ = options.audio(log_);
     }
     http_ = makeHttp(options, mainThread_, log_);
+    // A run given no server has no players' questions to ask for.
+    if (options.http != HttpKind::Offline) {
+        feedCopy_ = makeFeedCopy(options, log_);
+        community_ =
+            std::make_unique<community::Community>(screens_.server.baseUrl, *feedCopy_, *http_);
+        screens_.community = community_.get();
+    }
 
     if (options.ads == AdKind::Sdk) {
         screens_.ads = options.sdk;
@@ -96,7 +121,12 @@ GameHost::GameHost(HostOptions options)
     registerScreens(*engine_, screens_);
 }
 
-GameHost::~GameHost() = default;
+GameHost::~GameHost() {
+    // The game screen going with the engine sends nothing on its way out.
+    if (community_) {
+        community_->outbox.close();
+    }
+}
 
 void GameHost::start() {
     engine_->loadNow(kMenuScreen);

@@ -10,10 +10,12 @@
 #include "app/headless_driver.h"
 #include "app/notes/player_notes.h"
 #include "app/screens/screens.h"
+#include "community/community.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/audio_out.h"
 #include "platform/engine.h"
 #include "platform/http/curl_http_client.h"
+#include "platform/kept_text.h"
 #include "platform/link_opener.h"
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
@@ -74,6 +76,10 @@ struct HostOptions {
     ScreenContext screens;
 };
 
+// Where the published questions' copy of the device store in `storeFile`
+// is kept: beside it.
+std::filesystem::path feedCopyPath(const std::filesystem::path& storeFile);
+
 // The one place where the game is put together: the process services in
 // the order they depend on each other, the engine they are handed to, and
 // the game's screens registered on it. Every run (window, headless, tests,
@@ -100,6 +106,8 @@ class GameHost {
     platform::ads::LocalAdNetwork* localAds() { return localAds_.get(); }
     // The vibrations asked for; null with VibrationKind::None.
     RecordingVibration* vibrations() { return recordedVibration_; }
+    // Null for a run given no server.
+    community::Community* community() { return community_.get(); }
 
     // Frames of a script: the ad network's clock moves with the script's time.
     ScriptedDriver scripted(platform::scenario::FrameDriver& inner);
@@ -130,6 +138,10 @@ class GameHost {
     std::unique_ptr<platform::LinkOpener> links_;
     std::unique_ptr<platform::AudioOut> audio_;
     std::unique_ptr<platform::HttpClient> http_;
+    // The published questions' copy beside the store, and what the screens
+    // keep of the community between them.
+    std::unique_ptr<platform::KeptText> feedCopy_;
+    std::unique_ptr<community::Community> community_;
     std::unique_ptr<platform::ads::LocalAdNetwork> localAds_;
     std::unique_ptr<platform::VibrationHost> vibrationHost_;
     RecordingVibration* recordedVibration_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "community/community.h"
 #include "platform/contract.h"
 #include "platform/engine.h"
 #include "platform/random.h"
@@ -12,6 +13,8 @@
 #include "platform/widgets.h"
 #include "protocol/endpoints.h"
 #include "protocol/limits.h"
+#include "protocol/question_key.h"
+#include "protocol/url_builder.h"
 
 namespace velora::game {
 namespace {
@@ -32,10 +35,27 @@ std::int32_t nearestEven(float value) {
 
 }  // namespace
 
-oyun::oyun(protocol::ServerSettings server)
+oyun::oyun(protocol::ServerSettings server, community::Community* community)
     : secretKey(std::move(server.secretKey)),
       addScoreURL(protocol::addScorePrefix(server.baseUrl)),
-      sorular(buildQuestionBank()) {}
+      community_(community),
+      baseUrl_(std::move(server.baseUrl)) {
+    const QuestionBank bank = buildQuestionBank();
+    sorular.assign(bank.begin(), bank.end());
+}
+
+oyun::oyun(protocol::ServerSettings server, community::Community* community,
+           std::vector<QuestionRow> questions, std::vector<std::string> keys, std::string app)
+    : secretKey(std::move(server.secretKey)),
+      addScoreURL(protocol::addScorePrefix(server.baseUrl, app)),
+      sorular(std::move(questions)),
+      community_(community),
+      baseUrl_(std::move(server.baseUrl)),
+      keys_(std::move(keys)) {}
+
+oyun::~oyun() {
+    sendAnswers();
+}
 
 void oyun::start() {
     platform::expectBound("oyun", {{"hazir", hazir},
@@ -89,6 +109,7 @@ void oyun::siradaki() {
     } while (sorular[r][kQuestionText] == kAskedMarker);
 
     QuestionRow& row = sorular[r];
+    mevcutanahtar = questionKey(static_cast<std::size_t>(r));
     mevcutcevap = row[kAnswerLetter];
     soru->setText(row[kQuestionText]);
     a->setText(row[kFirstOption]);
@@ -130,6 +151,7 @@ void oyun::update() {
             tickbasladi = false;
         }
     } else if (surebitticond) {
+        record(protocol::kTimedOutAnswer);
         tick->stop();
         // The only place that re-arms the tick.
         tickbasladi = true;
@@ -153,6 +175,7 @@ void oyun::dsikki() {
 }
 
 void oyun::answer(std::string_view letter, platform::TextLabel* label) {
+    record(mevcutcevap == letter ? protocol::kRightAnswer : protocol::kWrongAnswer);
     if (mevcutcevap == letter) {
         label->setColor(platform::kGreen);
         sonuc(true);

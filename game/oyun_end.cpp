@@ -18,8 +18,12 @@ platform::Sequence oyun::oyunbitti() {
     bittipuan->setText(std::to_string(puan));
     showInterstitial();
     bitti->setActive(true);
+    showReport(true);
     if (gosterilenOdulluReklamSayisi < kMostRewardedContinues) {
         odulEkran->setActive(true);
+    } else {
+        // No continue is left: the game is over.
+        sendAnswers();
     }
 }
 
@@ -30,12 +34,14 @@ platform::Sequence oyun::sorularbitti() {
     durum->setColor(kCompletionColour);
     showInterstitial();
     bitti->setActive(true);
+    sendAnswers();
 }
 
 platform::Sequence oyun::odulDevamEt() {
     co_await platform::wait(0.1);
     bitti->setActive(false);
     odulEkran->setActive(false);
+    showReport(false);
     object().run(odulSonraki());
 }
 

@@ -24,8 +24,8 @@ constexpr std::size_t kEntriesPerFrame = 10000;
 
 }  // namespace
 
-hs::hs(const protocol::ServerSettings& server)
-    : highscoreURL(protocol::displayUrl(server.baseUrl)) {}
+hs::hs(const protocol::ServerSettings& server, std::string_view app)
+    : highscoreURL(protocol::displayUrl(server.baseUrl, app)) {}
 
 void hs::start() {
     platform::expectBound(

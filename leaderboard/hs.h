@@ -6,6 +6,7 @@
 
 #include "platform/component.h"
 #include "platform/sequence.h"
+#include "protocol/endpoints.h"
 #include "protocol/server_settings.h"
 
 namespace velora::platform {
@@ -24,7 +25,8 @@ namespace velora::leaderboard {
 // the labels they write.
 class hs final : public platform::Component {
   public:
-    explicit hs(const protocol::ServerSettings& server);
+    // The board of `app`: the built-in game's, or the community game's.
+    explicit hs(const protocol::ServerSettings& server, std::string_view app = protocol::kApp);
 
   private:
     std::string highscoreURL;

@@ -66,11 +66,18 @@ inline constexpr std::string_view kSkipVote = "atla";
 // its fixed parameters. A request's own parameters follow directly
 // (UrlBuilder): every prefix but the leaderboard's ends in "&", or in
 // "devid=" for the fetch, which only the device id follows.
-std::string addScorePrefix(std::string_view baseUrl);
+// The score and board requests also serve another app's board (the
+// community game's), which is the only part of them that changes.
+std::string addScorePrefix(std::string_view baseUrl, std::string_view app = kApp);
 std::string suggestionPrefix(std::string_view baseUrl);
 std::string fetchPrefix(std::string_view baseUrl);
 std::string votePrefix(std::string_view baseUrl);
 // The leaderboard's prefix is the whole URL of its request.
-std::string displayUrl(std::string_view baseUrl);
+std::string displayUrl(std::string_view baseUrl, std::string_view app = kApp);
+// The question feed's whole URL, and the prefixes of a report and of a
+// game's answers.
+std::string questionsUrl(std::string_view baseUrl);
+std::string reportPrefix(std::string_view baseUrl);
+std::string statsPrefix(std::string_view baseUrl);
 
 }  // namespace velora::protocol

@@ -1,6 +1,7 @@
 #include "app/device_services.h"
 #include "platform/web/browser_device.h"
 #include "platform/web/browser_http_client.h"
+#include "platform/web/browser_kept_text.h"
 #include "platform/web/browser_settings_store.h"
 
 namespace velora::app {
@@ -41,6 +42,12 @@ std::unique_ptr<platform::VibrationHost> makeDeviceVibration(VibrationKind kind)
         return std::make_unique<platform::web::BrowserVibrationHost>();
     }
     return std::make_unique<platform::DesktopVibrationHost>();
+}
+
+std::unique_ptr<platform::KeptText> makeDeviceKeptText(const HostOptions& options, platform::Log&) {
+    const std::string store =
+        options.storeFile.empty() ? "velora.store" : options.storeFile.string();
+    return std::make_unique<platform::web::BrowserKeptText>(store + ".questions");
 }
 
 }  // namespace velora::app

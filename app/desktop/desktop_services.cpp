@@ -36,4 +36,9 @@ std::unique_ptr<platform::VibrationHost> makeDeviceVibration(VibrationKind) {
     return std::make_unique<platform::DesktopVibrationHost>();
 }
 
+// Only a browser store asks for one; its log line was the store's.
+std::unique_ptr<platform::KeptText> makeDeviceKeptText(const HostOptions&, platform::Log&) {
+    return std::make_unique<platform::MemoryKeptText>();
+}
+
 }  // namespace velora::app

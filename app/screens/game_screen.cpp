@@ -10,7 +10,10 @@
 #include "app/notes/player_notes.h"
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
+#include "community/community.h"
 #include "game/oyun.h"
+#include "game/topluluk.h"
+#include "protocol/endpoints.h"
 #include "protocol/limits.h"
 #include "scene/names.h"
 #include "shell/butonlar.h"
@@ -143,6 +146,56 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
         [&navigation] { navigation.geri(); }, theme::kSurface, theme::kText);
 }
 
+// Above the end panel's card, where it covers none of the panel's texts:
+// the report control, and the reasons it opens in its place.
+void buildReportControls(platform::Engine& engine, game::oyun& game) {
+    platform::Object* end = &game.bitti->object();
+    auto report = ui::button(
+        engine, end, "bildir", {kMargin + 90, 70, kWidth - 180, 56}, "Bu soruyu bildir",
+        [&game] { game.soruyuBildir(); }, theme::kSurface, theme::kText, 22);
+    report.object.setActive(false);
+    game.bildir = &report.button;
+    game.bildirNedenleri =
+        &ui::panel(engine, end, "bildirNedenleri", {kMargin, 8, kWidth, 136}, theme::kPanel);
+    platform::Object* reasons = &game.bildirNedenleri->object();
+    ui::label(engine, reasons, "bildirBaslik", {kMargin, 12, kWidth, 30}, "Neden bildiriyorsun?",
+              theme::kMutedText, {.size = 20});
+    struct Reason {
+        const char* name;
+        const char* caption;
+        std::string_view reason;
+    };
+    const Reason choices[] = {
+        {"nedenYanlis", "Cevap yanlış", protocol::kWrongAnswerReason},
+        {"nedenYazim", "Yazım hatası", protocol::kSpellingReason},
+        {"nedenUygunsuz", "Uygunsuz", protocol::kInappropriateReason},
+        {"nedenDiger", "Başka bir sorun", protocol::kOtherReason},
+    };
+    constexpr float kGap = 10;
+    const float w = (kWidth - 2 * 10 - kGap) / 2;
+    for (std::size_t i = 0; i < std::size(choices); ++i) {
+        const float x = kMargin + 10 + static_cast<float>(i % 2) * (w + kGap);
+        const float y = 46 + static_cast<float>(i / 2) * 46;
+        ui::button(
+            engine, reasons, choices[i].name, {x, y, w, 40}, choices[i].caption,
+            [&game, reason = choices[i].reason] { game.bildirNeden(reason); }, theme::kSurface,
+            theme::kText, 20);
+    }
+}
+
+game::oyun& addController(platform::Object& canvas, const ScreenContext& context) {
+    community::Community* community = context.community;
+    if (community != nullptr && community->nextGame == community::Questions::Published) {
+        // Chosen for this game alone: the next start is the built-in game
+        // unless the community's button is pressed again.
+        community->nextGame = community::Questions::BuiltIn;
+        if (community->published.open()) {
+            return canvas.add<game::topluluk>(context.server, *community);
+        }
+    }
+    return canvas.add<game::oyun>(context.server, community);
+}
+
 void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
                       shell::butonlar& navigation, const ScreenContext& context) {
     game.odulEkran =
@@ -159,7 +212,7 @@ void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::
 
 void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
     platform::Object& canvas = ui::screenRoot(engine, scene::kCanvas);
-    auto& game = canvas.add<game::oyun>(context.server);
+    game::oyun& game = addController(canvas, context);
     auto& navigation = canvas.add<shell::butonlar>(context.storeLink);
     canvas.add<shell::geri>();
 
@@ -199,6 +252,9 @@ void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
                             "Hazır mısın?", theme::kAccent, {.size = 64, .bold = true});
 
     buildEndPanel(engine, canvas, game, navigation, context);
+    if (context.community != nullptr) {
+        buildReportControls(engine, game);
+    }
     buildRewardPanel(engine, canvas, game, navigation, context);
 
     game.tick =

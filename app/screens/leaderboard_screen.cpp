@@ -1,7 +1,10 @@
 #include "app/looks/board_ranks.h"
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
+#include "community/community.h"
+#include "community/community_app.h"
 #include "leaderboard/hs.h"
+#include "protocol/endpoints.h"
 #include "shell/butonlar.h"
 
 namespace velora::app {
@@ -40,15 +43,62 @@ constexpr platform::TextStyle kRightColumn{.size = 22,
 constexpr platform::TextStyle kHeading{.size = 20, .align = Align::Left, .bold = true};
 constexpr platform::TextStyle kRightHeading{.size = 20, .align = Align::Right, .bold = true};
 
+// Which board the screen shows: the community game's only when the server
+// is known to have it, and then two tabs choose between them.
+std::string boardApp(const ScreenContext& context) {
+    community::Community* community = context.community;
+    if (community == nullptr || !community->published.serverHasFeed()) {
+        return std::string(protocol::kApp);
+    }
+    return community->board == community::Questions::Published
+               ? community::communityAppOf(protocol::kApp)
+               : std::string(protocol::kApp);
+}
+
+void buildBoardTabs(platform::Engine& engine, platform::Object& root, const ScreenContext& context,
+                    shell::butonlar& navigation) {
+    community::Community* community = context.community;
+    if (community == nullptr || !community->published.serverHasFeed()) {
+        return;
+    }
+    struct Tab {
+        const char* name;
+        const char* caption;
+        community::Questions board;
+    };
+    const Tab tabs[] = {
+        {"genelTablo", "Genel", community::Questions::BuiltIn},
+        {"toplulukTablo", "Topluluk", community::Questions::Published},
+    };
+    constexpr float kTabGap = 12;
+    const float w = (kWidth - kTabGap) / 2;
+    float x = kMargin;
+    for (const Tab& tab : tabs) {
+        const bool chosen = community->board == tab.board;
+        ui::button(
+            engine, &root, tab.name, {x, 88, w, 38}, tab.caption,
+            [&engine, &navigation, community, board = tab.board] {
+                if (community->board != board) {
+                    community->board = board;
+                    engine.requestLoad(kLeaderboardScreen);
+                }
+                navigation.tapSound();
+            },
+            chosen ? theme::kAccent : theme::kSurface, chosen ? theme::kInk : theme::kText, 20);
+        x += w + kTabGap;
+    }
+}
+
 }  // namespace
 
 void buildLeaderboardScreen(platform::Engine& engine, const ScreenContext& context) {
     platform::Object& root = ui::screenRoot(engine, "hsEkran");
-    auto& controller = root.add<leaderboard::hs>(context.server);
+    auto& controller = root.add<leaderboard::hs>(context.server, boardApp(context));
     auto& navigation = root.add<shell::butonlar>(context.storeLink);
 
     ui::label(engine, &root, "baslik", {kMargin, 30, kWidth, 60}, "Yüksek Skorlar", theme::kAccent,
               {.size = 40, .bold = true});
+    buildBoardTabs(engine, root, context, navigation);
     const float rankX = kList.x + kPadding;
     const float nameX = rankX + kRankWidth + kGap;
     const float scoreX = kList.x + kList.w - kPadding - kScoreWidth;

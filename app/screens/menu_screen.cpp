@@ -4,6 +4,8 @@
 
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
+#include "community/community.h"
+#include "community/feed_fetch.h"
 #include "platform/link_opener.h"
 #include "scene/names.h"
 #include "shell/ad_manager.h"
@@ -155,6 +157,51 @@ void buildAboutPanel(platform::Engine& engine, platform::Object& root, const Scr
         theme::kSurface, theme::kText);
 }
 
+// The community game's button beside the start button, shown once the
+// server is known to serve its feed: the two then share the start button's
+// row. Until enough questions are published it says how many there are.
+void buildCommunityEntry(platform::Engine& engine, platform::Object& root,
+                         const ScreenContext& context, shell::butonlar& navigation,
+                         platform::Object& start, const std::shared_ptr<About>& about) {
+    community::Community* community = context.community;
+    const platform::Rect whole = start.rect;
+    constexpr float kBetween = 12;
+    const float half = (whole.w - kBetween) / 2;
+    const platform::Rect left{whole.x, whole.y, half, whole.h};
+    const platform::Rect right{whole.x + half + kBetween, whole.y, half, whole.h};
+    auto parts = ui::button(
+        engine, &root, "topluluk", right, "Topluluk Soruları",
+        [community, &navigation] {
+            if (community->published.open()) {
+                community->nextGame = community::Questions::Published;
+                navigation.basla();
+            } else {
+                navigation.tapSound();
+            }
+        },
+        theme::kAccent, theme::kInk, 26);
+    parts.object.setActive(false);
+    about->covered.push_back(&parts.button);
+    platform::Object* shown = &parts.object;
+    platform::Button* button = &parts.button;
+    platform::TextLabel* caption = &parts.caption;
+    root.add<community::FeedFetch>(
+        *community, context.server.baseUrl,
+        [community, shown, button, caption, &start, whole, left] {
+            const community::PublishedQuestions& published = community->published;
+            const bool offered = published.serverHasFeed();
+            shown->setActive(offered);
+            start.rect = offered ? left : whole;
+            button->setDimmed(!published.open());
+            caption->setText(
+                published.open()
+                    ? std::string("Topluluk Soruları")
+                    : "Topluluk Soruları\n" + std::to_string(published.questions().size()) + "/" +
+                          std::to_string(community::PublishedQuestions::kQuestionsToOpen) +
+                          " soru yayında");
+        });
+}
+
 }  // namespace
 
 void buildMenuScreen(platform::Engine& engine, const ScreenContext& context) {
@@ -184,6 +231,7 @@ void buildMenuScreen(platform::Engine& engine, const ScreenContext& context) {
         {"playstore", "Bizi Değerlendir", &shell::butonlar::playstore, false},
     };
     auto about = std::make_shared<About>();
+    platform::Object* start = nullptr;
     float y = 370;
     for (const Entry& entry : entries) {
         auto parts = ui::button(
@@ -192,7 +240,13 @@ void buildMenuScreen(platform::Engine& engine, const ScreenContext& context) {
             entry.primary ? theme::kAccent : theme::kSurface,
             entry.primary ? theme::kInk : theme::kText, entry.primary ? 32 : 28);
         about->covered.push_back(&parts.button);
+        if (entry.operation == &shell::butonlar::basla) {
+            start = &parts.object;
+        }
         y += kButtonHeight + kButtonGap;
+    }
+    if (context.community != nullptr && start != nullptr) {
+        buildCommunityEntry(engine, root, context, navigation, *start, about);
     }
     auto info = ui::button(
         engine, &root, "hakkinda", {kMargin, y, kWidth, kButtonHeight}, "Hakkında",

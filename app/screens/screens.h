@@ -14,6 +14,10 @@ class AdSdk;
 }  // namespace ads
 }  // namespace velora::platform
 
+namespace velora::community {
+struct Community;
+}
+
 namespace velora::app {
 
 class PlayerNotes;
@@ -40,6 +44,9 @@ struct ScreenContext {
     // when null.
     PlayerNotes* notes = nullptr;
     BuildKind build = BuildKind::Desktop;
+    // The players' published questions and what goes with them; without
+    // it the game has none of the community's controls.
+    community::Community* community = nullptr;
 };
 
 void buildMenuScreen(platform::Engine& engine, const ScreenContext& context);

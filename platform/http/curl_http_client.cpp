@@ -38,6 +38,29 @@ constexpr std::size_t kMostIdleHandles = 4;
 // the writing thread; TLS writes do not all ask the kernel to hold it back.
 // Blocked here, the write fails with EPIPE instead. Threads curl starts from
 // this one (the resolver's) inherit the mask.
+// The value of a header line "Name: value\r\n" whose name is `name` (in any
+// case), without the blanks round it; empty for a line of another header.
+std::string_view headerValue(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size() || line[name.size()] != ':') {
+        return {};
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = line[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i]) {
+            return {};
+        }
+    }
+    std::string_view value = line.substr(name.size() + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+        value.remove_prefix(1);
+    }
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' ||
+                              value.back() == '\t')) {
+        value.remove_suffix(1);
+    }
+    return value;
+}
+
 void blockSigpipeOnThisThread() {
     sigset_t set;
     sigemptyset(&set);
@@ -54,19 +77,23 @@ class CurlHttpClient::Worker {
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
-    CancelTransfer submit(std::string url, std::function<void(HttpOutcome)> complete);
+    CancelTransfer submit(std::string url, HttpGetOptions options,
+                          std::function<void(HttpOutcome)> complete);
 
   private:
     struct Transfer {
         std::uint64_t id = 0;
         std::size_t maxBodyBytes = 0;
         std::string url;
+        HttpGetOptions options;
+        curl_slist* headers = nullptr;
         std::chrono::steady_clock::time_point started;
         int redirects = 0;
         std::function<void(HttpOutcome)> complete;
         const CurlLibrary* curl = nullptr;
         CURL* easy = nullptr;
         std::string statusLine;
+        std::string etag;
         std::string body;
         bool bodyTooLong = false;
         char error[CURL_ERROR_SIZE] = {};
@@ -74,6 +101,9 @@ class CurlHttpClient::Worker {
         ~Transfer() {
             if (easy != nullptr) {
                 curl->easyCleanup(easy);
+            }
+            if (headers != nullptr) {
+                curl->slistFreeAll(headers);
             }
         }
     };
@@ -153,7 +183,7 @@ CurlHttpClient::Worker::~Worker() {
 }
 
 HttpClient::CancelTransfer CurlHttpClient::Worker::submit(
-    std::string url, std::function<void(HttpOutcome)> complete) {
+    std::string url, HttpGetOptions options, std::function<void(HttpOutcome)> complete) {
     std::lock_guard lock(inbox_->mutex);
     if (inbox_->failed) {
         mainThread_.post([complete = std::move(complete)] { complete({kUnavailable, {}}); });
@@ -161,6 +191,7 @@ HttpClient::CancelTransfer CurlHttpClient::Worker::submit(
     }
     auto transfer = std::make_unique<Transfer>();
     transfer->url = std::move(url);
+    transfer->options = std::move(options);
     transfer->complete = std::move(complete);
     transfer->maxBodyBytes = options_.maxBodyBytes;
     transfer->started = std::chrono::steady_clock::now();
@@ -292,6 +323,16 @@ CURLcode CurlHttpClient::Worker::configure(Transfer& transfer) {
     if (!options_.caFile.empty()) {
         set(CURLOPT_CAINFO, options_.caFile.c_str());
     }
+    if (!transfer.options.ifNoneMatch.empty() && transfer.headers == nullptr) {
+        const std::string line = "If-None-Match: " + transfer.options.ifNoneMatch;
+        transfer.headers = curl_->slistAppend(nullptr, line.c_str());
+        if (transfer.headers == nullptr) {
+            return CURLE_OUT_OF_MEMORY;
+        }
+    }
+    if (transfer.headers != nullptr) {
+        set(CURLOPT_HTTPHEADER, transfer.headers);
+    }
     set(CURLOPT_HEADERFUNCTION, &Worker::onHeader);
     set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
     // A reply that announces a longer body is refused before it is read.
@@ -342,7 +383,10 @@ std::size_t CurlHttpClient::Worker::onHeader(char* data, std::size_t size, std::
         // with its own status line; only the last response counts.
         if (line.starts_with("HTTP/")) {
             transfer.statusLine.assign(line);
+            transfer.etag.clear();
             transfer.body.clear();
+        } else if (const std::string_view tag = headerValue(line, "etag"); !tag.empty()) {
+            transfer.etag.assign(tag);
         }
     } catch (...) {
         return 0;
@@ -421,6 +465,7 @@ bool CurlHttpClient::Worker::followRedirect(Transfer& transfer, CURLcode result,
     ++transfer.redirects;
     transfer.url = target;
     transfer.statusLine.clear();
+    transfer.etag.clear();
     transfer.body.clear();
     transfer.error[0] = '\0';
     const bool restarted =
@@ -456,7 +501,8 @@ HttpOutcome CurlHttpClient::Worker::outcomeOf(Transfer& transfer, CURLcode resul
         log_.warning("http", "HTTP: a reply names the unknown charset \"" +
                                  text::toValidUtf8(decoded.charset) + "\"; read as UTF-8");
     }
-    return {statusErrorText(status, transfer.statusLine), std::move(decoded.text)};
+    return {statusErrorText(status, transfer.statusLine), std::move(decoded.text), status,
+            text::toValidUtf8(transfer.etag)};
 }
 
 void CurlHttpClient::Worker::deliver(Transfer& transfer, HttpOutcome outcome) {
@@ -479,9 +525,9 @@ CurlHttpClient::CurlHttpClient(MainThreadQueue& mainThread, Log& log, CurlHttpOp
 
 CurlHttpClient::~CurlHttpClient() = default;
 
-HttpClient::CancelTransfer CurlHttpClient::startGet(std::string url,
+HttpClient::CancelTransfer CurlHttpClient::startGet(std::string url, HttpGetOptions options,
                                                     std::function<void(HttpOutcome)> complete) {
-    return worker_->submit(std::move(url), std::move(complete));
+    return worker_->submit(std::move(url), std::move(options), std::move(complete));
 }
 
 }  // namespace velora::platform

@@ -52,7 +52,8 @@ class CurlHttpClient final : public HttpClient {
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
   protected:
-    CancelTransfer startGet(std::string url, std::function<void(HttpOutcome)> complete) override;
+    CancelTransfer startGet(std::string url, HttpGetOptions options,
+                            std::function<void(HttpOutcome)> complete) override;
 
   private:
     class Worker;

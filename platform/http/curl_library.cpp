@@ -15,8 +15,10 @@ LoadedLibrary<CurlLibrary> load() {
                find("curl_global_cleanup", l.globalCleanup) && find("curl_easy_init", l.easyInit) &&
                find("curl_easy_cleanup", l.easyCleanup) && find("curl_easy_reset", l.easyReset) &&
                find("curl_easy_setopt", l.easySetopt) && find("curl_easy_getinfo", l.easyGetinfo) &&
-               find("curl_easy_strerror", l.easyStrerror) && find("curl_multi_init", l.multiInit) &&
-               find("curl_multi_cleanup", l.multiCleanup) &&
+               find("curl_easy_strerror", l.easyStrerror) &&
+               find("curl_slist_append", l.slistAppend) &&
+               find("curl_slist_free_all", l.slistFreeAll) &&
+               find("curl_multi_init", l.multiInit) && find("curl_multi_cleanup", l.multiCleanup) &&
                find("curl_multi_add_handle", l.multiAddHandle) &&
                find("curl_multi_remove_handle", l.multiRemoveHandle) &&
                find("curl_multi_perform", l.multiPerform) && find("curl_multi_poll", l.multiPoll) &&

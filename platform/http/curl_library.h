@@ -19,6 +19,8 @@ struct CurlLibrary {
     CURLcode (*easySetopt)(CURL* easy, CURLoption option, ...);
     CURLcode (*easyGetinfo)(CURL* easy, CURLINFO info, ...);
     const char* (*easyStrerror)(CURLcode code);
+    curl_slist* (*slistAppend)(curl_slist* list, const char* line);
+    void (*slistFreeAll)(curl_slist* list);
     CURLM* (*multiInit)();
     CURLMcode (*multiCleanup)(CURLM* multi);
     CURLMcode (*multiAddHandle)(CURLM* multi, CURL* easy);

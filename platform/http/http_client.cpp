@@ -12,6 +12,10 @@ void HttpRequest::await_suspend(Sequence::Handle handle) const {
 }
 
 HttpRequest HttpClient::get(std::string url) {
+    return get(std::move(url), HttpGetOptions{});
+}
+
+HttpRequest HttpClient::get(std::string url, const HttpGetOptions& options) {
     auto state = std::make_shared<detail::HttpRequestState>();
     ++*inFlight_;
     // Completion and cancellation both run on the main thread; whichever
@@ -19,7 +23,7 @@ HttpRequest HttpClient::get(std::string url) {
     auto settled = std::make_shared<bool>(false);
     ++started_;
     CancelTransfer cancel =
-        startGet(std::move(url),
+        startGet(std::move(url), options,
                  [weak = std::weak_ptr(state), counter = inFlight_, settled](HttpOutcome outcome) {
                      if (std::exchange(*settled, true)) {
                          return;
@@ -42,7 +46,7 @@ HttpRequest HttpClient::get(std::string url) {
     return HttpRequest(std::move(state));
 }
 
-HttpClient::CancelTransfer OfflineHttpClient::startGet(std::string,
+HttpClient::CancelTransfer OfflineHttpClient::startGet(std::string, HttpGetOptions,
                                                        std::function<void(HttpOutcome)> complete) {
     mainThread_.post([complete = std::move(complete)] {
         complete({"Couldn't connect to server: no server address is set", {}});

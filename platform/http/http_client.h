@@ -11,10 +11,27 @@
 namespace velora::platform {
 
 // What a completed GET yields: an error text (empty when the server answered
-// with a status below 400) and the body decoded as text.
+// with a status below 400) and the body decoded as text; and, when a server
+// answered, its status and the reply's entity tag (empty when it sent none).
 struct HttpOutcome {
+    HttpOutcome() = default;
+    HttpOutcome(std::string errorText, std::string bodyText, long statusCode = 0,
+                std::string entityTag = {})
+        : error(std::move(errorText)),
+          body(std::move(bodyText)),
+          status(statusCode),
+          etag(std::move(entityTag)) {}
+
     std::string error;
     std::string body;
+    long status = 0;
+    std::string etag;
+};
+
+// What a GET may ask beyond its URL: a copy's entity tag, so that a server
+// whose reply is still that copy answers 304 with no body.
+struct HttpGetOptions {
+    std::string ifNoneMatch;
 };
 
 namespace detail {
@@ -57,6 +74,9 @@ class HttpClient {
 
     // Starts a GET of the URL exactly as given. Never blocks on the network.
     HttpRequest get(std::string url);
+    // A sequence names its options before its co_await, not inside it:
+    // GCC's coroutines mishandle a temporary of a class type there.
+    HttpRequest get(std::string url, const HttpGetOptions& options);
     // Requests started whose completion has not reached the main thread yet.
     std::size_t inFlight() const { return *inFlight_; }
     // Requests started since the client was made.
@@ -70,7 +90,8 @@ class HttpClient {
     // Implementations transfer in the background and call `complete` on the
     // main thread, exactly once, unless the client is destroyed first or the
     // transfer is cancelled. The canceller may outlive the client.
-    virtual CancelTransfer startGet(std::string url, std::function<void(HttpOutcome)> complete) = 0;
+    virtual CancelTransfer startGet(std::string url, HttpGetOptions options,
+                                    std::function<void(HttpOutcome)> complete) = 0;
 
   private:
     // Shared with completions, which may outlive a client being torn down.
@@ -92,7 +113,8 @@ class OfflineHttpClient final : public HttpClient {
     explicit OfflineHttpClient(MainThreadQueue& mainThread) : mainThread_(mainThread) {}
 
   protected:
-    CancelTransfer startGet(std::string url, std::function<void(HttpOutcome)> complete) override;
+    CancelTransfer startGet(std::string url, HttpGetOptions options,
+                            std::function<void(HttpOutcome)> complete) override;
 
   private:
     MainThreadQueue& mainThread_;

@@ -83,18 +83,21 @@ void store(const JsonField& field, Value& value) {
     }
 }
 
+// The parser takes a NUL byte for the end of the text and would accept
+// whatever came before it; no JSON text holds one. Without exceptions a
+// parse error gives a discarded value, which is not an object.
+Json parsed(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) {
+        return Json(Json::value_t::discarded);
+    }
+    return Json::parse(text, nullptr, /*allow_exceptions=*/false);
+}
+
 }  // namespace
 
 JsonRecordResult readJsonRecord(std::string_view text, std::span<const JsonField> fields) noexcept {
-    // The parser takes a NUL byte for the end of the text and would accept
-    // whatever came before it; no JSON text holds one.
-    if (text.find('\0') != std::string_view::npos) {
-        return JsonRecordResult::NotAnObject;
-    }
     try {
-        // Without exceptions a parse error gives a discarded value, which is
-        // not an object.
-        const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+        const Json document = parsed(text);
         if (!document.is_object()) {
             return JsonRecordResult::NotAnObject;
         }
@@ -118,6 +121,29 @@ JsonRecordResult readJsonRecord(std::string_view text, std::span<const JsonField
         // Parsing without exceptions leaves running out of memory on a huge
         // body; it reads like any other body that cannot be read.
         return JsonRecordResult::NotAnObject;
+    }
+}
+
+std::optional<std::vector<std::string>> readJsonArrayMember(std::string_view text,
+                                                            std::string_view name) noexcept {
+    try {
+        const Json document = parsed(text);
+        if (!document.is_object()) {
+            return std::nullopt;
+        }
+        const auto member = document.find(name);
+        if (member == document.end() || !member->is_array()) {
+            return std::nullopt;
+        }
+        std::vector<std::string> elements;
+        elements.reserve(member->size());
+        for (const Json& element : *member) {
+            elements.push_back(element.dump());
+        }
+        return elements;
+    } catch (const std::exception&) {
+        // As in readJsonRecord: out of memory reads as a text that is not one.
+        return std::nullopt;
     }
 }
 

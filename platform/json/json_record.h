@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace velora::platform {
 
@@ -38,5 +40,12 @@ enum class JsonRecordResult {
 // dropped would be answered under another id. Never throws; a pure function
 // of its input, so a fuzz target can drive it.
 JsonRecordResult readJsonRecord(std::string_view text, std::span<const JsonField> fields) noexcept;
+
+// The elements of the array that is member `name` of the JSON object in
+// `text`, each as a JSON text of its own for readJsonRecord. None when the
+// text is not such an object; an empty list for an empty array. Never
+// throws.
+std::optional<std::vector<std::string>> readJsonArrayMember(std::string_view text,
+                                                            std::string_view name) noexcept;
 
 }  // namespace velora::platform

@@ -62,7 +62,9 @@ void vw_console(int level, const char* line);
 // The id of the input that has the page's focus, 0 for none.
 int vw_field_focused();
 
-void vw_http_start(int id, const char* url, double maxBytes, int stallSeconds, int totalSeconds);
+// `ifNoneMatch` is empty for a plain GET.
+void vw_http_start(int id, const char* url, const char* ifNoneMatch, double maxBytes,
+                   int stallSeconds, int totalSeconds);
 void vw_http_abort(int id);
 char* vw_decode(const char* label, const char* bytes, std::size_t length);
 

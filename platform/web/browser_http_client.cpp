@@ -50,12 +50,12 @@ BrowserHttpClient::~BrowserHttpClient() {
     live = nullptr;
 }
 
-HttpClient::CancelTransfer BrowserHttpClient::startGet(std::string url,
+HttpClient::CancelTransfer BrowserHttpClient::startGet(std::string url, HttpGetOptions options,
                                                        std::function<void(HttpOutcome)> complete) {
     const int id = ++lastId_;
     pending_.emplace(id, std::move(complete));
-    vw_http_start(id, url.c_str(), static_cast<double>(maxBodyBytes_), stallSeconds_,
-                  totalSeconds_);
+    vw_http_start(id, url.c_str(), options.ifNoneMatch.c_str(), static_cast<double>(maxBodyBytes_),
+                  stallSeconds_, totalSeconds_);
     return [id] {
         if (live != nullptr && live->pending_.erase(id) > 0) {
             vw_http_abort(id);
@@ -64,14 +64,16 @@ HttpClient::CancelTransfer BrowserHttpClient::startGet(std::string url,
 }
 
 void BrowserHttpClient::answered(int id, int status, const std::string& reason,
-                                 const std::string& contentType, std::string body) {
+                                 const std::string& contentType, const std::string& etag,
+                                 std::string body) {
     const std::string statusLine = "HTTP/1.1 " + std::to_string(status) + " " + reason;
     DecodedBody decoded = decodeInBrowser(contentType, std::move(body));
     if (decoded.unknownCharset) {
         log_.warning("http", "HTTP: a reply names the unknown charset \"" +
                                  text::toValidUtf8(decoded.charset) + "\"; read as UTF-8");
     }
-    deliver(id, {statusErrorText(status, statusLine), std::move(decoded.text)});
+    deliver(id, {statusErrorText(status, statusLine), std::move(decoded.text), status,
+                 text::toValidUtf8(etag)});
 }
 
 void BrowserHttpClient::failed(int id, std::string error) {
@@ -94,9 +96,10 @@ void BrowserHttpClient::deliver(int id, HttpOutcome outcome) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void velora_http_done(int id, int status, const char* reason,
-                                           const char* contentType, const char* body, int length) {
+                                           const char* contentType, const char* etag,
+                                           const char* body, int length) {
     if (velora::platform::web::live != nullptr) {
-        velora::platform::web::live->answered(id, status, reason, contentType,
+        velora::platform::web::live->answered(id, status, reason, contentType, etag,
                                               std::string(body, static_cast<std::size_t>(length)));
     }
 }

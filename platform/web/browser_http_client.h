@@ -37,11 +37,12 @@ class BrowserHttpClient final : public HttpClient {
 
     // From the browser's callbacks.
     void answered(int id, int status, const std::string& reason, const std::string& contentType,
-                  std::string body);
+                  const std::string& etag, std::string body);
     void failed(int id, std::string error);
 
   protected:
-    CancelTransfer startGet(std::string url, std::function<void(HttpOutcome)> complete) override;
+    CancelTransfer startGet(std::string url, HttpGetOptions options,
+                            std::function<void(HttpOutcome)> complete) override;
 
   private:
     void deliver(int id, HttpOutcome outcome);

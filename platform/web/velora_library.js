@@ -445,10 +445,14 @@ mergeInto(LibraryManager.library, {
   // --- fetch ---
 
   vw_http_start__deps: ['$VW', 'malloc', 'free'],
-  vw_http_start: function (id, url, maxBytes, stallSeconds, totalSeconds) {
+  vw_http_start: function (id, url, ifNoneMatch, maxBytes, stallSeconds, totalSeconds) {
     const abort = new AbortController();
     VW.requests[id] = abort;
     const address = UTF8ToString(url);
+    const tag = UTF8ToString(ifNoneMatch);
+    // A request that names its copy's tag gets the server's 304 itself: the
+    // browser's cache stays out of a conditional request the page makes.
+    const headers = tag ? {'If-None-Match': tag} : {};
     // A stall is less than a byte a second over the last `stallSeconds`
     // seconds, counted a second at a time; a silent server moves nothing.
     const seconds = new Array(stallSeconds).fill(0);
@@ -482,7 +486,7 @@ mergeInto(LibraryManager.library, {
       abort.abort();
     };
     const tooLarge = 'Reply too large: the body is over ' + maxBytes + ' bytes';
-    fetch(address, {signal: abort.signal, cache: 'no-store', credentials: 'omit'})
+    fetch(address, {signal: abort.signal, cache: 'no-store', credentials: 'omit', headers: headers})
         .then(async function (response) {
           // The page's policy keeps fetches to its own origin; a redirect
           // that left it anyway is not the game's server answering.
@@ -522,9 +526,11 @@ mergeInto(LibraryManager.library, {
           }
           const reason = VW.cString(response.statusText);
           const type = VW.cString(response.headers.get('content-type') || '');
-          _velora_http_done(id, response.status, reason, type, body, size);
+          const etag = VW.cString(response.headers.get('etag') || '');
+          _velora_http_done(id, response.status, reason, type, etag, body, size);
           _free(reason);
           _free(type);
+          _free(etag);
           _free(body);
         })
         .catch(function (error) {

@@ -44,7 +44,7 @@ TEST(Oyun, ShowingAQuestionMarksOnlyItsRowAndOnlyItsText) {
     GameFixture f;
     f.t.advance(3);
     const QuestionBank fresh = buildQuestionBank();
-    const QuestionBank& bank = f.game()->sorularValue();
+    const std::vector<QuestionRow>& bank = f.game()->sorularValue();
     int marked = 0;
     for (std::size_t r = 0; r < kQuestionCount; ++r) {
         if (bank[r][kQuestionText] == kAskedMarker) {
@@ -75,7 +75,8 @@ TEST(Oyun, AReloadStartsAFreshGame) {
     EXPECT_EQ(f.game()->aynapuan, 11);
     EXPECT_EQ(f.game()->state().scount, 0);
     EXPECT_TRUE(f.game()->state().tickbasladi);
-    EXPECT_EQ(f.game()->sorularValue(), buildQuestionBank());
+    const QuestionBank fresh = buildQuestionBank();
+    EXPECT_EQ(f.game()->sorularValue(), std::vector<QuestionRow>(fresh.begin(), fresh.end()));
 }
 
 TEST(Oyun, AnswerButtonsAreOffDuringTheCountdownAndBetweenTurns) {

@@ -20,6 +20,13 @@ TEST(Endpoints, PrefixesCarryTheScriptAndItsFixedParameters) {
         {fetchPrefix(base),
          "https://quiz.example/dorvak/kontrol.php?app=velora&action=getir&devid="},
         {votePrefix(base), "https://quiz.example/dorvak/kontrol.php?app=velora&action=gotur&"},
+        {addScorePrefix(base, "velora-topluluk"),
+         "https://quiz.example/dorvak/addscore.php?app=velora-topluluk&"},
+        {displayUrl(base, "velora-topluluk"),
+         "https://quiz.example/dorvak/display.php?app=velora-topluluk"},
+        {questionsUrl(base), "https://quiz.example/dorvak/questions.php?app=velora"},
+        {reportPrefix(base), "https://quiz.example/dorvak/report.php?app=velora&"},
+        {statsPrefix(base), "https://quiz.example/dorvak/stats.php?app=velora&"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.prefix, c.expected);
