@@ -133,7 +133,7 @@ void GameHost::start() {
 }
 
 ScriptedDriver GameHost::scripted(platform::scenario::FrameDriver& inner) {
-    return ScriptedDriver(inner, localAds_.get(), recordedVibration_);
+    return ScriptedDriver(inner, localAds_.get(), recordedVibration_, community_.get());
 }
 
 }  // namespace velora::app

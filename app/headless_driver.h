@@ -7,6 +7,10 @@
 #include "platform/scenario/frame_driver.h"
 #include "platform/vibration/vibration_host.h"
 
+namespace velora::community {
+struct Community;
+}
+
 namespace velora::app {
 
 // Keeps the vibrations a scripted run asked for, so a script can check them.
@@ -23,12 +27,13 @@ class RecordingVibration final : public platform::VibrationHost {
 // A scripted run's frames: the local ad network's clock moves with the
 // script's time, so a script decides when advertisements load, finish and
 // close; it moves also while an advertisement holds the game clock still.
-// Either part may be missing (an SDK brought by a test, no recording).
+// Any part may be missing (an SDK brought by a test, no recording, a run
+// given no server and so no players' questions).
 class ScriptedDriver final : public platform::scenario::FrameDriver {
   public:
     ScriptedDriver(platform::scenario::FrameDriver& inner, platform::ads::LocalAdNetwork* ads,
-                   RecordingVibration* vibration)
-        : inner_(inner), ads_(ads), vibration_(vibration) {}
+                   RecordingVibration* vibration, community::Community* community = nullptr)
+        : inner_(inner), ads_(ads), vibration_(vibration), community_(community) {}
 
     void frame(double dt, const platform::FrameInput& input) override {
         // Events due now are raised (and posted to the main loop) before the
@@ -48,11 +53,13 @@ class ScriptedDriver final : public platform::scenario::FrameDriver {
 
     platform::ads::LocalAdNetwork* ads() { return ads_; }
     RecordingVibration* vibration() { return vibration_; }
+    community::Community* community() { return community_; }
 
   private:
     platform::scenario::FrameDriver& inner_;
     platform::ads::LocalAdNetwork* ads_;
     RecordingVibration* vibration_;
+    community::Community* community_;
 };
 
 }  // namespace velora::app

@@ -6,7 +6,9 @@
 #include <ostream>
 
 #include "app/headless_driver.h"
+#include "community/community.h"
 #include "game/oyun.h"
+#include "game/topluluk.h"
 #include "platform/engine.h"
 #include "scene/names.h"
 
@@ -109,7 +111,8 @@ CommandResult dump(ScenarioContext& context, const ScenarioLine&) {
     platform::scenario::dumpObjects(context.engine, context.out);
     if (game::oyun* game = findGame(context.engine)) {
         // Texts of the game's state are letters a to d or empty: nothing to escape.
-        context.out << "{\"controller\":\"oyun\"";
+        const char* name = dynamic_cast<game::topluluk*>(game) != nullptr ? "topluluk" : "oyun";
+        context.out << "{\"controller\":\"" << name << "\"";
         for (const GameValue& value : gameValues(game->state())) {
             const char* quote = value.json == GameValue::Json::Quoted ? "\"" : "";
             context.out << ",\"" << value.name << "\":" << quote << value.text << quote;
@@ -206,6 +209,47 @@ CommandResult expectVibrations(ScenarioContext& context, const ScenarioLine& lin
     return CommandResult::ok();
 }
 
+// What the run knows of the server's question feed: unknown (not asked, or
+// no answer), kept (no answer, but a copy from an earlier run), missing
+// (the server has none) or answered; and how many questions it holds.
+CommandResult expectFeed(ScenarioContext& context, const ScenarioLine& line) {
+    ScriptedDriver* driver = scripted(context);
+    community::Community* community = driver == nullptr ? nullptr : driver->community();
+    if (community == nullptr) {
+        return CommandResult::failed("this run has no server, so no question feed");
+    }
+    const community::PublishedQuestions& published = community->published;
+    const char* state = "unknown";
+    switch (published.state()) {
+        case community::FeedState::Answered:
+            state = "answered";
+            break;
+        case community::FeedState::Missing:
+            state = "missing";
+            break;
+        case community::FeedState::Unknown:
+            state = published.serverHasFeed() ? "kept" : "unknown";
+            break;
+    }
+    const std::string& expected = line.args[0];
+    if (expected != "unknown" && expected != "kept" && expected != "missing" &&
+        expected != "answered") {
+        return CommandResult::badLine("expect-feed takes unknown, kept, missing or answered");
+    }
+    if (expected != state) {
+        return CommandResult::failed(std::string("the feed is ") + state + ", expected " +
+                                     expected);
+    }
+    if (line.args.size() > 1) {
+        const std::string count = std::to_string(published.questions().size());
+        if (count != line.args[1]) {
+            return CommandResult::failed("the feed holds " + count + " questions, expected " +
+                                         line.args[1]);
+        }
+    }
+    return CommandResult::ok();
+}
+
 }  // namespace
 
 std::vector<ScenarioCommand> scenarioCommands() {
@@ -223,6 +267,8 @@ std::vector<ScenarioCommand> scenarioCommands() {
     commands.push_back({"expect-ad", 1, 1, "expect-ad nothing|interstitial|rewarded", expectAd});
     commands.push_back(
         {"expect-vibrations", 1, 1, "expect-vibrations \"MS MS ...\"", expectVibrations});
+    commands.push_back({"expect-feed", 1, 2,
+                        "expect-feed unknown|kept|missing|answered [QUESTIONS]", expectFeed});
     return commands;
 }
 

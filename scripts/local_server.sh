@@ -41,3 +41,28 @@ velora_server_settings() {
 
 # Any well-formed application key will do for the local ad network.
 velora_test_ad_key=0123456789abcdef0123456789abcdef0123456789abcdef
+
+# velora_publish_questions QUIZ-SERVER DATA-DIR N: N players' questions on
+# the running server, each suggested, approved by three devices from three
+# loopback addresses (one vote counts per address) and published by the
+# maintainer's command, as a community of players and its maintainer would.
+velora_publish_questions() {
+    local quiz_server=$1 data=$2 count=$3
+    local base key i id address
+    base="https://127.0.0.1:$(cat "$data/port")/dorvak"
+    key=$(cat "$data/signing-key")
+    local get=(curl -fsS --cacert "$data/tls-cert.pem" -o /dev/null)
+    for i in $(seq "$count"); do
+        local right="Cevap $i" escaped="Cevap+$i"
+        local hash
+        hash=$(printf '%s%s' "$right" "$key" | md5sum | cut -d' ' -f1)
+        "${get[@]}" "$base/oner.php?app=velora&soru=Oyuncu+sorusu+$i:+hangi+cevap+dogru%3F&dogru=$escaped&y1=Yanlis+$i&y2=Baska+$i&y3=&hash=$hash"
+    done
+    for id in $(seq "$count"); do
+        for address in 2 3 4; do
+            "${get[@]}" --interface "127.0.0.$address" \
+                "$base/kontrol.php?app=velora&action=gotur&id=$id&olay=onayla&devid=1000000$address"
+        done
+        "$quiz_server" questions --data "$data" publish "$id" >/dev/null
+    done
+}
