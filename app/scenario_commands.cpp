@@ -267,8 +267,8 @@ std::vector<ScenarioCommand> scenarioCommands() {
     commands.push_back({"expect-ad", 1, 1, "expect-ad nothing|interstitial|rewarded", expectAd});
     commands.push_back(
         {"expect-vibrations", 1, 1, "expect-vibrations \"MS MS ...\"", expectVibrations});
-    commands.push_back({"expect-feed", 1, 2,
-                        "expect-feed unknown|kept|missing|answered [QUESTIONS]", expectFeed});
+    commands.push_back(
+        {"expect-feed", 1, 2, "expect-feed unknown|kept|missing|answered [QUESTIONS]", expectFeed});
     return commands;
 }
 

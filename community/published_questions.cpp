@@ -73,7 +73,11 @@ PublishedQuestions::PublishedQuestions(std::string baseUrl, platform::KeptText& 
 
 void PublishedQuestions::take(const platform::HttpOutcome& outcome) {
     if (outcome.status == 404) {
-        // A copy of a feed the server no longer has is not played.
+        // A copy of a feed the server no longer has is not played, now or
+        // in a later run.
+        if (copied_ || state_ == FeedState::Answered) {
+            copy_.write("");
+        }
         state_ = FeedState::Missing;
         copied_ = false;
         questions_.clear();

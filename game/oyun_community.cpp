@@ -18,10 +18,13 @@ std::string oyun::questionKey(std::size_t row) const {
 }
 
 void oyun::record(char outcome) {
+    // From the clock, not `timer`: a press in the frame a question opens
+    // comes before the step that moves `timer` off the pause's value.
+    const float taken = engine().clock().now() - starttime;
     const int seconds =
         outcome == protocol::kTimedOutAnswer
             ? 15
-            : std::clamp(static_cast<int>(std::floor(timer)), 0, protocol::kMaxAnswerSeconds);
+            : std::clamp(static_cast<int>(std::floor(taken)), 0, protocol::kMaxAnswerSeconds);
     cevaplar.push_back({mevcutanahtar, outcome, seconds});
     // A batch holds at most the server's number of answers: a long game
     // sends its last ones, which end on the answer that lost it.
@@ -98,12 +101,18 @@ platform::Sequence oyun::reporting(std::string key, std::string reason) {
             bildir->object().setActive(true);
         }
     }
-    // Beneath what the status line already says, never in its place.
+    // Beneath what the status line already says, never in its place; only
+    // an earlier report's line gives way.
+    std::string shown = durum->text();
+    for (const std::string_view earlier : {kReportSent, kReportFailed}) {
+        if (shown == earlier) {
+            shown.clear();
+        } else if (shown.ends_with("\n" + std::string(earlier))) {
+            shown.resize(shown.size() - earlier.size() - 1);
+        }
+    }
     const std::string_view line = sent ? kReportSent : kReportFailed;
-    const std::string& shown = durum->text();
-    durum->setText(shown.empty() || shown == kReportSent || shown == kReportFailed
-                       ? std::string(line)
-                       : shown + "\n" + std::string(line));
+    durum->setText(shown.empty() ? std::string(line) : shown + "\n" + std::string(line));
 }
 
 }  // namespace velora::game

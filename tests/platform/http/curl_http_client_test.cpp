@@ -127,6 +127,15 @@ class PlainServerTest : public CurlHttpClientTest {
         routes.Get("/port", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(std::to_string(request.remote_port), "text/plain");
         });
+        // A feed with a tag, answered 304 when asked with it.
+        routes.Get("/tagged", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_header("ETag", "\"v7\"");
+            if (request.get_header_value("If-None-Match") == "\"v7\"") {
+                response.status = 304;
+                return;
+            }
+            response.set_content("{}", "application/json");
+        });
         routes.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
             server.gate().wait();
             response.set_content("Deniz,120", "text/plain");
@@ -165,6 +174,24 @@ TEST_F(PlainServerTest, OutcomeFollowsStatusAndCharset) {
         EXPECT_EQ(outcome.error, c.error) << c.path;
         EXPECT_EQ(outcome.body, c.body) << c.path;
     }
+}
+
+TEST_F(PlainServerTest, AConditionalRequestGetsTheTagAndItsNotModified) {
+    CurlHttpClient client(mainThread, log);
+    const HttpOutcome whole = fetch(client, server.url("/tagged"));
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.etag, "\"v7\"");
+    EXPECT_EQ(whole.body, "{}");
+    HttpRequest again = client.get(server.url("/tagged"), {.ifNoneMatch = whole.etag});
+    const HttpOutcome unchanged = await(again);
+    EXPECT_EQ(unchanged.status, 304);
+    EXPECT_EQ(unchanged.error, "");
+    EXPECT_EQ(unchanged.body, "");
+    EXPECT_EQ(unchanged.etag, "\"v7\"");
+    HttpRequest stale = client.get(server.url("/tagged"), {.ifNoneMatch = "\"v6\""});
+    EXPECT_EQ(await(stale).status, 200);
+    EXPECT_EQ(fetch(client, server.url("/missing")).status, 404);
+    EXPECT_EQ(fetch(client, server.url("/missing")).etag, "");
 }
 
 TEST_F(PlainServerTest, UnknownCharsetReadsAsUtf8WithOneWarning) {
