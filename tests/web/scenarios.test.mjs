@@ -1,11 +1,13 @@
 // The scenario scripts of tests/scenarios played in the browser build, with
 // the same seed and a fresh device store each, as the desktop's headless
-// runs play them; a script that needs the server gets a fresh one.
+// runs play them; a script that needs the server gets a fresh one, with the
+// players' questions published on it that the script's heading asks for.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {readdirSync} from 'node:fs';
+import {readdirSync, readFileSync} from 'node:fs';
 import {join, basename} from 'node:path';
-import {launchBrowser, startServer, phone, webSite} from './support.mjs';
+import {launchBrowser, startServer, phone, webSite, publishQuestions, numberedQuestions} from
+    './support.mjs';
 
 const folder = join(webSite, 'scenarios');
 const scripts = readdirSync(folder).filter((name) => name.endsWith('.scn')).sort();
@@ -21,7 +23,10 @@ after(async () => {
 for (const script of scripts) {
   const name = basename(script, '.scn');
   test(`scenario ${name}`, async () => {
-    const server = await startServer();
+    const published = /^# published questions: (\d+)$/m.exec(
+        readFileSync(join(folder, script), 'utf8'));
+    const server = await startServer(published ? ['--trusted-proxy', '127.0.0.1'] : []);
+    if (published) await publishQuestions(server, numberedQuestions(Number(published[1])));
     const context = await browser.newContext(phone);
     try {
       const page = await context.newPage();

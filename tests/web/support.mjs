@@ -2,6 +2,7 @@
 // web build, and Debian's Chromium emulating a phone, driven over the
 // DevTools protocol by playwright-core.
 import {spawn, execFileSync} from 'node:child_process';
+import {createHash} from 'node:crypto';
 import {mkdtempSync, readFileSync, existsSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, delimiter} from 'node:path';
@@ -148,4 +149,47 @@ export class Game {
     await input.fill('');
     await input.pressSequentially(text);
   }
+}
+
+// Players' questions suggested, approved by three devices and published by
+// the maintainer's command. The votes come from 127.0.0.2 to 127.0.0.4 as a
+// trusted proxy on this machine forwards them, so the server must trust
+// 127.0.0.1 (`--trusted-proxy 127.0.0.1`) for the one-vote-per-address rule
+// to count them apart.
+export async function publishQuestions(server, questions) {
+  const key = readFileSync(join(server.dir, 'signing-key'), 'utf8').trim();
+  const ids = [];
+  for (const question of questions) {
+    const hash = createHash('md5').update(question.dogru + key).digest('hex');
+    const query = new URLSearchParams({app: 'velora', ...question, hash});
+    const sent = await fetch(`${server.origin}/dorvak/oner.php?${query}`);
+    if ((await sent.text()) !== 'ok') throw new Error('the suggestion was refused');
+    // The fetch hands the newest pending question to a device that has seen
+    // none: its id.
+    const fetched = await fetch(
+        `${server.origin}/dorvak/kontrol.php?app=velora&action=getir&devid=${90000000 + ids.length}`);
+    const {id} = await fetched.json();
+    for (let address = 2; address <= 4; ++address) {
+      const vote = await fetch(
+          `${server.origin}/dorvak/kontrol.php?app=velora&action=gotur&id=${id}&olay=onayla&devid=${address}`,
+          {headers: {'X-Forwarded-For': `127.0.0.${address}`}});
+      if (!(await vote.text()).endsWith('ok!')) throw new Error('a vote was refused');
+    }
+    execFileSync(quizServer, ['questions', '--data', server.dir, 'publish', String(id)],
+                 {stdio: 'ignore'});
+    ids.push(id);
+  }
+  return ids;
+}
+
+// `count` questions of the players, each "Oyuncu sorusu N" with the right
+// answer "Cevap N".
+export function numberedQuestions(count, first = 1) {
+  return Array.from({length: count}, (_, i) => ({
+    soru: `Oyuncu sorusu ${first + i}: doğru cevap hangisi?`,
+    dogru: `Cevap ${first + i}`,
+    y1: `Yanlış ${first + i}`,
+    y2: `Başka ${first + i}`,
+    y3: '',
+  }));
 }
