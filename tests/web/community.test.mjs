@@ -125,6 +125,7 @@ test('a player\'s question goes from the game to play, is reported and withdrawn
   const player = await openGame(browser, server.url);
   const open = await player.waitFor('topluluk', (o) => o && o.text === 'Topluluk Soruları');
   assert.ok(open.interactable);
+  await player.page.getByRole('button', {name: 'Topluluk Soruları', exact: true}).waitFor();
   const lost = await loseTheFirstQuestion(player);
   assert.ok(lost === typed.soru || lost.startsWith('Oyuncu sorusu'), lost);
   await leaveAndSendTheAnswers(player);
@@ -148,7 +149,12 @@ test('a player\'s question goes from the game to play, is reported and withdrawn
   // Online again, a game's last question is reported from its end panel.
   await player.waitFor('topluluk', (o) => o && o.text === 'Topluluk Soruları');
   const reported = await loseTheFirstQuestion(player);
+  // A screen reader finds the report and its reasons by name.
+  const byName = (name) => player.page.getByRole('button', {name, exact: true});
+  await byName('Bu soruyu bildir').waitFor();
   await player.tap('bildir');
+  await byName('Cevap yanlış').waitFor();
+  assert.equal(await byName('Başka bir sorun').count(), 1);
   await player.tap('nedenYanlis');
   await player.waitFor('durum', (o) => o && o.text.endsWith('Bildiriminiz alındı, teşekkürler!'));
   assert.equal(await player.shows('bildir'), false);
