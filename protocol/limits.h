@@ -4,8 +4,10 @@
 
 namespace velora::protocol {
 
-// The game scores at most 15 points on each of its 235 questions.
-inline constexpr int kMaxScore = 15 * 235;
+// The game scores at most 15 points on a question, so at most this on its
+// 235 built-in questions.
+inline constexpr int kMostPointsPerQuestion = 15;
+inline constexpr int kMaxScore = kMostPointsPerQuestion * 235;
 
 // Lengths are counted in Unicode code points, so a Turkish letter counts once.
 // The server refuses longer texts; the game's fields take no more.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "protocol/community_app.h"
 #include "protocol/endpoints.h"
 #include "quiz-server/http/reply.h"
 #include "quiz-server/metrics/exposition.h"
@@ -163,7 +164,9 @@ bool QuizServer::scoreInBackground(const HttpRequest& req, const Answer& answer)
     }
     const auto parsed = Query::fromTarget(req.target);
     const auto app = validApp(parsed);
-    if (!app) {
+    // A community app's ceiling needs a read of its published questions,
+    // which the I/O thread must not wait for.
+    if (!app || protocol::questionsAppOf(*app)) {
         return false;
     }
     handleAddScoreLater(context_, RouteRequest{req, std::get<Query>(parsed), *app}, answer);

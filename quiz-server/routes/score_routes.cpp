@@ -4,7 +4,9 @@
 #include <string>
 
 #include "protocol/board_reply.h"
+#include "protocol/community_app.h"
 #include "protocol/endpoints.h"
+#include "protocol/limits.h"
 #include "protocol/replies.h"
 #include "quiz-server/http/reply.h"
 #include "quiz-server/routes/signature.h"
@@ -21,9 +23,27 @@ struct CheckedScore {
     int score = 0;
 };
 
+// The most a score may be: the built-in game's ceiling, or for a community
+// app the most its published questions give when the score arrives, so a
+// board never holds a score its questions could not have made.
+struct ScoreCeiling {
+    long long points = protocol::kMaxScore;
+    std::size_t digits = 4;
+};
+
+ScoreCeiling scoreCeiling(RouteContext& ctx, std::string_view app) {
+    const auto questionsApp = protocol::questionsAppOf(app);
+    if (!questionsApp) {
+        return {};
+    }
+    const auto published =
+        static_cast<long long>(ctx.storage.questionFeed(*questionsApp).questions.size());
+    return {protocol::kMostPointsPerQuestion * published, 9};
+}
+
 // Nullopt, with the refusal in `res`, when the submission may not be stored.
-std::optional<CheckedScore> checkedScore(RouteContext& ctx, const RouteRequest& req,
-                                         HttpReply& res) {
+std::optional<CheckedScore> checkedScore(RouteContext& ctx, const RouteRequest& req, HttpReply& res,
+                                         const ScoreCeiling& ceiling) {
     if (!ctx.scoreLimiter->allow(req.http.clientKey)) {
         replyText(res, 429, "too many requests");
         return std::nullopt;
@@ -47,8 +67,8 @@ std::optional<CheckedScore> checkedScore(RouteContext& ctx, const RouteRequest& 
     if (const auto refusal = nameRefusal(*name)) {
         return refuse(*refusal);
     }
-    const auto value = parseDigits(*score, 4);
-    if (!value || !isStorableScore(*value)) {
+    const auto value = parseDigits(*score, ceiling.digits);
+    if (!value || *value < 0 || *value > ceiling.points) {
         return refuse("bad score");
     }
     // The game signs the score's digits exactly as it sends them.
@@ -62,7 +82,7 @@ std::optional<CheckedScore> checkedScore(RouteContext& ctx, const RouteRequest& 
 }  // namespace
 
 void handleAddScore(RouteContext& ctx, const RouteRequest& req, HttpReply& res) {
-    if (const auto checked = checkedScore(ctx, req, res)) {
+    if (const auto checked = checkedScore(ctx, req, res, scoreCeiling(ctx, req.app))) {
         const int place =
             ctx.storage.addScore(req.app, checked->name, checked->score, ctx.settings.boardLength);
         replyText(res, 200, protocol::placeReply(place));
@@ -71,7 +91,9 @@ void handleAddScore(RouteContext& ctx, const RouteRequest& req, HttpReply& res) 
 
 void handleAddScoreLater(RouteContext& ctx, const RouteRequest& req, const Answer& answer) {
     HttpReply refusal;
-    const auto checked = checkedScore(ctx, req, refusal);
+    // Reads no storage: the I/O thread calls it, and only for the built-in
+    // ceiling (community scores go the synchronous way).
+    const auto checked = checkedScore(ctx, req, refusal, ScoreCeiling{});
     if (!checked) {
         return answer(std::move(refusal));
     }

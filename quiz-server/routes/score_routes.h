@@ -11,7 +11,9 @@ void handleAddScore(RouteContext& ctx, const RouteRequest& req, HttpReply& res);
 
 // The same for a thread that must not block, when the storage writes in the
 // background and the rate limit does not wait: the reply goes to `answer`, a
-// stored score's once it is durable.
+// stored score's once it is durable. Only for the built-in ceiling: a
+// community app's score is checked against its published questions, a read
+// that handleAddScore makes.
 void handleAddScoreLater(RouteContext& ctx, const RouteRequest& req, const Answer& answer);
 
 // display.php: the board as "name,score|name,score".

@@ -109,6 +109,35 @@ TEST_P(AddScore, AcceptsTheEdgesOfEveryRange) {
     EXPECT_EQ(board[2].name, turkishName(protocol::kMaxNameLength));
 }
 
+// A community board's ceiling follows the questions published when each
+// score arrives; the built-in board keeps its own.
+TEST_P(AddScore, ACommunityScoreIsBoundByThePublishedQuestions) {
+    TestServer server(GetParam());
+    Storage& store = server.storage();
+    const auto publish = [&](const char* question) {
+        const int id = store.addSuggestion("velora", {question, "d", "a", "b", "c"});
+        for (long long devid = 1; devid <= 3; ++devid) {
+            store.vote("velora", id, {devid, {}}, VoteEvent::Approve, {});
+        }
+        ASSERT_EQ(store.decide("velora", id, ReviewAction::Publish, {}), ReviewOutcome::Done);
+    };
+    const auto status = [&](std::string_view app, const std::string& score) {
+        return fetch(server, scoreTarget("Deniz", score, kKey, app)).status;
+    };
+    EXPECT_EQ(status("velora-topluluk", "0"), 200) << "no question published yet";
+    EXPECT_EQ(status("velora-topluluk", "1"), 400);
+    publish("Birinci soru");
+    publish("İkinci soru");
+    EXPECT_EQ(status("velora-topluluk", "30"), 200);
+    EXPECT_EQ(status("velora-topluluk", "31"), 400);
+    EXPECT_EQ(status("baska-topluluk", "2"), 400) << "another app's questions count for it";
+    EXPECT_EQ(status("velora", std::to_string(protocol::kMaxScore)), 200);
+    EXPECT_EQ(status("velora", std::to_string(protocol::kMaxScore + 1)), 400);
+    const auto board = store.board("velora-topluluk", 10);
+    ASSERT_EQ(board.size(), 1u);
+    EXPECT_EQ(board[0].score, 30);
+}
+
 TEST_P(AddScore, RepliesThePlaceOfTheNamesBestOrZeroOffTheBoard) {
     ServerConfig config = testConfig();
     config.routes.boardLength = 3;
