@@ -22,9 +22,7 @@ void oyun::record(char outcome) {
     // comes before the step that moves `timer` off the pause's value.
     const float taken = engine().clock().now() - starttime;
     const int seconds =
-        outcome == protocol::kTimedOutAnswer
-            ? 15
-            : std::clamp(static_cast<int>(std::floor(taken)), 0, protocol::kMaxAnswerSeconds);
+        std::clamp(static_cast<int>(std::floor(taken)), 0, protocol::kMaxAnswerSeconds);
     cevaplar.push_back({mevcutanahtar, outcome, seconds});
     // A batch holds at most the server's number of answers: a long game
     // sends its last ones, which end on the answer that lost it.

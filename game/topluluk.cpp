@@ -4,9 +4,9 @@
 #include <array>
 
 #include "community/community.h"
-#include "community/community_app.h"
 #include "platform/engine.h"
 #include "platform/random.h"
+#include "protocol/community_app.h"
 #include "protocol/endpoints.h"
 #include "protocol/question_key.h"
 
@@ -59,7 +59,7 @@ void place(QuestionRow& row, std::int32_t slotDrawn) {
 
 topluluk::topluluk(protocol::ServerSettings server, community::Community& community)
     : oyun(std::move(server), &community, rowsOf(community.published.questions()),
-           keysOf(community.published.questions()), community::communityAppOf(protocol::kApp)) {}
+           keysOf(community.published.questions()), protocol::communityAppOf(protocol::kApp)) {}
 
 void topluluk::start() {
     for (QuestionRow& row : questionRows()) {

@@ -2,8 +2,8 @@
 #include "app/screens/screens.h"
 #include "app/screens/ui.h"
 #include "community/community.h"
-#include "community/community_app.h"
 #include "leaderboard/hs.h"
+#include "protocol/community_app.h"
 #include "protocol/endpoints.h"
 #include "shell/butonlar.h"
 
@@ -51,7 +51,7 @@ std::string boardApp(const ScreenContext& context) {
         return std::string(protocol::kApp);
     }
     return community->board == community::Questions::Published
-               ? community::communityAppOf(protocol::kApp)
+               ? protocol::communityAppOf(protocol::kApp)
                : std::string(protocol::kApp);
 }
 
