@@ -1,5 +1,7 @@
 #include "community/published_questions.h"
 
+#include <algorithm>
+
 #include "platform/http/http_client.h"
 #include "platform/json/json_record.h"
 #include "platform/kept_text.h"
@@ -28,6 +30,13 @@ bool playable(const PublishedQuestion& q) {
            fits(q.dogru, 1, protocol::kMaxAnswerLength) &&
            fits(q.y1, 0, protocol::kMaxAnswerLength) && fits(q.y2, 0, protocol::kMaxAnswerLength) &&
            fits(q.y3, 0, protocol::kMaxAnswerLength);
+}
+
+// Visible ASCII, as an entity tag is written, and not unduly long.
+bool sendableTag(std::string_view tag) {
+    constexpr std::size_t kLongestTag = 256;
+    return tag.size() <= kLongestTag &&
+           std::all_of(tag.begin(), tag.end(), [](char c) { return c > ' ' && c < 0x7f; });
 }
 
 std::string copyText(std::string_view baseUrl, std::string_view etag, std::string_view json) {
@@ -97,9 +106,10 @@ void PublishedQuestions::take(const platform::HttpOutcome& outcome) {
     }
     questions_ = std::move(*questions);
     state_ = FeedState::Answered;
-    // A tag with a line end could not be read back: such a feed is played
-    // but asked for whole next time.
-    etag_ = outcome.etag.find('\n') == std::string::npos ? outcome.etag : "";
+    // The tag goes back in a request's header and in the copy's line: one
+    // that could break either is not kept, and such a feed is played but
+    // asked for whole next time.
+    etag_ = sendableTag(outcome.etag) ? outcome.etag : "";
     if (outcome.body.size() + baseUrl_.size() + etag_.size() + 64 <= kMaxCopyBytes &&
         baseUrl_.find('\n') == std::string::npos) {
         copy_.write(copyText(baseUrl_, etag_, outcome.body));
