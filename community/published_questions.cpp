@@ -117,23 +117,21 @@ void PublishedQuestions::take(const platform::HttpOutcome& outcome) {
 }
 
 std::optional<std::vector<PublishedQuestion>> PublishedQuestions::parse(std::string_view json) {
-    const auto elements = platform::readJsonArrayMember(json, protocol::kFeedQuestionsKey);
-    if (!elements) {
-        return std::nullopt;
-    }
     std::vector<PublishedQuestion> questions;
-    questions.reserve(elements->size());
-    for (const std::string& element : *elements) {
-        PublishedQuestion q;
-        const platform::JsonField fields[] = {
-            {protocol::kIdKey, &q.id},       {protocol::kSoruKey, &q.soru},
-            {protocol::kDogruKey, &q.dogru}, {protocol::kY1Key, &q.y1},
-            {protocol::kY2Key, &q.y2},       {protocol::kY3Key, &q.y3},
-        };
-        if (platform::readJsonRecord(element, fields) == platform::JsonRecordResult::Read &&
-            playable(q)) {
-            questions.push_back(std::move(q));
-        }
+    PublishedQuestion q;
+    const platform::JsonField fields[] = {
+        {protocol::kIdKey, &q.id}, {protocol::kSoruKey, &q.soru}, {protocol::kDogruKey, &q.dogru},
+        {protocol::kY1Key, &q.y1}, {protocol::kY2Key, &q.y2},     {protocol::kY3Key, &q.y3},
+    };
+    const bool feed = platform::readJsonRecords(
+        json, protocol::kFeedQuestionsKey, fields, [&](platform::JsonRecordResult result) {
+            if (result == platform::JsonRecordResult::Read && playable(q)) {
+                questions.push_back(std::move(q));
+            }
+            q = {};
+        });
+    if (!feed) {
+        return std::nullopt;
     }
     return questions;
 }

@@ -93,30 +93,34 @@ Json parsed(std::string_view text) {
     return Json::parse(text, nullptr, /*allow_exceptions=*/false);
 }
 
+// One record from a parsed object; nothing written unless all of it reads.
+JsonRecordResult readRecord(const Json& document, std::span<const JsonField> fields) {
+    if (!document.is_object()) {
+        return JsonRecordResult::NotAnObject;
+    }
+    std::vector<Value> values(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto member = document.find(fields[i].name);
+        if (member == document.end() || member->is_null()) {
+            continue;
+        }
+        auto value = valueFor(fields[i], *member);
+        if (!value) {
+            return JsonRecordResult::WrongMember;
+        }
+        values[i] = std::move(*value);
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        store(fields[i], values[i]);
+    }
+    return JsonRecordResult::Read;
+}
+
 }  // namespace
 
 JsonRecordResult readJsonRecord(std::string_view text, std::span<const JsonField> fields) noexcept {
     try {
-        const Json document = parsed(text);
-        if (!document.is_object()) {
-            return JsonRecordResult::NotAnObject;
-        }
-        std::vector<Value> values(fields.size());
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            const auto member = document.find(fields[i].name);
-            if (member == document.end() || member->is_null()) {
-                continue;
-            }
-            auto value = valueFor(fields[i], *member);
-            if (!value) {
-                return JsonRecordResult::WrongMember;
-            }
-            values[i] = std::move(*value);
-        }
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            store(fields[i], values[i]);
-        }
-        return JsonRecordResult::Read;
+        return readRecord(parsed(text), fields);
     } catch (const std::exception&) {
         // Parsing without exceptions leaves running out of memory on a huge
         // body; it reads like any other body that cannot be read.
@@ -124,26 +128,25 @@ JsonRecordResult readJsonRecord(std::string_view text, std::span<const JsonField
     }
 }
 
-std::optional<std::vector<std::string>> readJsonArrayMember(std::string_view text,
-                                                            std::string_view name) noexcept {
+bool readJsonRecords(std::string_view text, std::string_view name,
+                     std::span<const JsonField> fields,
+                     const std::function<void(JsonRecordResult)>& each) noexcept {
     try {
         const Json document = parsed(text);
         if (!document.is_object()) {
-            return std::nullopt;
+            return false;
         }
         const auto member = document.find(name);
         if (member == document.end() || !member->is_array()) {
-            return std::nullopt;
+            return false;
         }
-        std::vector<std::string> elements;
-        elements.reserve(member->size());
         for (const Json& element : *member) {
-            elements.push_back(element.dump());
+            each(readRecord(element, fields));
         }
-        return elements;
+        return true;
     } catch (const std::exception&) {
         // As in readJsonRecord: out of memory reads as a text that is not one.
-        return std::nullopt;
+        return false;
     }
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 namespace velora::platform {
 
@@ -41,11 +40,14 @@ enum class JsonRecordResult {
 // of its input, so a fuzz target can drive it.
 JsonRecordResult readJsonRecord(std::string_view text, std::span<const JsonField> fields) noexcept;
 
-// The elements of the array that is member `name` of the JSON object in
-// `text`, each as a JSON text of its own for readJsonRecord. None when the
-// text is not such an object; an empty list for an empty array. Never
-// throws.
-std::optional<std::vector<std::string>> readJsonArrayMember(std::string_view text,
-                                                            std::string_view name) noexcept;
+// Reads each element of the array that is member `name` of the JSON object
+// in `text` into `fields` as readJsonRecord reads a record, and calls `each`
+// with how it went (an element that is not an object is NotAnObject); the
+// caller takes the values and resets the fields there. False, with no call,
+// when the text is not such an object, or when `each` throws (running out
+// of memory reads as a text that cannot be read). Never throws.
+bool readJsonRecords(std::string_view text, std::string_view name,
+                     std::span<const JsonField> fields,
+                     const std::function<void(JsonRecordResult)>& each) noexcept;
 
 }  // namespace velora::platform
