@@ -20,6 +20,8 @@ void FeedFetch::start() {
 
 platform::Sequence FeedFetch::fetching() {
     co_await platform::wait(kSettleSeconds);
+    community_.published.readCopy();
+    changed_();
     community_.lastAsked = engine().clock().now();
     const platform::HttpGetOptions options{.ifNoneMatch = community_.published.etag()};
     const platform::HttpOutcome outcome = co_await engine().http().get(url_, options);

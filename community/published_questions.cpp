@@ -1,6 +1,7 @@
 #include "community/published_questions.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/http/http_client.h"
 #include "platform/json/json_record.h"
@@ -59,7 +60,12 @@ std::optional<std::string_view> nextLine(std::string_view text, std::size_t& at)
 }  // namespace
 
 PublishedQuestions::PublishedQuestions(std::string baseUrl, platform::KeptText& copy)
-    : baseUrl_(std::move(baseUrl)), copy_(copy) {
+    : baseUrl_(std::move(baseUrl)), copy_(copy) {}
+
+void PublishedQuestions::readCopy() {
+    if (std::exchange(copyRead_, true) || state_ != FeedState::Unknown) {
+        return;
+    }
     const std::optional<std::string> kept = copy_.read(kMaxCopyBytes);
     if (!kept) {
         return;

@@ -47,9 +47,14 @@ class PublishedQuestions {
     // over a thousand of them to reach it.
     static constexpr std::size_t kMaxCopyBytes = 1 << 20;
 
-    // Reads the copy kept for `baseUrl`; a copy of another server's feed,
-    // damaged or oversized, reads as none.
+    // The feed of the server at `baseUrl`, kept in `copy`.
     PublishedQuestions(std::string baseUrl, platform::KeptText& copy);
+
+    // Takes the copy kept from an earlier run, once, unless a feed came
+    // first; a copy of another server's feed, damaged or oversized, reads
+    // as none. Not done when the game starts: reading a long copy would
+    // cost the first frame as much again as the rest of the start.
+    void readCopy();
 
     FeedState state() const { return state_; }
     // Whether this server is known to serve the feed: it answered in this
@@ -75,6 +80,7 @@ class PublishedQuestions {
     platform::KeptText& copy_;
     FeedState state_ = FeedState::Unknown;
     bool copied_ = false;
+    bool copyRead_ = false;
     std::vector<PublishedQuestion> questions_;
     std::string etag_;
 };

@@ -105,6 +105,8 @@ TEST_F(FeedCopy, AFeedIsKeptAndReadBackForTheSameServerOnly) {
         EXPECT_TRUE(first.open());
     }
     PublishedQuestions again(kBase, copy_);
+    EXPECT_FALSE(again.serverHasFeed());
+    again.readCopy();
     EXPECT_EQ(again.state(), FeedState::Unknown);
     EXPECT_TRUE(again.serverHasFeed());
     EXPECT_EQ(again.questions().size(), 12u);
@@ -116,6 +118,7 @@ TEST_F(FeedCopy, AFeedIsKeptAndReadBackForTheSameServerOnly) {
     EXPECT_EQ(again.questions().size(), 12u);
 
     PublishedQuestions elsewhere("https://other.example/dorvak/", copy_);
+    elsewhere.readCopy();
     EXPECT_FALSE(elsewhere.serverHasFeed());
     EXPECT_TRUE(elsewhere.questions().empty());
 }
@@ -135,17 +138,22 @@ TEST_F(FeedCopy, ADamagedOrOversizedCopyReadsAsNone) {
     for (const auto& c : cases) {
         writeFile(c.text);
         PublishedQuestions read(kBase, copy_);
+        read.readCopy();
         EXPECT_FALSE(read.serverHasFeed()) << c.what;
         EXPECT_TRUE(read.questions().empty()) << c.what;
         EXPECT_EQ(read.etag(), "") << c.what;
     }
     writeFile(heading + feed(3));
-    EXPECT_EQ(PublishedQuestions(kBase, copy_).questions().size(), 3u);
+    PublishedQuestions whole(kBase, copy_);
+    whole.readCopy();
+    EXPECT_EQ(whole.questions().size(), 3u);
 }
 
 TEST_F(FeedCopy, EachAnswerMovesTheFeedAsItShould) {
     PublishedQuestions feedHeld(kBase, copy_);
     feedHeld.take(reply(200, feed(4), "\"v1\""));
+    // A feed that came in this run is not replaced by an older copy.
+    feedHeld.readCopy();
     const struct {
         const char* what;
         platform::HttpOutcome outcome;
@@ -177,7 +185,9 @@ TEST_F(FeedCopy, EachAnswerMovesTheFeedAsItShould) {
         EXPECT_EQ(feedHeld.etag(), step.etag) << step.what;
     }
     // Nor is it played offline in the next run.
-    EXPECT_FALSE(PublishedQuestions(kBase, copy_).serverHasFeed());
+    PublishedQuestions next(kBase, copy_);
+    next.readCopy();
+    EXPECT_FALSE(next.serverHasFeed());
 }
 
 }  // namespace
