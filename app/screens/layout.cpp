@@ -25,10 +25,10 @@ std::size_t Flow::bandOf(float y, bool bottomEdge) const {
 std::vector<Flow::Placed> Flow::placeBands(CanvasSize canvas) const {
     const auto width = static_cast<float>(canvas.width);
     const auto height = static_cast<float>(canvas.height);
-    const bool anyFirst =
-        std::ranges::any_of(bands_, [](const Band& b) { return b.pane == Pane::First; });
-    const bool anySecond =
-        std::ranges::any_of(bands_, [](const Band& b) { return b.pane == Pane::Second; });
+    const bool anyFirst = std::any_of(bands_.begin(), bands_.end(),
+                                      [](const Band& b) { return b.pane == Pane::First; });
+    const bool anySecond = std::any_of(bands_.begin(), bands_.end(),
+                                       [](const Band& b) { return b.pane == Pane::Second; });
     const bool twoPanes = canvas.sideways() && anyFirst && anySecond;
     std::vector<Placed> placed(bands_.size());
     for (const Pane pane : {Pane::First, Pane::Second}) {
