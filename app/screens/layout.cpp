@@ -36,6 +36,9 @@ std::vector<Flow::Placed> Flow::placeBands(CanvasSize canvas) const {
             break;
         }
         const auto inColumn = [&](const Band& band) { return !twoPanes || band.pane == pane; };
+        const auto grows = [&](const Band& band) {
+            return band.growsOnlySideways && !twoPanes ? 0.0f : band.grow;
+        };
         float x = (width - kCanvasWidth) / 2;
         if (twoPanes) {
             x = (pane == Pane::First ? width / 4 : 3 * width / 4) - kCanvasWidth / 2;
@@ -46,8 +49,8 @@ std::vector<Flow::Placed> Flow::placeBands(CanvasSize canvas) const {
         for (const Band& band : bands_) {
             if (inColumn(band)) {
                 total += band.bottom - band.top;
-                weights += band.grow;
-                growing += band.grow > 0 ? band.bottom - band.top : 0;
+                weights += grows(band);
+                growing += grows(band) > 0 ? band.bottom - band.top : 0;
             }
         }
         const float over = height - total;
@@ -64,12 +67,12 @@ std::vector<Flow::Placed> Flow::placeBands(CanvasSize canvas) const {
             const float design = band.bottom - band.top;
             float shown = design;
             if (over > 0 && weights > 0) {
-                shown += over * band.grow / weights;
-            } else if (over < 0 && band.grow > 0 && weights > 0) {
+                shown += over * grows(band) / weights;
+            } else if (over < 0 && grows(band) > 0 && weights > 0) {
                 // What the growing bands keep, shared by their weights as
                 // extra height is, so that what lies between them stays
                 // where it was among them.
-                shown = (growing - given) * band.grow / weights;
+                shown = (growing - given) * grows(band) / weights;
             }
             shown *= squeeze;
             placed[i] = {x, y, design > 0 ? shown / design : 1};

@@ -33,6 +33,9 @@ struct Band {
     float bottom;
     float grow = 0;
     Pane pane = Pane::First;
+    // Grows only on a canvas on its side: room at the top of a pane that
+    // upright would open a gap inside a column.
+    bool growsOnlySideways = false;
 };
 
 // How one screen, or one panel of it, goes on any canvas. What spans the

@@ -135,7 +135,7 @@ ui::Flow formFlow(float questionTop, float questionBottom, float split) {
                      {76, questionTop, 0, Pane::First},
                      {questionTop, questionBottom, 2, Pane::First},
                      {questionBottom, split, 0, Pane::First},
-                     {split, split, 1, Pane::Second},
+                     {split, split, 1, Pane::Second, true},
                      {split, 948, 0, Pane::Second},
                      {948, ui::kCanvasHeight, 1, Pane::Second}});
 }

@@ -89,6 +89,15 @@ TEST(Flow, AColumnTooShortTakesFromTheGrowingBandsFirst) {
                "squeezed alike, in one column in the middle");
 }
 
+TEST(Flow, RoomAtThePaneTopGrowsOnlyOnACanvasOnItsSide) {
+    const Flow flow(
+        {{0, 500, 0, Pane::First}, {500, 500, 1, Pane::Second, true}, {500, 960, 0, Pane::Second}});
+    expectRect(flow.place({30, 600, 100, 50}, {540, 1199}), {30, 119.5f + 600, 100, 50},
+               "upright: no gap, the column centred");
+    expectRect(flow.place({30, 600, 100, 50}, {1199, 540}),
+               {3 * 1199.0f / 4 - 270 + 30, 80 + 100, 100, 50}, "on its side: room above");
+}
+
 // Every control the player can press or type in, on every screen, at each
 // shape of view: at least 48 CSS pixels high, as a finger needs, and inside
 // the canvas. Back on the design's canvas, everything is where it began.
