@@ -22,7 +22,11 @@ std::size_t Flow::bandOf(float y, bool bottomEdge) const {
     return bands_.size() - 1;
 }
 
-std::vector<Flow::Placed> Flow::placeBands(CanvasSize canvas) const {
+const std::vector<Flow::Placed>& Flow::placeBands(CanvasSize canvas) const {
+    if (canvas == placedFor_) {
+        return placed_;
+    }
+    placedFor_ = canvas;
     const auto width = static_cast<float>(canvas.width);
     const auto height = static_cast<float>(canvas.height);
     const bool anyFirst = std::any_of(bands_.begin(), bands_.end(),
@@ -30,7 +34,8 @@ std::vector<Flow::Placed> Flow::placeBands(CanvasSize canvas) const {
     const bool anySecond = std::any_of(bands_.begin(), bands_.end(),
                                        [](const Band& b) { return b.pane == Pane::Second; });
     const bool twoPanes = canvas.sideways() && anyFirst && anySecond;
-    std::vector<Placed> placed(bands_.size());
+    std::vector<Placed>& placed = placed_;
+    placed.assign(bands_.size(), {});
     for (const Pane pane : {Pane::First, Pane::Second}) {
         if (!twoPanes && pane == Pane::Second) {
             break;
@@ -86,7 +91,7 @@ Rect Flow::place(const Rect& design, CanvasSize canvas) const {
     if (bands_.empty()) {
         return design;
     }
-    const std::vector<Placed> placed = placeBands(canvas);
+    const std::vector<Placed>& placed = placeBands(canvas);
     const auto width = static_cast<float>(canvas.width);
     const auto height = static_cast<float>(canvas.height);
     const float top = design.y;

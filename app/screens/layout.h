@@ -57,10 +57,14 @@ class Flow {
         float top;
         float stretch;
     };
-    std::vector<Placed> placeBands(platform::CanvasSize canvas) const;
+    const std::vector<Placed>& placeBands(platform::CanvasSize canvas) const;
     std::size_t bandOf(float y, bool bottomEdge) const;
 
     std::vector<Band> bands_;
+    // The bands' places on the canvas last asked for: a screen's objects are
+    // all placed on one canvas at a time.
+    mutable platform::CanvasSize placedFor_{0, 0};
+    mutable std::vector<Placed> placed_;
 };
 
 // On a screen's root: at awake it takes every rectangle under the root as
