@@ -37,7 +37,9 @@ test('every face is a finger\'s height, and a tap on its very edge presses it', 
   await game.tap('oner');
   const send = await game.waitFor('gonder', (o) => o && o.onTop);
   assert.ok(send.height >= leastTarget, `the face is ${send.height} px high`);
-  await game.page.touchscreen.tap(send.x + send.width / 2, send.y + send.height - 1);
+  // Its top edge lies just under a field: the tap stays on the button and
+  // is not moved onto the field's input.
+  await game.page.touchscreen.tap(send.x + send.width / 2, send.y + 2);
   await game.waitFor('durum', (o) => o && o.text === 'Lütfen İlgili Alanları Doldurun');
   await game.page.context().close();
 });
