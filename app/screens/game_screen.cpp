@@ -44,13 +44,49 @@ constexpr std::array<AnswerSlot, 4> kAnswers = {{
     {scene::kAnswerButtons[3], "d", "D", &game::oyun::dsikki},
 }};
 
+constexpr float kFirstAnswerY = 440;
+constexpr float kAnswerHeight = 104;
+constexpr float kAnswerGap = 14;
+
+// The score and the clock over the question, which takes what height there
+// is; the answers below it upright, beside it on a canvas on its side, each
+// card keeping its height while the gaps between them grow.
+ui::Flow gameFlow() {
+    using ui::Pane;
+    std::vector<ui::Band> bands{{0, 150, 0, Pane::First},
+                                {150, 425, 2, Pane::First},
+                                {425, kFirstAnswerY, 1, Pane::Second}};
+    for (std::size_t i = 0; i < kAnswers.size(); ++i) {
+        const float top = kFirstAnswerY + static_cast<float>(i) * (kAnswerHeight + kAnswerGap);
+        bands.push_back({top, top + kAnswerHeight, 0, Pane::Second});
+        const float next =
+            i + 1 < kAnswers.size() ? top + kAnswerHeight + kAnswerGap : ui::kCanvasHeight;
+        bands.push_back(
+            {top + kAnswerHeight, next, i + 1 < kAnswers.size() ? 0.5f : 1, Pane::Second});
+    }
+    return ui::Flow(std::move(bands));
+}
+
+// The end's card and the reward offer under it upright; the offer beside
+// the card on a canvas on its side.
+constexpr float kEndCardTop = 150;
+constexpr float kEndCardBottom = 710;
+constexpr float kOfferTop = 730;
+constexpr float kOfferBottom = 930;
+
+ui::Flow endFlow() {
+    using ui::Pane;
+    return ui::Flow({{0, kEndCardTop, 1, Pane::First},
+                     {kEndCardTop, kEndCardBottom + 10, 0, Pane::First},
+                     {kEndCardBottom + 10, kOfferTop, 1, Pane::Second},
+                     {kOfferTop, kOfferBottom, 0, Pane::Second},
+                     {kOfferBottom, ui::kCanvasHeight, 1, Pane::Second}});
+}
+
 // The four answer cards, each with its letter, its option text and the
 // marks of a result (a rim, a check or a cross in place of the letter),
 // sliding in with each new question.
 void buildAnswers(platform::Engine& engine, platform::Object& canvas, game::oyun& game) {
-    constexpr float kFirstAnswerY = 440;
-    constexpr float kAnswerHeight = 104;
-    constexpr float kAnswerGap = 14;
     constexpr float kRim = 3;
     constexpr float kMarkSize = 34;
     std::array<platform::TextLabel**, 4> labels = {&game.a, &game.b, &game.c, &game.d};
@@ -101,7 +137,8 @@ void buildAnswers(platform::Engine& engine, platform::Object& canvas, game::oyun
                 {platform::kRed, theme::kWrongCard, {&wrongRim, &cross}}});
         cards.push_back({&parts.object});
     }
-    canvas.add<looks::SlideIn>(*game.soru, cards, looks::SlideIn::Timing{});
+    auto& slide = canvas.add<looks::SlideIn>(*game.soru, cards, looks::SlideIn::Timing{});
+    ui::layoutOf(canvas).afterLayingOut([&slide] { slide.rest(); });
 }
 
 void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
@@ -111,7 +148,9 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
     game.bitti = &ui::panel(engine, &canvas, "bitti", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight},
                             {0.08f, 0.02f, 0.05f, 1});
     platform::Object* end = &game.bitti->object();
-    ui::image(engine, end, "bittiKart", {kMargin, 150, kWidth, 560}, theme::kPanel,
+    ui::layoutOf(canvas).use(*end, endFlow());
+    ui::image(engine, end, "bittiKart",
+              {kMargin, kEndCardTop, kWidth, kEndCardBottom - kEndCardTop}, theme::kPanel,
               ui::kCardRadius);
     ui::label(engine, end, "bittiBaslik", {kMargin, 175, kWidth, 50}, "Oyun Bitti", theme::kAccent,
               {.size = 38, .bold = true});
@@ -119,12 +158,12 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
               theme::kMutedText, {.size = 22});
     game.bittipuan = &ui::label(engine, end, "bittipuan", {kMargin, 265, kWidth, 90}, "0",
                                 theme::kText, {.size = 72, .bold = true});
-    constexpr platform::Rect kName{kMargin + 30, 380, kWidth - 60, 60};
+    constexpr platform::Rect kName{kMargin + 30, 375, kWidth - 60, ui::kTargetHeight};
     platform::Object& nameRim = ui::fieldRim(engine, end, "nickEksik", kName, theme::kWarning);
     game.nick = &ui::input(engine, end, "nick", kName, "Adını yaz", protocol::kMaxNameLength);
     // The name sent is kept, so the leaderboard can mark it.
-    game.gonder = &ui::button(engine, end, scene::kSendButton, {kMargin + 30, 455, kWidth - 60, 64},
-                              "Puanımı Gönder",
+    game.gonder = &ui::button(engine, end, scene::kSendButton,
+                              {kMargin + 30, 461, kWidth - 60, ui::kTargetHeight}, "Puanımı Gönder",
                               [&game, notes = context.notes] {
                                   if (notes != nullptr && !game.nick->text().empty()) {
                                       notes->setLastName(game.nick->text());
@@ -132,22 +171,24 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
                                   game.puangonder();
                               })
                        .button;
-    game.durum = &ui::label(engine, end, "durum", {kMargin + 10, 530, kWidth - 20, 80},
+    game.durum = &ui::label(engine, end, "durum", {kMargin + 10, 540, kWidth - 20, 72},
                             "Adını yaz, puanını listeye gönder.", theme::kText, {.size = 22});
     canvas.add<looks::MissingFieldMark>(
         *game.durum, std::string(game::oyun::kNameMissing),
         std::vector<looks::MissingFieldMark::Field>{{game.nick, nullptr, &nameRim}},
         theme::kWarning);
     ui::button(
-        engine, end, "geri", {kMargin + 30, 625, kWidth - 60, 60}, "Ana Menü",
+        engine, end, "geri", {kMargin + 30, 620, kWidth - 60, ui::kTargetHeight}, "Ana Menü",
         [&navigation] { navigation.geri(); }, theme::kSurface, theme::kText);
 }
 
 void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
                       shell::butonlar& navigation, const ScreenContext& context) {
     game.odulEkran =
-        &ui::panel(engine, &canvas, "odulEkran", {kMargin, 730, kWidth, 200}, theme::kSurface);
+        &ui::panel(engine, &canvas, "odulEkran",
+                   {kMargin, kOfferTop, kWidth, kOfferBottom - kOfferTop}, theme::kSurface);
     platform::Object* offer = &game.odulEkran->object();
+    ui::layoutOf(canvas).use(*offer, endFlow());
     ui::label(engine, offer, "odulYazisi", {kMargin + 10, 745, kWidth - 20, 70},
               "Bir video izle, kaldığın yerden devam et!", theme::kText, {.size = 24});
     auto prize = ui::button(engine, offer, "PrizeButton", {kMargin + 30, 830, kWidth - 60, 76},
@@ -158,7 +199,7 @@ void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::
 }  // namespace
 
 void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
-    platform::Object& canvas = ui::screenRoot(engine, scene::kCanvas);
+    platform::Object& canvas = ui::screenRoot(engine, scene::kCanvas, gameFlow());
     auto& game = canvas.add<game::oyun>(context.server);
     auto& navigation = canvas.add<shell::butonlar>(context.storeLink);
     canvas.add<shell::geri>();

@@ -40,10 +40,21 @@ constexpr platform::TextStyle kRightColumn{.size = 22,
 constexpr platform::TextStyle kHeading{.size = 20, .align = Align::Left, .bold = true};
 constexpr platform::TextStyle kRightHeading{.size = 20, .align = Align::Right, .bold = true};
 
+// Upright, the title, the list taking what height there is, and the way
+// back; on its side, the list beside the title and the way back.
+ui::Flow boardFlow() {
+    using ui::Pane;
+    return ui::Flow({{0, 100, 0, Pane::First},
+                     {100, kList.y, 0, Pane::Second},
+                     {kList.y, kList.y + kList.h + 10, 4, Pane::Second},
+                     {kList.y + kList.h + 10, kList.y + kList.h + 20, 1, Pane::First},
+                     {kList.y + kList.h + 20, ui::kCanvasHeight, 0, Pane::First}});
+}
+
 }  // namespace
 
 void buildLeaderboardScreen(platform::Engine& engine, const ScreenContext& context) {
-    platform::Object& root = ui::screenRoot(engine, "hsEkran");
+    platform::Object& root = ui::screenRoot(engine, "hsEkran", boardFlow());
     auto& controller = root.add<leaderboard::hs>(context.server);
     auto& navigation = root.add<shell::butonlar>(context.storeLink);
 
@@ -81,7 +92,7 @@ void buildLeaderboardScreen(platform::Engine& engine, const ScreenContext& conte
     controller.durum = &ui::label(engine, &root, "durum", {kMargin, 790, kWidth, 50},
                                   "Bağlanıyor...", platform::kGray, {.size = 26});
     ui::button(
-        engine, &root, "geri", {kMargin, 860, kWidth, 64}, "Ana Menü",
+        engine, &root, "geri", {kMargin, 850, kWidth, ui::kTargetHeight}, "Ana Menü",
         [&navigation] { navigation.geri(); }, theme::kSurface, theme::kText);
 }
 
