@@ -60,6 +60,16 @@ void Engine::registerScreen(int index, ScreenBuilder builder) {
     screens_[index] = std::move(builder);
 }
 
+void Engine::setCanvas(CanvasSize canvas) {
+    if (canvas.width <= 0 || canvas.height <= 0 || canvas == canvas_) {
+        return;
+    }
+    canvas_ = canvas;
+    if (canvasListener_) {
+        canvasListener_();
+    }
+}
+
 void Engine::requestLoad(int index) {
     pendingLoad_ = index;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio_out.h"
+#include "platform/canvas.h"
 #include "platform/game_clock.h"
 #include "platform/handle.h"
 #include "platform/main_thread_queue.h"
@@ -121,6 +122,16 @@ class Engine {
     // calls, so a frame that changed no object costs nothing to ask; the
     // list holds until an object is made, destroyed or moved to a layer.
     const std::vector<const Object*>& objects() const;
+
+    // --- the canvas ---
+    // Its shape as the front end chose it for its view, which the screens
+    // lay themselves out on.
+    CanvasSize canvas() const { return canvas_; }
+    // A new shape is handed to the listener, which lays out again what the
+    // screens made: nothing the game holds changes, so a game goes on
+    // through a turn of the phone.
+    void setCanvas(CanvasSize canvas);
+    void onCanvasChange(std::function<void()> listener) { canvasListener_ = std::move(listener); }
 
     // --- the frame ---
     // One frame, always in this order:
@@ -234,6 +245,8 @@ class Engine {
 
     Services services_;
     SilentAudio silentAudio_;
+    CanvasSize canvas_;
+    std::function<void()> canvasListener_;
     GameClock clock_;
     SequenceRunner sequences_;
     std::map<int, ScreenBuilder> screens_;

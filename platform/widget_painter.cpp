@@ -21,10 +21,6 @@ bool within(const Object& object, const Object* ancestor) {
     return false;
 }
 
-bool coversCanvas(const Rect& r) {
-    return r.x <= 0 && r.y <= 0 && r.x + r.w >= kCanvasWidth && r.y + r.h >= kCanvasHeight;
-}
-
 }  // namespace
 
 const Object* scrollViewAbove(const Object& object) {
@@ -65,7 +61,7 @@ void WidgetPainter::drawSurfaces(const Object& object, const Rect& rect) {
         gradient(rect, shade->top(), shade->bottom(), shade->cornerRadius());
     }
     if (const auto* panel = object.get<Panel>()) {
-        const float radius = coversCanvas(rect) ? 0 : kPanelRadius;
+        const float radius = coversCanvas(rect, canvas_) ? 0 : kPanelRadius;
         if (radius > 0 && panel->background().a > 0) {
             dropShadow(rect, panel->background(), radius);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/backdrops.h"
+#include "platform/canvas.h"
 #include "platform/color.h"
 #include "platform/object.h"
 #include "platform/theme.h"
@@ -46,6 +47,8 @@ class WidgetPainter {
 
     Theme theme_;
     Backdrops backdrops_;
+    // The shape of the canvas being drawn, set as a frame's drawing begins.
+    CanvasSize canvas_;
 
   private:
     // The soft shadow a card of this face casts below itself.

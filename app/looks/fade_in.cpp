@@ -1,7 +1,6 @@
 #include "app/looks/fade_in.h"
 
 #include "app/looks/motion.h"
-#include "app/looks/palette.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 
@@ -31,7 +30,8 @@ void FadeIn::lateUpdate() {
 
 void fadeInScreen(platform::Engine& engine, platform::Color veil) {
     platform::Object& object = engine.create("gecis");
-    object.rect = {0, 0, ui::kCanvasWidth, ui::kCanvasHeight};
+    object.rect = {0, 0, static_cast<float>(engine.canvas().width),
+                   static_cast<float>(engine.canvas().height)};
     // A look and no more: a press in the fade's first moments goes to the
     // control the player sees through it.
     object.add<platform::Image>(veil, 0, platform::Shadow::None).letPressesThrough();

@@ -4,8 +4,8 @@
 #include "platform/theme.h"
 
 // The game's one look, shared by the screens, the looks and the front ends'
-// runs: the portrait canvas everything is laid out on, in logical pixels,
-// and the colours.
+// runs: the portrait design every screen is drawn in, in logical pixels (the
+// screens lay it out on the canvas the view has), and the colours.
 namespace velora::app::ui {
 
 inline constexpr float kCanvasWidth = 540;

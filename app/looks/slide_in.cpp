@@ -34,6 +34,17 @@ void SlideIn::start() {
     seenRevision_ = trigger_.revision();
 }
 
+void SlideIn::rest() {
+    for (Placed& placed : placed_) {
+        placed.rect = placed.object->rect;
+    }
+    for (Group& group : groups_) {
+        group.placedAlong = -1;
+    }
+    placedAt_ = -1;
+    wake();
+}
+
 void SlideIn::lateUpdate() {
     const double now = engine().clock().preciseNow();
     if (trigger_.revision() != seenRevision_) {

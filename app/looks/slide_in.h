@@ -33,6 +33,10 @@ class SlideIn final : public platform::Component {
 
     void start() override;
     void lateUpdate() override;
+    // Takes where the objects are now as where they come to rest: they were
+    // laid out anew, as on a turn of the phone, and any still on their way
+    // go on from there.
+    void rest();
 
   private:
     struct Placed {

@@ -59,6 +59,10 @@ platform::Button& clearButton(platform::Engine& engine, platform::Object* parent
 void buildAdOverlay(platform::Engine& engine, platform::Object& manager,
                     platform::ads::AdDisplay& display) {
     auto& overlay = manager.add<shell::AdOverlayPanel>(display);
+    // The card in the middle of any canvas, squeezed on one on its side.
+    manager.add<ui::Layout>(ui::Flow({{0, kCard.y - kBorder, 1},
+                                      {kCard.y - kBorder, kCard.y + kCard.h + kBorder},
+                                      {kCard.y + kCard.h + kBorder, ui::kCanvasHeight, 1}}));
     overlay.panel = &ui::panel(engine, &manager, "reklamEkran",
                                {0, 0, ui::kCanvasWidth, ui::kCanvasHeight}, kScrim);
     platform::Object* panel = &overlay.panel->object();

@@ -47,13 +47,60 @@ constexpr std::array<AnswerSlot, 4> kAnswers = {{
     {scene::kAnswerButtons[3], "d", "D", &game::oyun::dsikki},
 }};
 
+constexpr float kFirstAnswerY = 440;
+constexpr float kAnswerHeight = 104;
+constexpr float kAnswerGap = 14;
+
+// The score and the clock over the question, which takes what height there
+// is; the answers below it upright, beside it on a canvas on its side, each
+// card keeping its height while the gaps between them grow.
+ui::Flow gameFlow() {
+    using ui::Pane;
+    std::vector<ui::Band> bands{{0, 150, 0, Pane::First},
+                                {150, 425, 2, Pane::First},
+                                {425, kFirstAnswerY, 1, Pane::Second}};
+    for (std::size_t i = 0; i < kAnswers.size(); ++i) {
+        const float top = kFirstAnswerY + static_cast<float>(i) * (kAnswerHeight + kAnswerGap);
+        bands.push_back({top, top + kAnswerHeight, 0, Pane::Second});
+        const float next =
+            i + 1 < kAnswers.size() ? top + kAnswerHeight + kAnswerGap : ui::kCanvasHeight;
+        bands.push_back(
+            {top + kAnswerHeight, next, i + 1 < kAnswers.size() ? 0.5f : 1, Pane::Second});
+    }
+    return ui::Flow(std::move(bands));
+}
+
+// The end's card and the reward offer under it upright; the offer beside
+// the card on a canvas on its side.
+constexpr float kEndCardTop = 150;
+constexpr float kEndCardBottom = 710;
+constexpr float kOfferTop = 730;
+constexpr float kOfferBottom = 930;
+// The report's row, above the card where the room there grows; it keeps its
+// height, and on a canvas on its side goes above the offer, so the card's
+// column is as short as without it.
+constexpr float kReportTop = 40;
+constexpr float kReportBottom = kReportTop + ui::kTargetHeight;
+
+ui::Flow endFlow(bool withReport) {
+    using ui::Pane;
+    std::vector<ui::Band> bands{{0, kEndCardTop, 1, Pane::First}};
+    if (withReport) {
+        bands = {{0, kReportTop, 0.5f, Pane::Second},
+                 {kReportTop, kReportBottom, 0, Pane::Second},
+                 {kReportBottom, kEndCardTop, 0.5f, Pane::Second}};
+    }
+    bands.insert(bands.end(), {{kEndCardTop, kEndCardBottom + 10, 0, Pane::First},
+                               {kEndCardBottom + 10, kOfferTop, 1, Pane::Second},
+                               {kOfferTop, kOfferBottom, 0, Pane::Second},
+                               {kOfferBottom, ui::kCanvasHeight, 1, Pane::Second}});
+    return ui::Flow(std::move(bands));
+}
+
 // The four answer cards, each with its letter, its option text and the
 // marks of a result (a rim, a check or a cross in place of the letter),
 // sliding in with each new question.
 void buildAnswers(platform::Engine& engine, platform::Object& canvas, game::oyun& game) {
-    constexpr float kFirstAnswerY = 440;
-    constexpr float kAnswerHeight = 104;
-    constexpr float kAnswerGap = 14;
     constexpr float kRim = 3;
     constexpr float kMarkSize = 34;
     std::array<platform::TextLabel**, 4> labels = {&game.a, &game.b, &game.c, &game.d};
@@ -104,7 +151,8 @@ void buildAnswers(platform::Engine& engine, platform::Object& canvas, game::oyun
                 {platform::kRed, theme::kWrongCard, {&wrongRim, &cross}}});
         cards.push_back({&parts.object});
     }
-    canvas.add<looks::SlideIn>(*game.soru, cards, looks::SlideIn::Timing{});
+    auto& slide = canvas.add<looks::SlideIn>(*game.soru, cards, looks::SlideIn::Timing{});
+    ui::layoutOf(canvas).afterLayingOut([&slide] { slide.rest(); });
 }
 
 void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
@@ -114,7 +162,9 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
     game.bitti = &ui::panel(engine, &canvas, "bitti", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight},
                             {0.08f, 0.02f, 0.05f, 1});
     platform::Object* end = &game.bitti->object();
-    ui::image(engine, end, "bittiKart", {kMargin, 150, kWidth, 560}, theme::kPanel,
+    ui::layoutOf(canvas).use(*end, endFlow(context.community != nullptr));
+    ui::image(engine, end, "bittiKart",
+              {kMargin, kEndCardTop, kWidth, kEndCardBottom - kEndCardTop}, theme::kPanel,
               ui::kCardRadius);
     ui::label(engine, end, "bittiBaslik", {kMargin, 175, kWidth, 50}, "Oyun Bitti", theme::kAccent,
               {.size = 38, .bold = true});
@@ -122,12 +172,12 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
               theme::kMutedText, {.size = 22});
     game.bittipuan = &ui::label(engine, end, "bittipuan", {kMargin, 265, kWidth, 90}, "0",
                                 theme::kText, {.size = 72, .bold = true});
-    constexpr platform::Rect kName{kMargin + 30, 380, kWidth - 60, 60};
+    constexpr platform::Rect kName{kMargin + 30, 375, kWidth - 60, ui::kTargetHeight};
     platform::Object& nameRim = ui::fieldRim(engine, end, "nickEksik", kName, theme::kWarning);
     game.nick = &ui::input(engine, end, "nick", kName, "Adını yaz", protocol::kMaxNameLength);
     // The name sent is kept, so the leaderboard can mark it.
-    game.gonder = &ui::button(engine, end, scene::kSendButton, {kMargin + 30, 455, kWidth - 60, 64},
-                              "Puanımı Gönder",
+    game.gonder = &ui::button(engine, end, scene::kSendButton,
+                              {kMargin + 30, 461, kWidth - 60, ui::kTargetHeight}, "Puanımı Gönder",
                               [&game, notes = context.notes] {
                                   if (notes != nullptr && !game.nick->text().empty()) {
                                       notes->setLastName(game.nick->text());
@@ -135,14 +185,14 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
                                   game.puangonder();
                               })
                        .button;
-    game.durum = &ui::label(engine, end, "durum", {kMargin + 10, 530, kWidth - 20, 80},
+    game.durum = &ui::label(engine, end, "durum", {kMargin + 10, 540, kWidth - 20, 72},
                             "Adını yaz, puanını listeye gönder.", theme::kText, {.size = 22});
     canvas.add<looks::MissingFieldMark>(
         *game.durum, std::string(game::oyun::kNameMissing),
         std::vector<looks::MissingFieldMark::Field>{{game.nick, nullptr, &nameRim}},
         theme::kWarning);
     ui::button(
-        engine, end, "geri", {kMargin + 30, 625, kWidth - 60, 60}, "Ana Menü",
+        engine, end, "geri", {kMargin + 30, 620, kWidth - 60, ui::kTargetHeight}, "Ana Menü",
         [&navigation] { navigation.geri(); }, theme::kSurface, theme::kText);
 }
 
@@ -151,14 +201,15 @@ void buildEndPanel(platform::Engine& engine, platform::Object& canvas, game::oyu
 void buildReportControls(platform::Engine& engine, game::oyun& game) {
     platform::Object* end = &game.bitti->object();
     auto report = ui::button(
-        engine, end, "bildir", {kMargin + 90, 70, kWidth - 180, 56}, "Bu soruyu bildir",
-        [&game] { game.soruyuBildir(); }, theme::kSurface, theme::kText, 22);
+        engine, end, "bildir", {kMargin + 90, kReportTop, kWidth - 180, ui::kTargetHeight},
+        "Bu soruyu bildir", [&game] { game.soruyuBildir(); }, theme::kSurface, theme::kText, 22);
     report.object.setActive(false);
     game.bildir = &report.button;
     game.bildirNedenleri =
-        &ui::panel(engine, end, "bildirNedenleri", {kMargin, 8, kWidth, 136}, theme::kPanel);
+        &ui::panel(engine, end, "bildirNedenleri", {kMargin, 4, kWidth, kReportBottom},
+                   platform::Color{0, 0, 0, 0});
     platform::Object* reasons = &game.bildirNedenleri->object();
-    ui::label(engine, reasons, "bildirBaslik", {kMargin, 12, kWidth, 30}, "Neden bildiriyorsun?",
+    ui::label(engine, reasons, "bildirBaslik", {kMargin, 8, kWidth, 28}, "Neden bildiriyorsun?",
               theme::kMutedText, {.size = 20});
     struct Reason {
         const char* name;
@@ -171,15 +222,16 @@ void buildReportControls(platform::Engine& engine, game::oyun& game) {
         {"nedenUygunsuz", "Uygunsuz", protocol::kInappropriateReason},
         {"nedenDiger", "Başka bir sorun", protocol::kOtherReason},
     };
-    constexpr float kGap = 10;
-    const float w = (kWidth - 2 * 10 - kGap) / 2;
+    // One row of four, each a finger's height.
+    constexpr float kReasonGap = 8;
+    const auto count = static_cast<float>(std::size(choices));
+    const float w = (kWidth - (count - 1) * kReasonGap) / count;
     for (std::size_t i = 0; i < std::size(choices); ++i) {
-        const float x = kMargin + 10 + static_cast<float>(i % 2) * (w + kGap);
-        const float y = 46 + static_cast<float>(i / 2) * 46;
+        const float x = kMargin + static_cast<float>(i) * (w + kReasonGap);
         ui::button(
-            engine, reasons, choices[i].name, {x, y, w, 40}, choices[i].caption,
-            [&game, reason = choices[i].reason] { game.bildirNeden(reason); }, theme::kSurface,
-            theme::kText, 20);
+            engine, reasons, choices[i].name, {x, kReportTop, w, ui::kTargetHeight},
+            choices[i].caption, [&game, reason = choices[i].reason] { game.bildirNeden(reason); },
+            theme::kSurface, theme::kText, 18);
     }
 }
 
@@ -199,8 +251,10 @@ game::oyun& addController(platform::Object& canvas, const ScreenContext& context
 void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::oyun& game,
                       shell::butonlar& navigation, const ScreenContext& context) {
     game.odulEkran =
-        &ui::panel(engine, &canvas, "odulEkran", {kMargin, 730, kWidth, 200}, theme::kSurface);
+        &ui::panel(engine, &canvas, "odulEkran",
+                   {kMargin, kOfferTop, kWidth, kOfferBottom - kOfferTop}, theme::kSurface);
     platform::Object* offer = &game.odulEkran->object();
+    ui::layoutOf(canvas).use(*offer, endFlow(context.community != nullptr));
     ui::label(engine, offer, "odulYazisi", {kMargin + 10, 745, kWidth - 20, 70},
               "Bir video izle, kaldığın yerden devam et!", theme::kText, {.size = 24});
     auto prize = ui::button(engine, offer, "PrizeButton", {kMargin + 30, 830, kWidth - 60, 76},
@@ -211,7 +265,7 @@ void buildRewardPanel(platform::Engine& engine, platform::Object& canvas, game::
 }  // namespace
 
 void buildGameScreen(platform::Engine& engine, const ScreenContext& context) {
-    platform::Object& canvas = ui::screenRoot(engine, scene::kCanvas);
+    platform::Object& canvas = ui::screenRoot(engine, scene::kCanvas, gameFlow());
     game::oyun& game = addController(canvas, context);
     auto& navigation = canvas.add<shell::butonlar>(context.storeLink);
     canvas.add<shell::geri>();

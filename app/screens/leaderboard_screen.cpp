@@ -43,14 +43,35 @@ constexpr platform::TextStyle kRightColumn{.size = 22,
 constexpr platform::TextStyle kHeading{.size = 20, .align = Align::Left, .bold = true};
 constexpr platform::TextStyle kRightHeading{.size = 20, .align = Align::Right, .bold = true};
 
+// Upright, the title, the list taking what height there is, and the way
+// back; on its side, the list beside the title and the way back.
+ui::Flow boardFlow() {
+    using ui::Pane;
+    return ui::Flow({{0, 100, 0, Pane::First},
+                     {100, kList.y, 0, Pane::Second},
+                     {kList.y, kList.y + kList.h + 10, 4, Pane::Second},
+                     {kList.y + kList.h + 10, kList.y + kList.h + 20, 1, Pane::First},
+                     {kList.y + kList.h + 20, ui::kCanvasHeight, 0, Pane::First}});
+}
+
+bool hasTabs(const ScreenContext& context) {
+    return context.community != nullptr && context.community->published.serverHasFeed();
+}
+
+// Where the column headings and the list go: below the tabs when there are.
+constexpr float kTabsTop = 100;
+constexpr float kHeadingsY = 130;
+constexpr float kTabbedHeadingsY = kTabsTop + ui::kTargetHeight + 6;
+constexpr platform::Rect kTabbedList{kMargin, kTabbedHeadingsY + 34, kWidth,
+                                     kList.y + kList.h - (kTabbedHeadingsY + 34)};
+
 // Which board the screen shows: the community game's only when the server
 // is known to have it, and then two tabs choose between them.
 std::string boardApp(const ScreenContext& context) {
-    community::Community* community = context.community;
-    if (community == nullptr || !community->published.serverHasFeed()) {
+    if (!hasTabs(context)) {
         return std::string(protocol::kApp);
     }
-    return community->board == community::Questions::Published
+    return context.community->board == community::Questions::Published
                ? protocol::communityAppOf(protocol::kApp)
                : std::string(protocol::kApp);
 }
@@ -58,9 +79,6 @@ std::string boardApp(const ScreenContext& context) {
 void buildBoardTabs(platform::Engine& engine, platform::Object& root, const ScreenContext& context,
                     shell::butonlar& navigation) {
     community::Community* community = context.community;
-    if (community == nullptr || !community->published.serverHasFeed()) {
-        return;
-    }
     struct Tab {
         const char* name;
         const char* caption;
@@ -76,7 +94,7 @@ void buildBoardTabs(platform::Engine& engine, platform::Object& root, const Scre
     for (const Tab& tab : tabs) {
         const bool chosen = community->board == tab.board;
         ui::button(
-            engine, &root, tab.name, {x, 88, w, 38}, tab.caption,
+            engine, &root, tab.name, {x, kTabsTop, w, ui::kTargetHeight}, tab.caption,
             [&engine, &navigation, community, board = tab.board] {
                 if (community->board != board) {
                     community->board = board;
@@ -84,7 +102,7 @@ void buildBoardTabs(platform::Engine& engine, platform::Object& root, const Scre
                 }
                 navigation.tapSound();
             },
-            chosen ? theme::kAccent : theme::kSurface, chosen ? theme::kInk : theme::kText, 20);
+            chosen ? theme::kAccent : theme::kSurface, chosen ? theme::kInk : theme::kText, 24);
         x += w + kTabGap;
     }
 }
@@ -92,29 +110,34 @@ void buildBoardTabs(platform::Engine& engine, platform::Object& root, const Scre
 }  // namespace
 
 void buildLeaderboardScreen(platform::Engine& engine, const ScreenContext& context) {
-    platform::Object& root = ui::screenRoot(engine, "hsEkran");
+    platform::Object& root = ui::screenRoot(engine, "hsEkran", boardFlow());
     auto& controller = root.add<leaderboard::hs>(context.server, boardApp(context));
     auto& navigation = root.add<shell::butonlar>(context.storeLink);
 
     ui::label(engine, &root, "baslik", {kMargin, 30, kWidth, 60}, "Yüksek Skorlar", theme::kAccent,
               {.size = 40, .bold = true});
-    buildBoardTabs(engine, root, context, navigation);
+    const bool tabs = hasTabs(context);
+    if (tabs) {
+        buildBoardTabs(engine, root, context, navigation);
+    }
+    const float headingsY = tabs ? kTabbedHeadingsY : kHeadingsY;
+    const platform::Rect listRect = tabs ? kTabbedList : kList;
     const float rankX = kList.x + kPadding;
     const float nameX = rankX + kRankWidth + kGap;
     const float scoreX = kList.x + kList.w - kPadding - kScoreWidth;
-    ui::label(engine, &root, "siraBaslik", {rankX, 130, kRankWidth, 30}, "Sıra", theme::kMutedText,
-              kRightHeading);
-    ui::label(engine, &root, "isimBaslik", {nameX, 130, kNameWidth, 30}, "İsim", theme::kMutedText,
-              kHeading);
-    ui::label(engine, &root, "puanBaslik", {scoreX, 130, kScoreWidth, 30}, "Puan",
+    ui::label(engine, &root, "siraBaslik", {rankX, headingsY, kRankWidth, 30}, "Sıra",
+              theme::kMutedText, kRightHeading);
+    ui::label(engine, &root, "isimBaslik", {nameX, headingsY, kNameWidth, 30}, "İsim",
+              theme::kMutedText, kHeading);
+    ui::label(engine, &root, "puanBaslik", {scoreX, headingsY, kScoreWidth, 30}, "Puan",
               theme::kMutedText, kRightHeading);
 
     platform::Object& list = engine.create("liste", &root);
-    list.rect = kList;
+    list.rect = listRect;
     list.add<platform::Image>(theme::kSurface, 12);
     list.add<platform::ScrollView>();
-    const float columnY = kList.y + kPadding;
-    const float columnHeight = kList.h - 2 * kPadding;
+    const float columnY = listRect.y + kPadding;
+    const float columnHeight = listRect.h - 2 * kPadding;
     auto& ranks = ui::label(engine, &list, "siralar", {rankX, columnY, kRankWidth, columnHeight},
                             "", theme::kMutedText, kRightColumn);
     // The rows of the name this player last sent, in the accent colour.
@@ -131,7 +154,7 @@ void buildLeaderboardScreen(platform::Engine& engine, const ScreenContext& conte
     controller.durum = &ui::label(engine, &root, "durum", {kMargin, 790, kWidth, 50},
                                   "Bağlanıyor...", platform::kGray, {.size = 26});
     ui::button(
-        engine, &root, "geri", {kMargin, 860, kWidth, 64}, "Ana Menü",
+        engine, &root, "geri", {kMargin, 850, kWidth, ui::kTargetHeight}, "Ana Menü",
         [&navigation] { navigation.geri(); }, theme::kSurface, theme::kText);
 }
 

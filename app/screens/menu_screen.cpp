@@ -1,3 +1,4 @@
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,21 @@ constexpr float kMargin = 60;
 constexpr float kWidth = ui::kCanvasWidth - 2 * kMargin;
 constexpr float kButtonHeight = 78;
 constexpr float kButtonGap = 18;
+constexpr float kTitleBottom = 335;
+constexpr float kFirstButton = 370;
+
+// The title upright above the buttons, or on its side beside them, each
+// part centred in the height it has.
+ui::Flow menuFlow(float buttonsBottom) {
+    using ui::Pane;
+    const float between = (kTitleBottom + kFirstButton) / 2;
+    return ui::Flow({{0, 110, 1, Pane::First},
+                     {110, kTitleBottom, 0, Pane::First},
+                     {kTitleBottom, between, 1, Pane::First},
+                     {between, kFirstButton, 1, Pane::Second},
+                     {kFirstButton, buttonsBottom, 0, Pane::Second},
+                     {buttonsBottom, ui::kCanvasHeight, 1, Pane::Second}});
+}
 
 // Root objects, so that marking them persistent keeps only them: the
 // advertising manager must be there when a game ends, with the overlay its
@@ -90,6 +106,10 @@ void buildAboutPanel(platform::Engine& engine, platform::Object& root, const Scr
     about->panel = &ui::panel(engine, &root, "hakkindaPanel",
                               {0, 0, ui::kCanvasWidth, ui::kCanvasHeight}, theme::kScrim);
     platform::Object* panel = &about->panel->object();
+    // One card, in the middle of any canvas.
+    ui::layoutOf(root).use(*panel, ui::Flow({{0, kCard.y, 1},
+                                             {kCard.y, kCard.y + kCard.h},
+                                             {kCard.y + kCard.h, ui::kCanvasHeight, 1}}));
     ui::image(engine, panel, "hakkindaKart", kCard, theme::kPanel, ui::kCardRadius);
     struct Line {
         const char* name;
@@ -130,7 +150,7 @@ void buildAboutPanel(platform::Engine& engine, platform::Object& root, const Scr
     }
     // The address is a link: pressed, it opens where the links go. A button
     // with no face, so it reads as text in the link's colour.
-    constexpr float kLinkHeight = 50;
+    constexpr float kLinkHeight = ui::kTargetHeight;
     ui::button(
         engine, panel, "kaynak", {kLeft, y, kInner, kLinkHeight},
         std::string("Kaynak kodu: ") + kSourceAddress,
@@ -148,8 +168,8 @@ void buildAboutPanel(platform::Engine& engine, platform::Object& root, const Scr
         y += line.height + 8;
     }
     ui::button(
-        engine, panel, "hakkindaKapat", {140, kCard.y + kCard.h - 86, ui::kCanvasWidth - 280, 64},
-        "Kapat",
+        engine, panel, "hakkindaKapat",
+        {140, kCard.y + kCard.h - 80, ui::kCanvasWidth - 280, ui::kTargetHeight}, "Kapat",
         [&navigation, about] {
             about->close();
             navigation.tapSound();
@@ -187,11 +207,11 @@ void buildCommunityEntry(platform::Engine& engine, platform::Object& root,
     platform::TextLabel* caption = &parts.caption;
     root.add<community::FeedFetch>(
         *community, context.server.baseUrl,
-        [community, shown, button, caption, &start, whole, left] {
+        [community, shown, button, caption, &root, &start, whole, left] {
             const community::PublishedQuestions& published = community->published;
             const bool offered = published.serverHasFeed();
             shown->setActive(offered);
-            start.rect = offered ? left : whole;
+            ui::layoutOf(root).redesign(start, offered ? left : whole);
             button->setDimmed(!published.open());
             caption->setText(
                 published.open()
@@ -207,17 +227,6 @@ void buildCommunityEntry(platform::Engine& engine, platform::Object& root,
 void buildMenuScreen(platform::Engine& engine, const ScreenContext& context) {
     buildPersistentObjects(engine, context);
 
-    platform::Object& root = ui::screenRoot(engine, "Menu");
-    auto& navigation = root.add<shell::butonlar>(context.storeLink);
-    root.add<shell::geri>();
-
-    ui::label(engine, &root, "baslik", {0, 110, ui::kCanvasWidth, 120}, "VELORA", theme::kAccent,
-              {.size = 92, .bold = true});
-    ui::label(engine, &root, "altBaslik", {kMargin, 230, kWidth, 40}, "Dizi Bilgi Yarışması",
-              theme::kText, {.size = 28});
-    ui::label(engine, &root, "slogan", {kMargin, 275, kWidth, 60},
-              "Akmercan'ın sırlarını ne kadar iyi biliyorsun?", theme::kMutedText, {.size = 22});
-
     struct Entry {
         const char* name;
         const char* caption;
@@ -230,9 +239,23 @@ void buildMenuScreen(platform::Engine& engine, const ScreenContext& context) {
         {"oner", "Soru Öner", &shell::butonlar::oner, false},
         {"playstore", "Bizi Değerlendir", &shell::butonlar::playstore, false},
     };
+    // The entries and the about button after them.
+    const float buttons = static_cast<float>(std::size(entries) + 1);
+    const float buttonsBottom = kFirstButton + buttons * kButtonHeight + (buttons - 1) * kButtonGap;
+    platform::Object& root = ui::screenRoot(engine, "Menu", menuFlow(buttonsBottom));
+    auto& navigation = root.add<shell::butonlar>(context.storeLink);
+    root.add<shell::geri>();
+
+    ui::label(engine, &root, "baslik", {0, 110, ui::kCanvasWidth, 120}, "VELORA", theme::kAccent,
+              {.size = 92, .bold = true});
+    ui::label(engine, &root, "altBaslik", {kMargin, 230, kWidth, 40}, "Dizi Bilgi Yarışması",
+              theme::kText, {.size = 28});
+    ui::label(engine, &root, "slogan", {kMargin, 275, kWidth, 60},
+              "Akmercan'ın sırlarını ne kadar iyi biliyorsun?", theme::kMutedText, {.size = 22});
+
     auto about = std::make_shared<About>();
     platform::Object* start = nullptr;
-    float y = 370;
+    float y = kFirstButton;
     for (const Entry& entry : entries) {
         auto parts = ui::button(
             engine, &root, entry.name, {kMargin, y, kWidth, kButtonHeight}, entry.caption,

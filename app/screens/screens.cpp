@@ -20,6 +20,8 @@ void registerScreens(platform::Engine& engine, const ScreenContext& context) {
     // The first screen shows at once: at launch a veil would hide a screen
     // the player has not yet seen, delaying it for nothing.
     auto launched = std::make_shared<bool>(false);
+    // A turn of the phone, or a window resized, lays out what shows again.
+    engine.onCanvasChange([&engine] { ui::relayOut(engine.objects()); });
     for (const auto& screen : screens) {
         const Builder build = screen.second;
         engine.registerScreen(screen.first, [&context, build, launched](platform::Engine& e) {

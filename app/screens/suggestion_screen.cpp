@@ -54,7 +54,7 @@ struct FieldPair {
 };
 
 constexpr float kFormQuestion = 116;
-constexpr float kFormAnswer = 58;
+constexpr float kFormAnswer = ui::kTargetHeight;
 constexpr float kReviewQuestion = 150;
 constexpr float kReviewAnswer = 62;
 
@@ -126,6 +126,36 @@ constexpr std::array<VoteSlot, 4> kVotes = {{
     {"atla", "Atla", &suggest::oner::atla, &suggest::oner::vAtla},
 }};
 
+// Upright, one column whose question field takes what height there is; on
+// its side, the title, the question, its right answer and the first wrong
+// one beside the rest. `split` is where the second pane begins.
+ui::Flow formFlow(float questionTop, float questionBottom, float split) {
+    using ui::Pane;
+    return ui::Flow({{0, 76, 1, Pane::First},
+                     {76, questionTop, 0, Pane::First},
+                     {questionTop, questionBottom, 2, Pane::First},
+                     {questionBottom, split, 0, Pane::First},
+                     {split, split, 1, Pane::Second, true},
+                     {split, 948, 0, Pane::Second},
+                     {948, ui::kCanvasHeight, 1, Pane::Second}});
+}
+
+// Where the question's field lies and where its fourth row (the second
+// wrong answer) begins, for fields of these heights.
+struct Rows {
+    float questionTop;
+    float questionBottom;
+    float split;
+};
+
+Rows rows(float question, float answer) {
+    constexpr float kFirstRow = 80;
+    const float questionTop = kFirstRow + kCaptionHeight;
+    const float questionBottom = questionTop + question + 2;
+    const float split = questionTop + question + kRowGap + 2 * (kCaptionHeight + answer + kRowGap);
+    return {questionTop, questionBottom, split};
+}
+
 void buildForm(platform::Engine& engine, platform::Object& root, suggest::oner& controller,
                shell::butonlar& navigation) {
     ui::label(engine, &root, "baslik", {kMargin, 20, kWidth, 50}, "Soru Öner", theme::kAccent,
@@ -144,18 +174,20 @@ void buildForm(platform::Engine& engine, platform::Object& root, suggest::oner& 
             required.push_back({&parts.input, &parts.caption, rim});
         }
     }
-    controller.gonder = &ui::button(engine, &root, scene::kSendButton, {kMargin, y, kWidth, 64},
-                                    "Soruyu Gönder", [&controller] { controller.sorugonder(); })
-                             .button;
-    controller.durum = &ui::label(engine, &root, "durum", {kMargin, y + 70, kWidth, 60},
+    controller.gonder =
+        &ui::button(engine, &root, scene::kSendButton, {kMargin, y, kWidth, ui::kTargetHeight},
+                    "Soruyu Gönder", [&controller] { controller.sorugonder(); })
+             .button;
+    controller.durum = &ui::label(engine, &root, "durum", {kMargin, y + 76, kWidth, 60},
                                   "Soru ve doğru cevap zorunludur.", theme::kText, {.size = 22});
     root.add<looks::MissingFieldMark>(*controller.durum, std::string(suggest::oner::kFillInMessage),
                                       std::move(required), theme::kWarning);
     ui::button(
-        engine, &root, "kontrolbuton", {kMargin, y + 140, kWidth, 64}, "Bekleyen Soruları Oyla",
-        [&controller] { controller.kontrolbuton(); }, theme::kSurface, theme::kText);
+        engine, &root, "kontrolbuton", {kMargin, y + 142, kWidth, ui::kTargetHeight},
+        "Bekleyen Soruları Oyla", [&controller] { controller.kontrolbuton(); }, theme::kSurface,
+        theme::kText);
     ui::button(
-        engine, &root, "geri", {kMargin, y + 214, kWidth, 60}, "Ana Menü",
+        engine, &root, "geri", {kMargin, y + 222, kWidth, ui::kTargetHeight}, "Ana Menü",
         [&navigation] { navigation.geri(); }, theme::kSurface, theme::kText);
 }
 
@@ -165,6 +197,9 @@ void buildReviewPanel(platform::Engine& engine, platform::Object& root, suggest:
     controller.kontrolpanel = &ui::panel(
         engine, &root, "kontrolpanel", {0, 0, ui::kCanvasWidth, ui::kCanvasHeight}, theme::kPanel);
     platform::Object* panel = &controller.kontrolpanel->object();
+    const Rows review = rows(kReviewQuestion, kReviewAnswer);
+    ui::layoutOf(root).use(*panel,
+                           formFlow(review.questionTop, review.questionBottom, review.split));
     ui::label(engine, panel, "kontrolBaslik", {kMargin, 20, kWidth, 50}, "Soru Denetimi",
               theme::kAccent, {.size = 36, .bold = true});
     float y = 80;
@@ -175,7 +210,7 @@ void buildReviewPanel(platform::Engine& engine, platform::Object& root, suggest:
         controller.*pair.review = &field;
     }
     constexpr float kGap = 12;
-    constexpr float kVoteHeight = 60;
+    constexpr float kVoteHeight = ui::kTargetHeight;
     constexpr float kVoteWidth = (kWidth - kGap) / 2;
     for (std::size_t i = 0; i < kVotes.size(); ++i) {
         const VoteSlot& vote = kVotes[i];
@@ -195,14 +230,16 @@ void buildReviewPanel(platform::Engine& engine, platform::Object& root, suggest:
     controller.kontroldurum = &ui::label(engine, panel, "kontroldurum", {kMargin, y, kWidth, 44},
                                          "", platform::kGray, {.size = 24});
     ui::button(
-        engine, panel, "kontrolgeri", {kMargin, y + 50, kWidth, 60}, "Forma Dön",
+        engine, panel, "kontrolgeri", {kMargin, y + 50, kWidth, ui::kTargetHeight}, "Forma Dön",
         [&controller] { controller.kontrolgeri(); }, theme::kSurface, theme::kText);
 }
 
 }  // namespace
 
 void buildSuggestionScreen(platform::Engine& engine, const ScreenContext& context) {
-    platform::Object& root = ui::screenRoot(engine, "onerEkran");
+    const Rows form = rows(kFormQuestion, kFormAnswer);
+    platform::Object& root = ui::screenRoot(
+        engine, "onerEkran", formFlow(form.questionTop, form.questionBottom, form.split));
     auto& controller = root.add<suggest::oner>(context.server);
     auto& navigation = root.add<shell::butonlar>(context.storeLink);
     root.add<shell::geri>();

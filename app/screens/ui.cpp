@@ -8,11 +8,16 @@ using platform::Engine;
 using platform::Object;
 using platform::Rect;
 
-platform::Object& screenRoot(Engine& engine, std::string name) {
+platform::Object& screenRoot(Engine& engine, std::string name, Flow flow) {
     Object& root = engine.create(std::move(name));
     root.rect = {0, 0, kCanvasWidth, kCanvasHeight};
     root.add<platform::Image>(theme::kBackground);
+    root.add<Layout>(std::move(flow));
     return root;
+}
+
+Layout& layoutOf(Object& root) {
+    return *root.get<Layout>();
 }
 
 platform::TextLabel& label(Engine& engine, Object* parent, std::string name, Rect rect,

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "app/looks/palette.h"
+#include "app/screens/layout.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 
 // Building blocks of screen data: every screen uses these so the game has one
-// look. Coordinates are logical pixels of the 540x960 portrait canvas.
+// look. Coordinates are logical pixels of the 540x960 portrait design; the
+// screen's flow lays them out on the canvas the view has (layout.h).
 namespace velora::app::ui {
 
 // Text fields: one line that scrolls sideways, or lines that wrap from the
@@ -17,8 +19,15 @@ inline constexpr platform::TextStyle kOneLineField{
 inline constexpr platform::TextStyle kWrappedField{
     .size = 24, .align = platform::Align::Left, .wrap = true, .valign = platform::VAlign::Top};
 
-// A full-canvas background object that parents the rest of a screen.
-platform::Object& screenRoot(platform::Engine& engine, std::string name);
+// The least height of what a finger presses or types in: 48 CSS pixels on
+// the smallest phone, a 360x640 view of the design's 540 pixels' width.
+inline constexpr float kTargetHeight = 74;
+
+// A full-canvas background object that parents the rest of a screen, laid
+// out on the canvas by `flow`.
+platform::Object& screenRoot(platform::Engine& engine, std::string name, Flow flow);
+// The layout of the screen under `root`, where a panel may take a flow of its own.
+Layout& layoutOf(platform::Object& root);
 
 platform::TextLabel& label(platform::Engine& engine, platform::Object* parent, std::string name,
                            platform::Rect rect, std::string text, platform::Color color,

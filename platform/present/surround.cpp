@@ -5,19 +5,11 @@
 #include "platform/widgets.h"
 
 namespace velora::platform::present {
-namespace {
-
-bool coversCanvas(const Rect& r) {
-    return r.x <= 0 && r.y <= 0 && r.x + r.w >= kCanvasWidth && r.y + r.h >= kCanvasHeight;
-}
-
-}  // namespace
-
 Color surround(const Engine& engine, Color fallback) {
     Color seen = fallback;
     seen.a = 1;
     for (const Object* object : engine.objects()) {
-        if (!object->activeInHierarchy() || !coversCanvas(object->rect)) {
+        if (!object->activeInHierarchy() || !coversCanvas(object->rect, engine.canvas())) {
             continue;
         }
         if (const auto* image = object->get<Image>()) {

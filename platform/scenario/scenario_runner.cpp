@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/http/http_client.h"
+#include "platform/present/canvas_shape.h"
 #include "platform/present/field_editing.h"
 #include "platform/widgets.h"
 #include "text/decimal.h"
@@ -199,6 +200,20 @@ CommandResult screenshot(ScenarioContext& context, const ScenarioLine& line) {
     if (!context.driver.screenshot(line.args[0], error)) {
         return CommandResult::failed("screenshot " + line.args[0] + ": " + error);
     }
+    return CommandResult::ok();
+}
+
+// The screens laid out as on a view of this many pixels (a phone's CSS
+// pixels, a window's points), as the front ends do.
+CommandResult view(ScenarioContext& context, const ScenarioLine& line) {
+    double width = 0;
+    double height = 0;
+    if (!parseNumber(line.args[0], width) || !parseNumber(line.args[1], height) || width < 1 ||
+        height < 1 || width > 10000 || height > 10000) {
+        return CommandResult::badLine("view takes a width and a height from 1 to 10000 pixels");
+    }
+    context.engine.setCanvas(
+        present::canvasFor(static_cast<float>(width), static_cast<float>(height)));
     return CommandResult::ok();
 }
 
@@ -430,6 +445,7 @@ std::vector<ScenarioCommand> engineCommands() {
         {"frames", 1, 1, "frames N", frames},
         {"wait-requests", 0, 1, "wait-requests [LIMIT-SECONDS]", waitRequests},
         {"screenshot", 1, 1, "screenshot FILE.png", screenshot},
+        {"view", 2, 2, "view WIDTH HEIGHT", view},
         {"dump", 0, 0, "dump", dump},
         {"expect", 3, 3,
          "expect NAME text|color|active|drawn|interactable|dimmed|fill|playing|plays|exists VALUE",

@@ -11,6 +11,7 @@
 
 #include "platform/canvas.h"
 #include "platform/log.h"
+#include "platform/present/canvas_shape.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/input_router.h"
 #include "platform/sdl/png_file.h"
@@ -100,6 +101,12 @@ struct SdlFrontEnd::Parts {
     }
 
     bool start(std::string& error);
+    // The canvas for the window's size, as the window opens and each time
+    // it is resized, turned full screen or back.
+    void fitCanvasToWindow();
+    // Draws the engine's canvas, whatever set its shape (the window, or a
+    // script), at the renderer's logical size.
+    void followCanvas();
     void pump();
     void drawFrame(const PointerState& pointer, float scale);
 
@@ -167,7 +174,7 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window, kCanvasWidth / 3, kCanvasHeight / 3);
+    SDL_SetWindowMinimumSize(window, kCanvasWidth / 3, kCanvasWidth / 3);
     if (options.icon.face.a > 0 || !options.icon.shapes.empty()) {
         if (SDL_Surface* icon = drawIcon(options.icon, kIconSize)) {
             SDL_SetWindowIcon(window, icon);
@@ -199,7 +206,8 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    SDL_RenderSetLogicalSize(renderer, kCanvasWidth, kCanvasHeight);
+    fitCanvasToWindow();
+    followCanvas();
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer, &info);
     vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -222,6 +230,24 @@ bool SdlFrontEnd::Parts::start(std::string& error) {
     return true;
 }
 
+void SdlFrontEnd::Parts::fitCanvasToWindow() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    engine.setCanvas(present::canvasFor(static_cast<float>(width), static_cast<float>(height)));
+}
+
+void SdlFrontEnd::Parts::followCanvas() {
+    const CanvasSize canvas = engine.canvas();
+    int width = 0;
+    int height = 0;
+    SDL_RenderGetLogicalSize(renderer, &width, &height);
+    if (width != canvas.width || height != canvas.height) {
+        SDL_RenderSetLogicalSize(renderer, canvas.width, canvas.height);
+        mustDraw = true;
+    }
+}
+
 void SdlFrontEnd::Parts::pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -229,6 +255,9 @@ void SdlFrontEnd::Parts::pump() {
             // Exposed, resized or moved between displays: draw afresh.
             mustDraw = true;
             scene->forgetShown();
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                fitCanvasToWindow();
+            }
         }
         if (event.type == SDL_QUIT || quitKey(event) ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
@@ -301,10 +330,12 @@ std::vector<PressResult> SdlFrontEnd::step(double dt, FrameInput extra) {
 
 bool SdlFrontEnd::screenshot(const std::string& path, std::string& error) {
     SDL_Renderer* renderer = parts_->renderer;
+    parts_->followCanvas();
+    const CanvasSize canvas = parts_->engine.canvas();
     SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_TARGET, kCanvasWidth, kCanvasHeight);
+                                            SDL_TEXTUREACCESS_TARGET, canvas.width, canvas.height);
     SDL_Surface* image =
-        SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 24, SDL_PIXELFORMAT_RGB24);
+        SDL_CreateRGBSurfaceWithFormat(0, canvas.width, canvas.height, 24, SDL_PIXELFORMAT_RGB24);
     bool saved = false;
     if (target == nullptr || image == nullptr || SDL_SetRenderTarget(renderer, target) < 0) {
         error = std::string("cannot draw off screen: ") + SDL_GetError();
@@ -349,6 +380,7 @@ void SdlFrontEnd::redrawWhole() {
 
 void SdlFrontEnd::present() {
     SDL_SetRenderTarget(parts_->renderer, nullptr);
+    parts_->followCanvas();
     float scale = 1;
     SDL_RenderGetScale(parts_->renderer, &scale, nullptr);
     const PointerState pointer = parts_->input->pointer();

@@ -25,12 +25,11 @@ struct FrontEndOptions {
     IconArt icon;
 };
 
-// The desktop front end: a portrait window that draws the engine's screens
-// every frame, turns mouse, touch and keyboard into frame input, and keeps
-// the frame loop. F11 switches full screen; closing the window or Ctrl+Q
-// quits. Runs the same under SDL's offscreen video driver, with no display,
-// when SDL_VIDEODRIVER asks for it; without a display otherwise it does not
-// open.
+// The desktop front end: a window, portrait at first, that draws the
+// engine's screens on a canvas of the window's shape every frame, turns mouse, touch and keyboard
+// into frame input, and keeps the frame loop. F11 switches full screen; closing the window or
+// Ctrl+Q quits. Runs the same under SDL's offscreen video driver, with no display, when
+// SDL_VIDEODRIVER asks for it; without a display otherwise it does not open.
 //
 // Make it after the engine and destroy it before; it is the engine's
 // presenter while it lives. One at a time.
@@ -49,8 +48,9 @@ class SdlFrontEnd final : public Presenter {
     // and then `extra` (scripted input, whose presses come first in the
     // results).
     std::vector<PressResult> step(double dt, FrameInput extra = {});
-    // Saves the current screen as a PNG of the canvas size (540x960),
-    // without the pointer's hover look.
+    // Saves the current screen as a PNG of the canvas's size (540x960 but
+    // where the window or a script gave it another shape), without the
+    // pointer's hover look.
     bool screenshot(const std::string& path, std::string& error);
 
     bool quitRequested() const;

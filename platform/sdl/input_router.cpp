@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/canvas.h"
 #include "platform/log.h"
 #include "platform/widgets.h"
 
@@ -14,6 +13,14 @@ namespace {
 // Canvas pixels a notch of the mouse wheel, and a page key, scroll a list.
 constexpr float kWheelStep = 48;
 constexpr float kPageStep = 400;
+
+// A finger's place comes as a share of the window, which the canvas fills.
+float canvasWidth(const Engine& engine) {
+    return static_cast<float>(engine.canvas().width);
+}
+float canvasHeight(const Engine& engine) {
+    return static_cast<float>(engine.canvas().height);
+}
 
 // Keys that type a character when a text field has the keyboard.
 bool types(SDL_Keycode key) {
@@ -76,22 +83,24 @@ void InputRouter::handle(const SDL_Event& event, const Engine& engine) {
                 fingerDown_ = true;
                 finger_ = event.tfinger.fingerId;
                 over_ = true;
-                pointerDown(engine, event.tfinger.x * kCanvasWidth,
-                            event.tfinger.y * kCanvasHeight);
+                pointerDown(engine, event.tfinger.x * canvasWidth(engine),
+                            event.tfinger.y * canvasHeight(engine));
             }
             break;
         case SDL_FINGERMOTION:
             // A finger dragged over a list moves it along.
-            scroll(engine, -event.tfinger.dy * kCanvasHeight, present::ScrollTarget::UnderPointer);
+            scroll(engine, -event.tfinger.dy * canvasHeight(engine),
+                   present::ScrollTarget::UnderPointer);
             if (fingerDown_ && event.tfinger.fingerId == finger_) {
-                x_ = event.tfinger.x * kCanvasWidth;
-                y_ = event.tfinger.y * kCanvasHeight;
+                x_ = event.tfinger.x * canvasWidth(engine);
+                y_ = event.tfinger.y * canvasHeight(engine);
             }
             break;
         case SDL_FINGERUP:
             if (fingerDown_ && event.tfinger.fingerId == finger_) {
                 fingerDown_ = false;
-                pointerUp(engine, event.tfinger.x * kCanvasWidth, event.tfinger.y * kCanvasHeight);
+                pointerUp(engine, event.tfinger.x * canvasWidth(engine),
+                          event.tfinger.y * canvasHeight(engine));
                 // A finger that lifts leaves nothing hovering.
                 over_ = false;
             }

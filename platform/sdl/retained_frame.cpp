@@ -102,7 +102,11 @@ void RetainedFrame::show(std::vector<DrawStep>& steps, Color letterbox) {
         letterbox_ = letterbox;
         valid_ = false;
     }
-    if (pixels.w != width_ || pixels.h != height_ || scale != scale_) {
+    SDL_Point logical{0, 0};
+    SDL_RenderGetLogicalSize(renderer_, &logical.x, &logical.y);
+    if (pixels.w != width_ || pixels.h != height_ || scale != scale_ || logical.x != canvas_.x ||
+        logical.y != canvas_.y) {
+        canvas_ = logical;
         if (texture_ != nullptr) {
             SDL_DestroyTexture(texture_);
             texture_ = nullptr;

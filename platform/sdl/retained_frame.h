@@ -74,6 +74,8 @@ class RetainedFrame {
     int width_ = 0;
     int height_ = 0;
     float scale_ = 0;
+    // The canvas's logical size it holds: a new shape is a new frame.
+    SDL_Point canvas_{0, 0};
     Color letterbox_;
     bool valid_ = false;
     std::vector<DrawStep> shown_;

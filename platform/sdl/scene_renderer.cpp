@@ -65,6 +65,7 @@ void SceneRenderer::present(const Engine& engine, const PointerState& pointer,
 void SceneRenderer::walk(const Engine& engine, const PointerState& pointer, const FocusState& focus,
                          float scale) {
     scale_ = scale > 0 ? scale : 1;
+    canvas_ = engine.canvas();
     clipped_ = false;
     backdrops_.clear();
     if (!recording_) {
@@ -103,6 +104,8 @@ std::uint64_t SceneRenderer::signature(const Engine& engine, const PointerState&
                                        const FocusState& focus, float scale) const {
     FrameSignature sig;
     sig.add(scale);
+    sig.add(engine.canvas().width);
+    sig.add(engine.canvas().height);
     sig.add(pointer.over);
     sig.add(pointer.down);
     sig.add(pointer.held);
@@ -392,7 +395,7 @@ void SceneRenderer::text(const Widget& widget, const TextRun& run) {
     const bool wasClipped = clipped_;
     const SDL_Rect before = clip_;
     SDL_Rect sides{static_cast<int>(std::floor(run.box.x)), wasClipped ? before.y : 0,
-                   static_cast<int>(std::ceil(run.box.w)), wasClipped ? before.h : kCanvasHeight};
+                   static_cast<int>(std::ceil(run.box.w)), wasClipped ? before.h : canvas_.height};
     if (wasClipped) {
         SDL_IntersectRect(&before, &sides, &sides);
     }

@@ -17,37 +17,40 @@ struct Insets {
     float left = 0;
 };
 
-// The game's 540x960 canvas laid on the page's canvas element: scaled to
-// fit its device pixels within the safe insets, centred there, with the
-// screen's backdrop where the proportions differ.
+// The game's canvas laid on the page's canvas element: scaled to fit its
+// device pixels within the safe insets, centred there, with the screen's
+// backdrop where the proportions differ (by less than a canvas pixel when
+// the canvas was chosen for the view).
 struct CanvasLayout {
-    static constexpr float kWidth = kCanvasWidth;
-    static constexpr float kHeight = kCanvasHeight;
-
     // Device pixels per canvas pixel, and where the canvas's corner lies.
     float scale = 1;
     float left = 0;
     float top = 0;
     // CSS pixels per device pixel's inverse: the page's pixel ratio.
     float pixelRatio = 1;
+    // The canvas's size in canvas pixels.
+    float width = kCanvasWidth;
+    float height = kCanvasHeight;
 
     static CanvasLayout fit(float deviceWidth, float deviceHeight, float pixelRatio,
-                            Insets safe = {}) {
+                            Insets safe = {}, CanvasSize canvas = {}) {
         CanvasLayout layout;
+        layout.width = static_cast<float>(canvas.width);
+        layout.height = static_cast<float>(canvas.height);
         const float width = deviceWidth - safe.left - safe.right;
         const float height = deviceHeight - safe.top - safe.bottom;
-        layout.scale = std::min(width / kWidth, height / kHeight);
+        layout.scale = std::min(width / layout.width, height / layout.height);
         if (!(layout.scale > 0)) {
             // Insets that leave nothing are not believed, nor a page of no size.
             const bool inset =
                 safe.top != 0 || safe.right != 0 || safe.bottom != 0 || safe.left != 0;
             if (inset) {
-                return fit(deviceWidth, deviceHeight, pixelRatio);
+                return fit(deviceWidth, deviceHeight, pixelRatio, {}, canvas);
             }
             layout.scale = 1;
         }
-        layout.left = safe.left + (width - kWidth * layout.scale) / 2;
-        layout.top = safe.top + (height - kHeight * layout.scale) / 2;
+        layout.left = safe.left + (width - layout.width * layout.scale) / 2;
+        layout.top = safe.top + (height - layout.height * layout.scale) / 2;
         layout.pixelRatio = pixelRatio > 0 ? pixelRatio : 1;
         return layout;
     }
@@ -57,8 +60,9 @@ struct CanvasLayout {
     // what is left would shrink every target) and shows the field within
     // what is left, the rest of the canvas running off the view.
     static CanvasLayout fitAround(float deviceWidth, float deviceHeight, float pixelRatio,
-                                  Insets safe, float keptScale, const Rect& field) {
-        CanvasLayout layout = fit(deviceWidth, deviceHeight, pixelRatio, safe);
+                                  Insets safe, float keptScale, const Rect& field,
+                                  CanvasSize canvas = {}) {
+        CanvasLayout layout = fit(deviceWidth, deviceHeight, pixelRatio, safe, canvas);
         if (!(keptScale > layout.scale)) {
             return layout;
         }
@@ -66,9 +70,9 @@ struct CanvasLayout {
         if (!(width > 0)) {
             return layout;
         }
-        layout.scale = std::min(keptScale, width / kWidth);
-        layout.left = safe.left + (width - kWidth * layout.scale) / 2;
-        const float height = kHeight * layout.scale;
+        layout.scale = std::min(keptScale, width / layout.width);
+        layout.left = safe.left + (width - layout.width * layout.scale) / 2;
+        const float height = layout.height * layout.scale;
         const float margin = 8 * layout.pixelRatio;
         float top = (deviceHeight - height) / 2;
         top =
@@ -79,6 +83,7 @@ struct CanvasLayout {
         return layout;
     }
 
+    Rect canvasRect() const { return {0, 0, width, height}; }
     Rect toDevice(const Rect& r) const {
         return {left + r.x * scale, top + r.y * scale, r.w * scale, r.h * scale};
     }

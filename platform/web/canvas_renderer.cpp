@@ -57,6 +57,7 @@ bool CanvasRenderer::draw(const Engine& engine, const CanvasLayout& layout,
                           const PointerLook& pointer,
                           const std::unordered_set<const TextInput*>& fieldsShown, bool whole) {
     layout_ = layout;
+    canvas_ = engine.canvas();
     const Object* pressed = nullptr;
     if (pointer.down && pointer.held != nullptr) {
         const present::Hit hit = present::hitTest(engine, pointer.x, pointer.y, layout.reach());
@@ -90,7 +91,7 @@ bool CanvasRenderer::draw(const Engine& engine, const CanvasLayout& layout,
         vw_clip(area->x, area->y, area->w, area->h);
     }
     vw_clear(around.r, around.g, around.b, 1);
-    const Rect page = layout_.toDevice({0, 0, CanvasLayout::kWidth, CanvasLayout::kHeight});
+    const Rect page = layout_.toDevice(layout_.canvasRect());
     vw_clip(page.x, page.y, page.w, page.h);
     extents_.begin();
     for (const Object* object : engine.objects()) {
@@ -265,7 +266,7 @@ std::optional<Rect> CanvasRenderer::changedArea(const CanvasLayout& layout) cons
     const float left = std::floor(area->x);
     const float top = std::floor(area->y);
     Rect pixels{left, top, std::ceil(area->x + area->w) - left, std::ceil(area->y + area->h) - top};
-    const Rect page = layout.toDevice({0, 0, CanvasLayout::kWidth, CanvasLayout::kHeight});
+    const Rect page = layout.toDevice(layout.canvasRect());
     if (pixels.w * pixels.h > page.w * page.h / 2) {
         return std::nullopt;
     }
@@ -276,6 +277,8 @@ std::uint64_t CanvasRenderer::signature(const Engine& engine, const CanvasLayout
                                         const PointerLook& pointer) const {
     FrameSignature sig;
     sig.add(layout.scale);
+    sig.add(layout.width);
+    sig.add(layout.height);
     sig.add(layout.left);
     sig.add(layout.top);
     sig.add(pointer.down);

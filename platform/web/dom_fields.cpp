@@ -23,7 +23,7 @@ struct Room {
 
 Room roomAround(const Engine& engine, const Object& control) {
     const Rect& r = control.rect;
-    Room room{r.y, kCanvasHeight - (r.y + r.h)};
+    Room room{r.y, static_cast<float>(engine.canvas().height) - (r.y + r.h)};
     for (const Object* other : engine.objects()) {
         if (other == &control || !other->activeInHierarchy() ||
             (other->get<Button>() == nullptr && other->get<TextInput>() == nullptr)) {

@@ -130,6 +130,10 @@ mergeInto(LibraryManager.library, {
           event.preventDefault();
         };
       };
+      // A phone's browser moves a tap that lands near an input onto the
+      // input unless what lies under the finger takes clicks too: the
+      // canvas's controls take them, through the pointer events above.
+      canvas.addEventListener('click', function () {});
       canvas.addEventListener('pointerdown', pointer(0));
       canvas.addEventListener('pointermove', pointer(1));
       canvas.addEventListener('pointerup', pointer(2));

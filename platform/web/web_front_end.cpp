@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/present/canvas_shape.h"
 #include "platform/present/hit_test.h"
 #include "platform/web/browser_calls.h"
 
@@ -79,16 +80,25 @@ std::vector<PressResult> WebFrontEnd::step(double dt, FrameInput extra) {
 }
 
 CanvasLayout WebFrontEnd::currentLayout() {
-    float view[7] = {CanvasLayout::kWidth, CanvasLayout::kHeight, 1, 0, 0, 0, 0};
+    float view[7] = {kCanvasWidth, kCanvasHeight, 1, 0, 0, 0, 0};
     vw_view(view);
     const Insets safe{view[3], view[4], view[5], view[6]};
     const Object* typing = fields_.focused();
     if (typing == nullptr || !typing->activeInHierarchy()) {
-        const CanvasLayout fitted = CanvasLayout::fit(view[0], view[1], view[2], safe);
+        // The canvas takes the shape of the safe area, in the CSS pixels a
+        // player's eye and finger measure by. While a field is typed in it
+        // keeps its shape, as it keeps its scale: the keyboard only hides
+        // part of the view.
+        const float ratio = view[2] > 0 ? view[2] : 1;
+        engine_.setCanvas(present::canvasFor((view[0] - safe.left - safe.right) / ratio,
+                                             (view[1] - safe.top - safe.bottom) / ratio));
+        const CanvasLayout fitted =
+            CanvasLayout::fit(view[0], view[1], view[2], safe, engine_.canvas());
         untypedScale_ = fitted.scale;
         return fitted;
     }
-    return CanvasLayout::fitAround(view[0], view[1], view[2], safe, untypedScale_, typing->rect);
+    return CanvasLayout::fitAround(view[0], view[1], view[2], safe, untypedScale_, typing->rect,
+                                   engine_.canvas());
 }
 
 void WebFrontEnd::present() {

@@ -7,6 +7,7 @@
 #include "app/screens/screens.h"
 #include "game/oyun.h"
 #include "game/topluluk.h"
+#include "platform/present/canvas_shape.h"
 #include "platform/widgets.h"
 #include "protocol/question_key.h"
 #include "tests/support/quiz_server_double.h"
@@ -192,6 +193,51 @@ TEST_F(CommunityGame, AGameWithNoContinueLeftSendsItsAnswersOnceAtItsEnd) {
     EXPECT_TRUE(batch.ends_with(":y:0")) << batch;
     leave();
     EXPECT_EQ(seen("stats.php").size(), 1u);
+}
+
+// The community's controls, as every control of the game: a finger's
+// height and on the canvas at each shape of view.
+TEST_F(CommunityGame, ItsControlsAreAFingersHeightOnEveryView) {
+    server_.queue(testing::Script::Unknown, json(feed(12)));
+    openMenu();
+    struct View {
+        float width;
+        float height;
+    };
+    const View views[] = {{360, 640}, {412, 915}, {915, 412}, {768, 1024}, {1280, 800}};
+    const auto check = [&](std::initializer_list<const char*> names) {
+        for (const View& view : views) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(view.width)) + "x" +
+                         std::to_string(static_cast<int>(view.height)));
+            t_.engine.setCanvas(platform::present::canvasFor(view.width, view.height));
+            t_.frame(0);
+            const platform::CanvasSize canvas = t_.engine.canvas();
+            const float css = std::min(view.width / static_cast<float>(canvas.width),
+                                       view.height / static_cast<float>(canvas.height));
+            for (const char* name : names) {
+                const platform::Object* object = t_.engine.findActive(name);
+                ASSERT_NE(object, nullptr) << name;
+                const platform::Rect& r = object->rect;
+                EXPECT_GE(r.h * css, 48) << name;
+                EXPECT_GE(r.x, 0) << name;
+                EXPECT_GE(r.y, 0) << name;
+                EXPECT_LE(r.x + r.w, static_cast<float>(canvas.width)) << name;
+                EXPECT_LE(r.y + r.h, static_cast<float>(canvas.height)) << name;
+            }
+        }
+        t_.engine.setCanvas({});
+        t_.frame(0);
+    };
+    check({"topluluk", "basla"});
+    t_.press("basla");
+    playRightThenWrong();
+    check({"bildir", "gonder", "geri"});
+    game().soruyuBildir();
+    check({"nedenYanlis", "nedenYazim", "nedenUygunsuz", "nedenDiger"});
+    leave();
+    t_.press("Yuksekskorlar");
+    t_.frame(0);
+    check({"genelTablo", "toplulukTablo", "geri"});
 }
 
 }  // namespace

@@ -30,6 +30,21 @@ TEST(CanvasLayout, TheCanvasFitsWithinTheSafeAreaCentredThere) {
     }
 }
 
+TEST(CanvasLayout, ACanvasOfTheViewsShapeFillsIt) {
+    // A 412x915 phone at 2.625 on its canvas, and turned on its side.
+    for (const CanvasSize canvas : {CanvasSize{540, 1199}, CanvasSize{1199, 540}}) {
+        const bool upright = canvas.height > canvas.width;
+        const float width = upright ? 1081.5f : 2401.875f;
+        const float height = upright ? 2401.875f : 1081.5f;
+        const CanvasLayout got = CanvasLayout::fit(width, height, 2.625f, {}, canvas);
+        const Rect page = got.toDevice(got.canvasRect());
+        EXPECT_NEAR(page.x, 0, got.scale) << canvas.width;
+        EXPECT_NEAR(page.y, 0, got.scale) << canvas.width;
+        EXPECT_NEAR(page.w, width, 2 * got.scale) << canvas.width;
+        EXPECT_NEAR(page.h, height, 2 * got.scale) << canvas.width;
+    }
+}
+
 TEST(CanvasLayout, WhileAFieldIsTypedInTheScaleIsKeptAndTheFieldShows) {
     // A phone 1080 wide whose keyboard left 900 of its 1920 pixels.
     const Rect low{30, 800, 480, 60};

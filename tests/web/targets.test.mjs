@@ -1,6 +1,6 @@
-// A small phone, 360x640: a finger that lands just past a control's face
-// still hits it, every line's input is a finger's height, and a field typed
-// in with the keyboard up stays in view above it.
+// A small phone, 360x640: every control's face and every line's input is a
+// finger's height, and a field typed in with the keyboard up stays in view
+// above it.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {launchBrowser, startServer, openGame, phone} from './support.mjs';
@@ -26,19 +26,20 @@ async function openSmall(viewport = small.viewport) {
   return game;
 }
 
-test('a tap just past a small face presses it', async () => {
+test('every face is a finger\'s height, and a tap on its very edge presses it', async () => {
   const game = await openSmall();
   await game.tap('Yuksekskorlar');
   const back = await game.waitFor('geri', (o) => o && o.onTop);
-  assert.ok(back.height < leastTarget, `the face is ${back.height} px high`);
-  // Halfway between the face's edge and the least target's.
-  const past = (leastTarget - back.height) / 4;
-  await game.page.touchscreen.tap(back.x + back.width / 2, back.y + back.height + past);
+  assert.ok(back.height >= leastTarget, `the face is ${back.height} px high`);
+  await game.page.touchscreen.tap(back.x + back.width / 2, back.y + back.height - 1);
   await game.waitFor('basla', (o) => o && o.onTop);
 
   await game.tap('oner');
   const send = await game.waitFor('gonder', (o) => o && o.onTop);
-  await game.page.touchscreen.tap(send.x + send.width / 2, send.y + send.height + past);
+  assert.ok(send.height >= leastTarget, `the face is ${send.height} px high`);
+  // Its top edge lies just under a field: the tap stays on the button and
+  // is not moved onto the field's input.
+  await game.page.touchscreen.tap(send.x + send.width / 2, send.y + 2);
   await game.waitFor('durum', (o) => o && o.text === 'Lütfen İlgili Alanları Doldurun');
   await game.page.context().close();
 });

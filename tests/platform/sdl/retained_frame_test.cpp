@@ -252,11 +252,49 @@ TEST_P(UnevenFrames, EachShowsWhatDrawingItAfreshGives) {
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, UnevenFrames,
                          ::testing::Values(SDL_Point{540, 960}, SDL_Point{531, 944},
-                                           SDL_Point{1280, 800}, SDL_Point{613, 1090}),
+                                           SDL_Point{1280, 800}, SDL_Point{613, 1090},
+                                           SDL_Point{412, 915}, SDL_Point{915, 412},
+                                           SDL_Point{768, 1024}),
                          [](const auto& tested) {
                              return std::to_string(tested.param.x) + "x" +
                                     std::to_string(tested.param.y);
                          });
+
+// A phone turned on its side while the cards slide in: the screen is laid
+// out again on the new canvas, the game goes on where it was, the cards go
+// on sliding to their new places, and every frame still shows what drawing
+// it afresh gives.
+TEST_F(UnevenFrames, ATurnWhileTheCardsSlideInLaysTheGameOutAgain) {
+    SDL_SetWindowSize(window_, 412, 915);
+    press("basla");
+    frames(30, 0.1);
+    frames(3, 0.03);
+    const auto& game = *t_.engine.findActive<game::oyun>("Canvas");
+    const std::string question = game.state().mevcutcevap;
+    const std::string asked = t_.engine.findActive<TextLabel>("soru")->text();
+    EXPECT_EQ(t_.engine.canvas(), (CanvasSize{540, 1199}));
+
+    SDL_SetWindowSize(window_, 915, 412);
+    for (int frame = 0; frame < 20; ++frame) {
+        frames(1, 0.02);
+        ASSERT_EQ(differingFromAFreshDrawing(), 0u)
+            << "frame " << frame << " after the turn: pixels that differ from (" << where_.x << ", "
+            << where_.y << ") to (" << where_.w << ", " << where_.h << ")";
+    }
+    EXPECT_EQ(t_.engine.canvas(), (CanvasSize{1199, 540}));
+    EXPECT_EQ(game.state().mevcutcevap, question);
+    EXPECT_EQ(t_.engine.findActive<TextLabel>("soru")->text(), asked);
+    const Rect card = t_.engine.findActive("soruKart")->rect;
+    for (const char* answer : {"buta", "butb", "butc", "butd"}) {
+        const Rect placed = t_.engine.findActive(answer)->rect;
+        EXPECT_GE(placed.x, card.x + card.w) << answer << " beside the question";
+        EXPECT_LE(placed.y + placed.h, 540) << answer << " within the canvas";
+    }
+    press(("but" + question).c_str());
+    frames(1);
+    EXPECT_EQ(t_.engine.findActive<TextLabel>("puanText")->text() != "0", true)
+        << "the answer counted after the turn";
+}
 
 // Screen changes frame by frame through their fade, with changes beneath
 // the veil while it clears (a button hovered, the game's countdown), and a
