@@ -35,7 +35,10 @@ TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts)
 
 TextCache::~TextCache() {
     for (auto& [owner, entry] : entries_) {
-        release(entry);
+        release(entry.rendered);
+    }
+    for (Kept& kept : kept_) {
+        release(kept.rendered);
     }
 }
 
@@ -47,18 +50,28 @@ const RenderedText& TextCache::get(const Widget& widget, std::string_view text,
         entry.look == look) {
         return entry.rendered;
     }
-    release(entry);
+    if (!added && !entry.widget) {
+        // A gone widget's entry, at the address this one was made at.
+        keep(entry);
+    } else {
+        release(entry.rendered);
+    }
     entry.widget = &widget;
     entry.revision = widget.revision();
     entry.look = look;
-    entry.rendered = build(text, look);
+    entry.drawn = present::drawablePart(text);
+    if (std::optional<RenderedText> kept = takeKept(entry.drawn, look)) {
+        entry.rendered = *kept;
+    } else {
+        entry.rendered = build(entry.drawn, look);
+    }
     return entry.rendered;
 }
 
 void TextCache::sweep() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (!it->second.widget) {
-            release(it->second);
+            keep(it->second);
             it = entries_.erase(it);
         } else {
             ++it;
@@ -66,24 +79,56 @@ void TextCache::sweep() {
     }
 }
 
-void TextCache::release(Entry& entry) {
-    if (entry.rendered.texture != nullptr) {
-        SDL_DestroyTexture(entry.rendered.texture);
+std::optional<RenderedText> TextCache::takeKept(std::string_view drawn, const TextSpec& look) {
+    const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& kept) {
+        return kept.look == look && kept.drawn == drawn;
+    });
+    if (found == kept_.end()) {
+        return std::nullopt;
     }
-    entry.rendered = {};
+    RenderedText rendered = found->rendered;
+    keptBytes_ -= found->bytes;
+    kept_.erase(found);
+    return rendered;
 }
 
-RenderedText TextCache::build(std::string_view text, const TextSpec& look) {
+void TextCache::keep(Entry& entry) {
+    const std::size_t bytes = static_cast<std::size_t>(entry.rendered.width) *
+                              static_cast<std::size_t>(entry.rendered.height) * 4;
+    if (entry.rendered.texture == nullptr || bytes > kMostKeptBytes) {
+        release(entry.rendered);
+        return;
+    }
+    kept_.push_back({std::move(entry.drawn), entry.look, entry.rendered, bytes});
+    entry.rendered = {};
+    keptBytes_ += bytes;
+    while (keptBytes_ > kMostKeptBytes) {
+        keptBytes_ -= kept_.front().bytes;
+        release(kept_.front().rendered);
+        kept_.erase(kept_.begin());
+    }
+}
+
+void TextCache::release(RenderedText& rendered) {
+    if (rendered.texture != nullptr) {
+        SDL_DestroyTexture(rendered.texture);
+    }
+    rendered = {};
+}
+
+RenderedText TextCache::build(std::string_view drawn, const TextSpec& look) {
     ++builds_;
     RenderedText rendered;
     rendered.build = builds_;
-    rendered.block =
-        present::fitText(present::drawablePart(text), look.boxWidth, look.boxHeight, look.pixelSize,
-                         {.bold = look.bold,
-                          .wrap = look.wrap,
-                          .balance = look.align == Align::Center,
-                          .smallestPixelSize = look.smallestPixelSize},
-                         fonts_);
+    rendered.block = layouts_.fit(drawn,
+                                  {.width = look.boxWidth,
+                                   .height = look.boxHeight,
+                                   .pixelSize = look.pixelSize,
+                                   .options = {.bold = look.bold,
+                                               .wrap = look.wrap,
+                                               .balance = look.align == Align::Center,
+                                               .smallestPixelSize = look.smallestPixelSize}},
+                                  fonts_);
     const present::TextBlock& block = rendered.block;
     if (block.width <= 0 || block.height <= 0) {
         return rendered;
