@@ -60,7 +60,10 @@ SqliteStorage::SqliteStorage(std::filesystem::path file) : file_(std::move(file)
     writer_ = openConnection();
     writer_->exec("PRAGMA journal_mode = WAL;");
     migrateSqlite(*writer_);
-    writes_ = std::make_unique<GroupCommit>(*writer_, [this] { boardEdges_.clear(); });
+    writer_->takeOverCheckpoints();
+    checkpoints_ = std::make_unique<WalCheckpoints>(openConnection());
+    writes_ = std::make_unique<GroupCommit>(
+        *writer_, [this] { boardEdges_.clear(); }, [this] { checkpoints_->afterCommit(*writer_); });
     versionReader_ = openConnection();
 }
 
