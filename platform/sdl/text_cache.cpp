@@ -31,7 +31,11 @@ SDL_Color toSdl(Color color) {
 }
 
 TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts)
-    : renderer_(renderer), fonts_(fonts) {}
+    : renderer_(renderer), fonts_(fonts) {
+    SDL_RendererInfo info;
+    software_ =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 TextCache::~TextCache() {
     for (auto& [owner, entry] : entries_) {
@@ -116,6 +120,51 @@ void TextCache::release(RenderedText& rendered) {
     rendered = {};
 }
 
+TextCache::TextCanvas TextCache::openCanvas(int width, int height) {
+    TextCanvas canvas;
+    if (software_) {
+        // SDL's software renderer keeps a texture as a plain surface of this
+        // format: the glyphs go straight into its pixels, with no surface
+        // between to be made, cleared and copied.
+        canvas.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, width, height);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (canvas.texture != nullptr &&
+            SDL_LockTexture(canvas.texture, nullptr, &pixels, &pitch) == 0) {
+            canvas.surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                                SDL_PIXELFORMAT_ARGB8888);
+        }
+        if (canvas.surface == nullptr) {
+            closeCanvas(canvas);
+            return {};
+        }
+    } else {
+        canvas.surface =
+            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    }
+    if (canvas.surface != nullptr) {
+        SDL_FillRect(canvas.surface, nullptr, 0);
+    }
+    return canvas;
+}
+
+SDL_Texture* TextCache::closeCanvas(TextCanvas& canvas) {
+    SDL_Texture* texture = canvas.texture;
+    if (texture != nullptr) {
+        SDL_UnlockTexture(texture);
+        if (canvas.surface == nullptr) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+    } else if (canvas.surface != nullptr) {
+        texture = SDL_CreateTextureFromSurface(renderer_, canvas.surface);
+    }
+    SDL_FreeSurface(canvas.surface);
+    canvas = {};
+    return texture;
+}
+
 RenderedText TextCache::build(std::string_view drawn, const TextSpec& look) {
     ++builds_;
     RenderedText rendered;
@@ -139,12 +188,11 @@ RenderedText TextCache::build(std::string_view drawn, const TextSpec& look) {
     if (font == nullptr || (rim > 0 && rimFont == nullptr)) {
         return rendered;
     }
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(
-        0, block.width + 2 * rim, block.height + 2 * rim, 32, SDL_PIXELFORMAT_ARGB8888);
+    TextCanvas painting = openCanvas(block.width + 2 * rim, block.height + 2 * rim);
+    SDL_Surface* canvas = painting.surface;
     if (canvas == nullptr) {
         return rendered;
     }
-    SDL_FillRect(canvas, nullptr, 0);
     const SDL_Color ink = toSdl({look.color.r, look.color.g, look.color.b, 1});
     const SDL_Color rimInk =
         look.outline ? toSdl({look.outline->r, look.outline->g, look.outline->b, 1}) : ink;
@@ -173,11 +221,10 @@ RenderedText TextCache::build(std::string_view drawn, const TextSpec& look) {
             SDL_FreeSurface(glyphs);
         }
     }
-    rendered.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
     rendered.width = canvas->w;
     rendered.height = canvas->h;
     rendered.rim = rim;
-    SDL_FreeSurface(canvas);
+    rendered.texture = closeCanvas(painting);
     if (rendered.texture != nullptr) {
         SDL_SetTextureBlendMode(rendered.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureAlphaMod(rendered.texture, channel(look.color.a));

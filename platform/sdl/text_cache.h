@@ -99,6 +99,14 @@ class TextCache {
         std::size_t bytes = 0;
     };
 
+    // Where a text's glyphs are put together, and the texture they end in.
+    struct TextCanvas {
+        SDL_Surface* surface = nullptr;
+        // Locked while the glyphs go in, when they go straight into it.
+        SDL_Texture* texture = nullptr;
+    };
+    TextCanvas openCanvas(int width, int height);
+    SDL_Texture* closeCanvas(TextCanvas& canvas);
     RenderedText build(std::string_view drawn, const TextSpec& look);
     // The kept texture of this text and look, taken out of the kept ones.
     std::optional<RenderedText> takeKept(std::string_view drawn, const TextSpec& look);
@@ -106,6 +114,7 @@ class TextCache {
     void release(RenderedText& rendered);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;
     FontLibrary& fonts_;
     std::unordered_map<const Widget*, Entry> entries_;
     RecentLayouts layouts_;
