@@ -16,11 +16,9 @@ constexpr double kSyncBounds[] = {0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005,
 
 }  // namespace
 
-GroupCommit::GroupCommit(Database& writer, std::function<void()> forget,
-                         std::function<void()> committed)
+GroupCommit::GroupCommit(Database& writer, std::function<void()> forget)
     : writer_(writer),
       forget_(std::move(forget)),
-      committed_(std::move(committed)),
       batchSizes_(kBatchBounds),
       syncSeconds_(kSyncBounds),
       committer_([this] { commitLoop(); }) {}
@@ -87,9 +85,6 @@ void GroupCommit::commitLoop() {
             queued.done(std::move(queued.error));
         }
         batch.clear();
-        if (committed_) {
-            committed_();
-        }
         lock.lock();
     }
 }

@@ -27,11 +27,8 @@ class GroupCommit {
     // `writer` is used by the commit thread only from here on. `forget` is
     // called on that thread whenever what the writes read before may no
     // longer hold: as each transaction begins (another process may have
-    // committed since), and after a write is rolled back. `committed` is
-    // called on that thread after each transaction, once its writes were
-    // told their outcome.
-    explicit GroupCommit(Database& writer, std::function<void()> forget = {},
-                         std::function<void()> committed = {});
+    // committed since), and after a write is rolled back.
+    explicit GroupCommit(Database& writer, std::function<void()> forget = {});
     // The writes still queued are committed first.
     ~GroupCommit();
     GroupCommit(const GroupCommit&) = delete;
@@ -69,7 +66,6 @@ class GroupCommit {
 
     Database& writer_;
     const std::function<void()> forget_;
-    const std::function<void()> committed_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<Queued> queue_;

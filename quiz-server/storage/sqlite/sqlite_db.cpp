@@ -101,29 +101,6 @@ std::int64_t Database::lastInsertId() const {
     return sqlite3_last_insert_rowid(db_);
 }
 
-void Database::takeOverCheckpoints() {
-    // A hook of its own replaces the one SQLite checkpoints with.
-    sqlite3_wal_hook(
-        db_,
-        [](void* self, sqlite3*, const char*, int frames) {
-            static_cast<Database*>(self)->walFrames_ = frames;
-            return SQLITE_OK;
-        },
-        this);
-}
-
-bool Database::checkpoint() {
-    const int result =
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if ((result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED) {
-        return false;
-    }
-    if (result != SQLITE_OK) {
-        fail(db_, "checkpoint");
-    }
-    return true;
-}
-
 Transaction::Transaction(Database& db) : db_(db) {
     db_.exec("BEGIN IMMEDIATE");
 }

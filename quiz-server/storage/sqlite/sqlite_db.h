@@ -70,22 +70,8 @@ class Database {
     int changes() const;
     std::int64_t lastInsertId() const;
 
-    // Stops SQLite checkpointing the write-ahead log inside this
-    // connection's commits, and counts the log's frames after each of them
-    // instead: the caller checkpoints (WalCheckpoints).
-    void takeOverCheckpoints();
-    // Frames in the log after this connection's last commit, once it took
-    // over the checkpoints.
-    int walFrames() const { return walFrames_; }
-    // Copies what it can of the log into the file without waiting for
-    // anyone (SQLite's PASSIVE checkpoint); false when another checkpoint of
-    // the file was running. The log starts again from its beginning at the
-    // next write once all of it has been copied.
-    bool checkpoint();
-
   private:
     sqlite3* db_ = nullptr;
-    int walFrames_ = 0;
     std::map<const char*, std::unique_ptr<Statement>> statements_;
 };
 

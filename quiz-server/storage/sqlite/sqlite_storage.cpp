@@ -60,10 +60,7 @@ SqliteStorage::SqliteStorage(std::filesystem::path file) : file_(std::move(file)
     writer_ = openConnection();
     writer_->exec("PRAGMA journal_mode = WAL;");
     migrateSqlite(*writer_);
-    writer_->takeOverCheckpoints();
-    checkpoints_ = std::make_unique<WalCheckpoints>(openConnection());
-    writes_ = std::make_unique<GroupCommit>(
-        *writer_, [this] { boardEdges_.clear(); }, [this] { checkpoints_->afterCommit(*writer_); });
+    writes_ = std::make_unique<GroupCommit>(*writer_, [this] { boardEdges_.clear(); });
     versionReader_ = openConnection();
 }
 

@@ -15,7 +15,6 @@
 
 #include "quiz-server/storage/sqlite/group_commit.h"
 #include "quiz-server/storage/sqlite/sqlite_db.h"
-#include "quiz-server/storage/sqlite/wal_checkpoints.h"
 #include "quiz-server/storage/storage.h"
 
 namespace velora::quiz_server {
@@ -23,8 +22,7 @@ namespace velora::quiz_server {
 // Storage in one SQLite file in WAL mode. Writes go through one connection,
 // the writes that arrive together in one transaction (GroupCommit); reads
 // use a pool of connections and run beside them. Every commit is synced, so
-// a write that returned survives the process being killed. The log is
-// copied into the file beside the commits, not inside one (WalCheckpoints).
+// a write that returned survives the process being killed.
 class SqliteStorage final : public Storage {
   public:
     // Opens the file, creating it when missing, and brings its schema up to date.
@@ -90,8 +88,6 @@ class SqliteStorage final : public Storage {
 
     std::filesystem::path file_;
     std::unique_ptr<Database> writer_;
-    // Gone after the writes, which checkpoint through it.
-    std::unique_ptr<WalCheckpoints> checkpoints_;
     std::unique_ptr<GroupCommit> writes_;
     // The last entry of each app's board as the write connection read it, so
     // a best behind it (most scores) costs no count of the entries ahead.
