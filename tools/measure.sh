@@ -76,7 +76,13 @@ first_frame_ms() {
         echo "measure.sh: the first frame never came" >&2
         return 1
     fi
-    printf '%.0f\n' "$(echo "($shown - $start) * 1000" | bc -l)"
+    # In whole milliseconds, or with "precise" as the function's argument, as
+    # bc gives it.
+    if [ "${1:-}" = precise ]; then
+        echo "($shown - $start) * 1000" | bc -l
+    else
+        printf '%.0f\n' "$(echo "($shown - $start) * 1000" | bc -l)"
+    fi
 }
 # A function's figure over $runs runs: "median ms (min, max)".
 spread_ms() {
@@ -245,6 +251,26 @@ whole_system=$(env XDG_CONFIG_HOME="$work/home" /usr/bin/time -f %S "$velora" "$
 cold=$(in_fresh_home instructions "$velora" "${game[@]}" --scenario "$work/first_frame.scn")
 cold_bare=$(instructions "$bare")
 
+# Wall time to the settled menu beside the bare program's whole run, the two
+# taken in turn 20 times so that the machine's load weighs on both alike:
+# the medians in tenths of a millisecond.
+bare_run_ms() {
+    local start=$EPOCHREALTIME
+    "$bare" >/dev/null 2>&1
+    echo "($EPOCHREALTIME - $start) * 1000" | bc -l
+}
+wall_game=()
+wall_bare=()
+for _ in $(seq 20); do
+    wall_game+=("$(first_frame_ms precise)")
+    wall_bare+=("$(bare_run_ms)")
+done
+median_of() {
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", v[int(NR / 2) + 1] }'
+}
+wall_game_ms=$(median_of "${wall_game[@]}")
+wall_bare_ms=$(median_of "${wall_bare[@]}")
+
 drawn_peak=$(in_fresh_home peak_of "$velora" "${game[@]}" --scenario "$work/game_drawn.scn")
 bare_peak=$(peak_of "$bare")
 
@@ -331,6 +357,7 @@ echo "|---|---|---|"
 echo "| One headless frame with a question open, engine and controllers | $(thousands "$frame") instructions | ≤ 1,000 |"
 echo "| A whole 235-question game at 60 frames a second, headless, start-up excluded | $(printf '%.1f' "$(echo "($whole - $started) / 1000000" | bc -l)") M instructions, ${whole_system} s of system time, $((whole_calls - started_calls)) system calls in 42,500 frames | ≤ 20 M, no system call in a frame where nothing is due |"
 echo "| Cold start to the settled menu (its first drawn frame), offscreen, 540×960 | $(printf '%.1f' "$(echo "$cold / 1000000" | bc -l)") M instructions = $(printf '%.2f' "$(echo "$cold / $cold_bare" | bc -l)")x the bare program ($(printf '%.1f' "$(echo "$cold_bare / 1000000" | bc -l)") M) | ≤ 3.5x the bare program |"
+echo "| Wall time to the settled menu, offscreen, beside the bare program's whole run (medians of 20 in turn) | ${wall_game_ms} ms against ${wall_bare_ms} ms = $(printf '%.2f' "$(echo "$wall_game_ms / $wall_bare_ms" | bc -l)")x | ≤ 1.3x the bare program |"
 echo "| Peak resident memory over a whole drawn game | bare + $(printf '%.1f' "$(echo "($drawn_peak - $bare_peak) / 1024" | bc -l)") MiB (the bare program: $(printf '%.1f' "$(echo "$bare_peak / 1024" | bc -l)") MiB) | ≤ bare + 10 MB |"
 echo "| One drawn frame with a question open, software renderer | $(printf '%.2f' "$(echo "$drawn / 1000000" | bc -l)") M instructions, ${drawn_news} allocations by the game's code (${drawn_mallocs} by all, SDL's own included) | ≤ 4 M, no allocation |"
 echo "| One frame of a screen change's fade at 540×960, software renderer, menu, game, leaderboard and suggestion screens | $(range_m "$veiled_frames") instructions | ≤ 1 M |"

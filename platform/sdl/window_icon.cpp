@@ -9,7 +9,7 @@ namespace velora::platform::sdl {
 
 SDL_Surface* drawIcon(const IconArt& art, int size) {
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) {
         return nullptr;
     }

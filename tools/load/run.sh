@@ -88,5 +88,14 @@ echo "== server's memory"
 grep -E 'VmHWM|VmRSS' "/proc/${pids[0]}/status"
 echo "== stored"
 "$server_bin" counts --data "$work/data"
+# How long the commits took, all rounds together: a checkpoint inside a
+# commit shows as a few commits far slower than the rest.
+echo "== commits by time"
+python3 - "http://127.0.0.1:$(cat "$work/port")/metrics" <<'PY'
+import sys, urllib.request
+for line in urllib.request.urlopen(sys.argv[1]).read().decode().splitlines():
+    if line.startswith('quiz_server_commit_sync_seconds'):
+        print(line)
+PY
 echo "== summary"
 python3 "$here/summary.py" "$work" responder display.php addscore.php "addscore.php-$wide"

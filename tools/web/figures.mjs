@@ -4,8 +4,9 @@
 //     headers included), and which files;
 //   - time from navigation to the first drawn menu, beside a page that only
 //     draws once, made with the same toolchain, in the same run;
-//   - CPU time of the page's main thread per frame with a question open,
-//     the frames drawn only where they changed and, in turn, whole; and
+//   - the page's main-thread time per frame with a question open, the
+//     median of 300 frames in Chromium's trace, the frames drawn only where
+//     they changed and, in turn, whole; and
 //     while a board of 100,000 entries scrolls under the wheel (the
 //     accessibility layer's window of rows following it).
 // Usage (after scripts/web_test.sh has built everything):
@@ -15,6 +16,7 @@ import {readFileSync, mkdtempSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {launchBrowser, startServer, openGame, phone} from '../../tests/web/support.mjs';
+import {mainThreadFrames, median} from './main_thread_frames.mjs';
 
 const runs = Number(process.argv[2] || 5);
 
@@ -43,11 +45,6 @@ async function firstDrawn(browser, url) {
   const value = await at.jsonValue();
   await context.close();
   return value;
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
 }
 
 const log = join(mkdtempSync(join(tmpdir(), 'velora-figures-')), 'access.log');
@@ -83,39 +80,25 @@ try {
   console.log(`  game runs: ${game.map((v) => v.toFixed(0)).join(' ')}`);
   console.log(`  minimal runs: ${minimal.map((v) => v.toFixed(0)).join(' ')}`);
 
-  // A question open, its clock running: the main thread's busy time over
-  // the frames of four seconds, drawn as the game draws them (only where
-  // they changed) and, in turn, whole every frame.
+  // A question open, its clock running: the main thread's time in each of
+  // 300 frames from Chromium's trace, drawn as the game draws them (only
+  // where they changed) and, in turn, whole every frame.
   const questionOpen = async (redraw) => {
     const player = await openGame(browser, server.url, redraw ? `window.veloraRedraw = '${redraw}';` : undefined);
     await player.tap('basla');
     await player.waitFor('buta', (o) => o && o.interactable, 10000);
-    const cdp = await player.page.context().newCDPSession(player.page);
-    await cdp.send('Performance.enable');
-    const metric = async (name) =>
-      (await cdp.send('Performance.getMetrics')).metrics.find((x) => x.name === name).value;
-    const countFrames = () => player.page.evaluate(() => new Promise((resolve) => {
-      let frames = 0;
-      const end = performance.now() + 4000;
-      const tick = () => (performance.now() < end ? (++frames, requestAnimationFrame(tick))
-                                                  : resolve(frames));
-      requestAnimationFrame(tick);
-    }));
-    const busyBefore = await metric('TaskDuration');
-    const scriptBefore = await metric('ScriptDuration');
-    const frames = await countFrames();
-    const busy = (await metric('TaskDuration')) - busyBefore;
-    const script = (await metric('ScriptDuration')) - scriptBefore;
+    const times = await mainThreadFrames(player.page, 300);
     await player.page.context().close();
-    return {frames, busy: busy * 1000 / frames, script: script * 1000 / frames};
+    const mean = times.reduce((sum, t) => sum + t, 0) / times.length;
+    return {frames: times.length, median: median(times), mean};
   };
   const changed = await questionOpen(null);
   const whole = await questionOpen('whole');
   for (const [what, run] of [['where changed', changed], ['whole', whole]]) {
-    console.log(`question open, drawn ${what}: ${run.frames} frames in 4 s, main thread busy ` +
-                `${run.busy.toFixed(3)} ms a frame (script ${run.script.toFixed(3)} ms)`);
+    console.log(`question open, drawn ${what}: main thread ${run.median.toFixed(3)} ms a frame, ` +
+                `median of ${run.frames} frames from the trace (mean ${run.mean.toFixed(3)} ms)`);
   }
-  console.log(`  drawn where changed against whole: ${(changed.busy / whole.busy).toFixed(2)}`);
+  console.log(`  drawn where changed against whole: ${(changed.median / whole.median).toFixed(2)}`);
 
   const entries = [];
   for (let i = 0; i < 100000; i++) entries.push('Oyuncu ' + i + ',' + (100000 - i));

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/scene_renderer.h"
@@ -107,7 +111,86 @@ TEST_F(TextCacheTest, BuildsATextureOnlyWhenTextColourOrSizeChange) {
     t_.engine.destroy(*panel);
     t_.frame();
     draw(2);
-    EXPECT_EQ(scene_->textCache().size(), cached - 2) << "the panel's texts are freed with it";
+    EXPECT_EQ(scene_->textCache().size(), cached - 2) << "the panel's texts go with it";
+}
+
+TEST_F(TextCacheTest, AScreenShownAgainBuildsNoneOfItsTextsAndLooksTheSame) {
+    const auto screen = [](const char* title, const char* button) {
+        return [=](Engine& e) {
+            Object& root = e.create("root");
+            root.rect = {0, 0, 540, 960};
+            root.add<Image>(Color{0.2f, 0.06f, 0.13f, 1});
+            Object& heading = e.create("baslik", &root);
+            heading.rect = {40, 100, 460, 200};
+            heading.add<TextLabel>(title);
+            Object& press = e.create("basla", &root);
+            press.rect = {60, 500, 420, 64};
+            press.add<Button>();
+            press.add<TextLabel>(button, kBlack);
+        };
+    };
+    t_.engine.registerScreen(0, screen("Velora'nın yönetmeni kimdir?", "Başla"));
+    t_.engine.registerScreen(1, screen("Liderlik tablosu", "Ana Menü"));
+    const auto shown = [&](int id) {
+        t_.engine.loadNow(id);
+        draw();
+        SDL_RenderFlush(renderer_);
+        const auto* pixels = static_cast<const std::uint8_t*>(surface_->pixels);
+        return std::vector<std::uint8_t>(pixels, pixels + surface_->pitch * surface_->h);
+    };
+    const std::vector<std::uint8_t> first = shown(0);
+    shown(1);
+    const std::uint64_t built = builds();
+    EXPECT_EQ(shown(0), first);
+    shown(1);
+    EXPECT_EQ(builds(), built);
+}
+
+TEST_F(TextCacheTest, KeepsTheTexturesOfGoneWidgetsUpToItsBound) {
+    TextCache cache(renderer_, *fonts_);
+    TextSpec look;
+    look.boxWidth = 500;
+    look.boxHeight = 200;
+    look.pixelSize = 48;
+    const auto text = [](int i) { return "Soru " + std::to_string(i); };
+    constexpr int kCount = 60;
+    std::size_t bytes = 0;
+    for (int i = 0; i < kCount; ++i) {
+        {
+            const TextLabel label(text(i));
+            const RenderedText& rendered = cache.get(label, text(i), look);
+            bytes += static_cast<std::size_t>(rendered.width * rendered.height * 4);
+        }
+        // Gone one by one, each younger than the last.
+        cache.sweep();
+    }
+    ASSERT_GT(bytes, TextCache::kMostKeptBytes) << "the texts must overflow the bound";
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_LE(cache.keptBytes(), TextCache::kMostKeptBytes);
+    EXPECT_GT(cache.kept(), 0u);
+    EXPECT_LT(cache.kept(), static_cast<std::size_t>(kCount));
+
+    struct Case {
+        const char* what;
+        int text;
+        std::optional<Color> outline;
+        std::uint64_t built;
+    };
+    const Case cases[] = {
+        {"the newest, kept", kCount - 1, std::nullopt, 0},
+        {"the oldest, let go", 0, std::nullopt, 1},
+        {"a kept text in another look", kCount - 2, kBlack, 1},
+    };
+    for (const Case& c : cases) {
+        TextSpec asked = look;
+        asked.outline = c.outline;
+        const std::uint64_t before = cache.builds();
+        const TextLabel label(text(c.text));
+        const RenderedText& rendered = cache.get(label, text(c.text), asked);
+        EXPECT_EQ(cache.builds() - before, c.built) << c.what;
+        EXPECT_NE(rendered.texture, nullptr) << c.what;
+        EXPECT_EQ(rendered.block.lines, std::vector<std::string>{text(c.text)}) << c.what;
+    }
 }
 
 TEST_F(TextCacheTest, AWidgetAtAReusedAddressGetsItsOwnTexture) {
