@@ -31,6 +31,7 @@ jobs=${BUILD_JOBS:-$(nproc)}
 suppressions=$PWD/tests/sanitizers
 
 velora_ensure_all_packages
+source scripts/compiler_cache.sh
 
 # Options for the sanitizer, and its suppressions when there are any.
 options_for() {

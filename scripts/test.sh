@@ -22,6 +22,7 @@ for arg in "$@"; do
     esac
 done
 velora_ensure_all_packages
+source scripts/compiler_cache.sh
 
 if [ "$all" -eq 1 ]; then
     scripts/sanitizers.sh
