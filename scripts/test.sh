@@ -24,21 +24,32 @@ done
 velora_ensure_all_packages
 source scripts/compiler_cache.sh
 
+# Each pass says how long it took (docs/performance.md's gates table).
+timed() {
+    local pass=$1 start=$SECONDS
+    shift
+    "$@"
+    echo "test.sh: $pass took $((SECONDS - start)) s" >&2
+}
+
 if [ "$all" -eq 1 ]; then
-    scripts/sanitizers.sh
-    scripts/fuzz.sh
+    timed sanitizers scripts/sanitizers.sh
+    timed fuzz scripts/fuzz.sh
 fi
 
 jobs=$(nproc)
+# Many tests spend more of their time waiting (on a server, the database, a
+# balancer's timeout) than computing, so more run at once than there are cores.
+test_jobs=${TEST_JOBS:-$((2 * jobs))}
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs"
+timed "the ci build" cmake --build --preset ci -j "$jobs"
 if [ "$all" -eq 1 ]; then
     # The ci build is a packaged one (prefix /usr, Debian's hardening flags).
     package_options=()
     if [ "${CI:-}" = true ]; then
         package_options+=(--install)
     fi
-    scripts/web_test.sh ci
-    scripts/package.sh "${package_options[@]}" --web build/web/web/site build/ci
+    timed "the browser build and its tests" scripts/web_test.sh ci
+    timed packages scripts/package.sh "${package_options[@]}" --web build/web/web/site build/ci
 fi
-ctest --preset ci -j "$jobs"
+timed "the ci tests" ctest --preset ci -j "$test_jobs"
