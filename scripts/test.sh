@@ -8,8 +8,11 @@
 #           packages built from this build and the browser build, and
 #           checked (scripts/package.sh), as CI runs them; under CI (CI=true, as
 #           root) the packages are also installed into the machine and run
+#   TEST_JOBS   tests run side by side (default: twice the number of cores)
 #
-# The plain build's test run comes last, so the output ends on its summary.
+# Native builds compile through ccache (scripts/compiler_cache.sh). Each pass
+# prints how long it took; the plain build's test run comes last, so the
+# output ends on its summary and that line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
