@@ -34,6 +34,7 @@ if [ "${#targets[@]}" -eq 0 ]; then
 fi
 
 velora_ensure_all_packages
+source scripts/compiler_cache.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${BUILD_JOBS:-$(nproc)}" >/dev/null
 

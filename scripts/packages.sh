@@ -37,7 +37,8 @@ unset package version
 # figures, the browser that looks at the server's web pages and plays the
 # browser build, the database cluster, its pooler and the load balancer that
 # the tests of several server instances start, the metrics scraper whose
-# checker reads the server's /metrics, and the browser build's own packages.
+# checker reads the server's /metrics, the browser build's own packages, and
+# ccache, with which the builds of a run compile what they share once.
 VELORA_TEST_PACKAGES=(
     libcpp-httplib-dev
     postgresql haproxy pgbouncer
@@ -45,6 +46,7 @@ VELORA_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libsdl2-image-dev
     default-jdk-headless
     clang libclang-rt-14-dev clang-format
+    ccache
     wrk
     valgrind strace xvfb xdotool
     chromium

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Builds the quiz-server package of the previous release, for the upgrade
 # check: the newest release tag (v*) before HEAD, or HEAD's first parent
-# where no tag is older, exported from git and built from the package preset
-# with the server alone (about a minute on two cores), at the version
-# scripts/package_version.sh gives that commit.
+# where no tag is older, exported from git and built with the server alone,
+# at the version scripts/package_version.sh gives that commit. It is built
+# from the ci preset with the tests and benchmarks off, which compiles the
+# server's files as this tree's ci build does, and in a folder under build/
+# at the same depth, so that with ccache (scripts/compiler_cache.sh) the
+# files the two commits share are compiled once; about a minute on two cores
+# without it.
 #
 # Usage: scripts/previous_release.sh OUT_DIR [REV]
 # Prints the package's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/compiler_cache.sh
 out=${1:?usage: previous_release.sh OUT_DIR [REV]}
 rev=${2:-}
 if [ -z "$rev" ]; then
@@ -19,14 +24,15 @@ if [ -z "$rev" ]; then
     }
 fi
 version=$(scripts/package_version.sh "$rev")
-work=$(mktemp -d)
+mkdir -p build
+work=$(mktemp -d "$PWD/build/previous-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/src"
 git archive "$rev" | tar -x -C "$work/src"
 (
     cd "$work/src"
-    cmake --preset package >"$work/build.log" 2>&1
-    cmake --build --preset package -j "$(nproc)" --target quiz-server velora_install_files \
+    cmake --preset ci -DVELORA_BUILD_TESTS=OFF -DVELORA_BUILD_BENCH=OFF >"$work/build.log" 2>&1
+    cmake --build --preset ci -j "$(nproc)" --target quiz-server velora_install_files \
         >>"$work/build.log" 2>&1
 ) || {
     cat "$work/build.log" >&2
@@ -34,7 +40,7 @@ git archive "$rev" | tar -x -C "$work/src"
 }
 # CPack's own configuration, with only the server's component and the
 # version of that commit.
-build=$work/src/build/package
+build=$work/src/build/ci
 cat >"$work/server-only.cmake" <<CONFIG
 include($build/CPackConfig.cmake)
 set(CPACK_COMPONENTS_ALL server)

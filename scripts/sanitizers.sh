@@ -7,7 +7,8 @@
 # Usage: scripts/sanitizers.sh [--quick] [asan|tsan]...
 #   asan, tsan   only these passes (default: both)
 #   --quick      the ASan pass too runs the threaded tests only
-#   BUILD_JOBS   parallel compile and test jobs (default: the number of cores)
+#   BUILD_JOBS   parallel compile jobs (default: the number of cores)
+#   TEST_JOBS    tests run side by side (default: twice the number of cores)
 #
 # A pass over the threaded tests builds only their test executables (and what
 # those depend on). Build and test output goes to build/<preset>/sanitizers.log.
@@ -28,9 +29,13 @@ if [ "${#passes[@]}" -eq 0 ]; then
     passes=(asan tsan)
 fi
 jobs=${BUILD_JOBS:-$(nproc)}
+# Many tests spend more of their time waiting (on a server, the database, a
+# balancer's timeout) than computing, so more run at once than there are cores.
+test_jobs=${TEST_JOBS:-$((2 * $(nproc)))}
 suppressions=$PWD/tests/sanitizers
 
 velora_ensure_all_packages
+source scripts/compiler_cache.sh
 
 # Options for the sanitizer, and its suppressions when there are any.
 options_for() {
@@ -84,7 +89,7 @@ run_pass() {
     fi
     local built=$((SECONDS - start))
     local status=0
-    ctest --preset "$preset" -j "$jobs" "${selection[@]}" >>"$log" 2>&1 || status=$?
+    ctest --preset "$preset" -j "$test_jobs" "${selection[@]}" >>"$log" 2>&1 || status=$?
     local summary
     summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
     if [ "$status" -ne 0 ] || [ -z "$summary" ]; then

@@ -14,7 +14,8 @@ native=${1:-ci}
 velora_ensure_packages "${VELORA_RUN_PACKAGES[@]}" "${VELORA_TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
-cmake --preset web >/dev/null
+# em++ is left to itself: the compiler cache is for the native builds.
+env -u CMAKE_CXX_COMPILER_LAUNCHER cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 ctest --preset web -j "$jobs"
 
