@@ -3,29 +3,18 @@
 // status as its digits and reason phrase; a body over the cap as an error.
 // The leaderboard's request is answered in the page's network layer with
 // replies the reference server never sends.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {createServer} from 'node:http';
 import {readFileSync} from 'node:fs';
-import {launchBrowser, startServer, openGame} from './support.mjs';
+import {sharedSite} from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = sharedSite();
 
 // The board as the game shows it after the given reply to display.php (a
 // function of the route, to answer it some other way).
 async function boardAfter(reply, settings) {
-  const game = await openGame(browser, server.url, undefined, settings);
+  const game = await site.open(undefined, settings);
   await game.page.route('**/dorvak/display.php*',
                         (route) => typeof reply === 'function' ? reply(route) : route.fulfill(reply));
   await game.tap('Yuksekskorlar');
@@ -40,7 +29,7 @@ const charsetCases = JSON.parse(
     readFileSync(new URL('../platform/http/charset_cases.json', import.meta.url), 'utf8'));
 
 test('a body is read in the encoding its charset label stands for, as on the desktop', async () => {
-  const game = await openGame(browser, server.url);
+  const game = await site.open();
   let reply;
   await game.page.route('**/dorvak/display.php*', (route) => route.fulfill(reply));
   for (const c of charsetCases) {
@@ -64,7 +53,7 @@ test('a body is read in the encoding its charset label stands for, as on the des
 test('a board as long as a server sends shows whole', async () => {
   const entries = [];
   for (let i = 0; i < 100000; i++) entries.push('Oyuncu ' + i + ',' + (i % 3526));
-  const game = await openGame(browser, server.url);
+  const game = await site.open();
   await game.page.route('**/dorvak/display.php*',
                         (route) => route.fulfill({status: 200, body: entries.join('|')}));
   await game.tap('Yuksekskorlar');
@@ -147,7 +136,7 @@ test('a stalled server fails the request as a lost connection does', async () =>
 
 test('a redirect is followed within the origin only', async () => {
   // Within it, to the server's own board (empty on a fresh server).
-  const game = await openGame(browser, server.url);
+  const game = await site.open();
   await game.page.route(
       (url) => url.pathname === '/dorvak/display.php' && !url.searchParams.has('again'),
       (route) => route.fulfill({status: 302,

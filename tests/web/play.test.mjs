@@ -1,22 +1,11 @@
 // A player on a phone: the whole road of a game by taps against a real
 // quiz-server, a Turkish name typed into the real input, the place, the
 // board, the device id kept over a reload, and a game started offline.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {launchBrowser, startServer, openGame} from './support.mjs';
+import {sharedSite} from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = sharedSite();
 
 // Answers with the first button until the end panel opens: a wrong answer
 // or the clock ends the game, a right one goes on. The interstitial a
@@ -57,7 +46,7 @@ function recordDevice() {
 }
 
 test('a game played by taps sends a Turkish name and shows its place and the board', async () => {
-  const game = await openGame(browser, server.url, recordDevice);
+  const game = await site.open(recordDevice);
   await playToTheEnd(game);
   // The wrong answer that ended it vibrated the phone as it asks (250 ms,
   // then 500 ms); taps and answers were heard.
@@ -101,7 +90,7 @@ test('a game played by taps sends a Turkish name and shows its place and the boa
 });
 
 test('the device id survives a reload, the page can be installed, and a game starts with no network', async () => {
-  const game = await openGame(browser, server.url);
+  const game = await site.open();
   // The moderation queue draws the device id when it first needs one.
   const deviceId = async () => {
     await game.tap('oner');
@@ -143,7 +132,7 @@ test('the device id survives a reload, the page can be installed, and a game sta
 });
 
 test('a damaged store entry reads as empty, as a damaged store file does', async () => {
-  const game = await openGame(browser, server.url, () => {
+  const game = await site.open(() => {
     if (!sessionStorage.getItem('damaged')) {
       sessionStorage.setItem('damaged', '1');
       localStorage.setItem('velora.store', '# velora store 1\nDevID=not a number\n');

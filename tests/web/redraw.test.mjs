@@ -1,22 +1,11 @@
 // The canvas drawn only where a frame changed: every such frame, drawn whole
 // again right after it (window.veloraRedraw = 'checked'), must give the very
 // same pixels, on the screens and changes a game goes through.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {launchBrowser, startServer, openGame} from './support.mjs';
+import {sharedSite} from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = sharedSite();
 
 const checks = (game) => game.page.evaluate(() => window.veloraRedrawChecks ?? null);
 
@@ -26,7 +15,7 @@ function noneDiffered(now, what) {
 }
 
 test('every frame drawn where it changed holds what drawing it whole gives', async () => {
-  const game = await openGame(browser, server.url, () => { window.veloraRedraw = 'checked'; });
+  const game = await site.open(() => { window.veloraRedraw = 'checked'; });
   await game.tap('basla');
   await game.waitFor('buta', (o) => o && o.interactable, 15000);
   // The clock's bar and seconds change a little every frame.

@@ -1,22 +1,11 @@
 // The page around the canvas: the screen's own backdrop runs on to the
 // page's edges, and a notched phone's safe area keeps the canvas clear of
 // what its corners and bars hide.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {launchBrowser, startServer, openGame, phone} from './support.mjs';
+import {sharedSite, phone} from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = sharedSite();
 
 // The colour of one CSS pixel of what the page shows.
 async function pixelAt(page, x, y) {
@@ -32,7 +21,7 @@ async function pixelAt(page, x, y) {
 
 test('beside and above the canvas the page shows the screen\'s backdrop', async () => {
   for (const viewport of [{width: 412, height: 915}, {width: 768, height: 1024}]) {
-    const game = await openGame(browser, server.url, undefined, undefined, {...phone, viewport});
+    const game = await site.open(undefined, undefined, {...phone, viewport});
     const menu = await game.waitFor('Menu', (o) => o !== null);
     await game.page.waitForTimeout(500);
     const inside = await pixelAt(game.page, menu.x + 2, menu.y + menu.height / 2);
@@ -44,7 +33,7 @@ test('beside and above the canvas the page shows the screen\'s backdrop', async 
 });
 
 test('a notch and a home bar keep the canvas inside the safe area', async () => {
-  const game = await openGame(browser, server.url);
+  const game = await site.open();
   const cdp = await game.page.context().newCDPSession(game.page);
   // Deeper than the room the canvas leaves above and below it anyway.
   const safe = {top: 120, bottom: 100};

@@ -2,34 +2,23 @@
 // accessibility tree alone, by roles and names as a screen reader finds
 // them (never a coordinate), and what it hears in the live region; axe-core
 // finds nothing wrong on any screen on the way.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
-import {launchBrowser, startServer, phone} from './support.mjs';
+import {sharedSite, phone} from './support.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer(['--one-vote-per-address', 'off']);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = sharedSite(['--one-vote-per-address', 'off']);
 
 async function open() {
-  const context = await browser.newContext(phone);
+  const context = await site.browser.newContext(phone);
   const page = await context.newPage();
   await page.addInitScript(listen);
   const log = [];
   page.on('pageerror', (error) => log.push(error.message));
-  await page.goto(server.url);
+  await page.goto(site.server.url);
   await page.getByRole('button', {name: 'Oyuna Başla'}).waitFor();
   return {page, log};
 }

@@ -7,6 +7,7 @@ import {mkdtempSync, readFileSync, existsSync, rmSync, writeFileSync} from 'node
 import {tmpdir} from 'node:os';
 import {join, delimiter} from 'node:path';
 import {setTimeout as sleep} from 'node:timers/promises';
+import {before, after} from 'node:test';
 import {chromium} from 'playwright-core';
 
 export const quizServer = process.env.VELORA_QUIZ_SERVER;
@@ -45,6 +46,26 @@ export async function launchBrowser() {
     args: ['--disable-background-networking', '--disable-component-update', '--no-first-run',
            '--disable-sync', '--disable-quic'],
   });
+}
+
+// One server, started with `extra`, and one browser for the tests of a
+// file: up before its first test, ended after its last. `open` is
+// openGame's own call on them.
+export function sharedSite(extra = []) {
+  const site = {
+    server: null,
+    browser: null,
+    open: (...options) => openGame(site.browser, site.server.url, ...options),
+  };
+  before(async () => {
+    site.server = await startServer(extra);
+    site.browser = await launchBrowser();
+  });
+  after(async () => {
+    await site.browser?.close();
+    await site.server?.stop();
+  });
+  return site;
 }
 
 // A fresh data directory and a server on a free port; stop() ends it.

@@ -1,28 +1,17 @@
 // A small phone, 360x640: every control's face and every line's input is a
 // finger's height, and a field typed in with the keyboard up stays in view
 // above it.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {launchBrowser, startServer, openGame, phone} from './support.mjs';
+import {sharedSite, phone} from './support.mjs';
 
 const small = {...phone, viewport: {width: 360, height: 640}, deviceScaleFactor: 3};
 const leastTarget = 48;
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = sharedSite();
 
 async function openSmall(viewport = small.viewport) {
-  const game = await openGame(browser, server.url, undefined, undefined, {...small, viewport});
+  const game = await site.open(undefined, undefined, {...small, viewport});
   return game;
 }
 
