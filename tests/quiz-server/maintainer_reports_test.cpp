@@ -9,25 +9,9 @@
 namespace velora::quiz_server::testing {
 namespace {
 
-class Maintenance : public OnEachBackend {
+class Maintenance : public OnAFreshDatabase {
   protected:
-    void SetUp() override {
-        OnEachBackend::SetUp();
-        if (!IsSkipped() && !HasFatalFailure()) {
-            database = std::make_unique<TestDatabase>(GetParam());
-            opened = database->open();
-        }
-    }
-
-    void approveAll(std::string_view app, int id) {
-        for (int dev = 1; dev <= 3; ++dev) {
-            storage().vote(app, id, {dev, {}}, VoteEvent::Approve, VoteThresholds{});
-        }
-    }
-    Storage& storage() { return *opened; }
-
-    std::unique_ptr<TestDatabase> database;
-    std::unique_ptr<Storage> opened;
+    void approveAll(std::string_view app, int id) { approveByThreePlayers(storage(), app, id); }
 };
 
 TEST_P(Maintenance, ExportsApprovedSuggestionsOfOneApp) {

@@ -25,9 +25,7 @@ class QuestionFeedRoute : public OnEachBackend {
 
     int approved(const SuggestionText& text) {
         const int id = server->storage().addSuggestion("velora", text);
-        for (long long devid = 1; devid <= 3; ++devid) {
-            server->storage().vote("velora", id, {devid, {}}, VoteEvent::Approve, {});
-        }
+        approveByThreePlayers(server->storage(), "velora", id);
         return id;
     }
 

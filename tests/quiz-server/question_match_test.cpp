@@ -109,9 +109,7 @@ TEST_P(Repeats, AreAnsweredAlikeAndMarkedOrHeldBack) {
     EXPECT_EQ(repeats[1].resembles->id, 1);
     EXPECT_EQ(repeats[1].resembles->soru, bank.front().soru);
 
-    for (long long devid = 1; devid <= 3; ++devid) {
-        store.vote("velora", offered[1], {devid, {}}, VoteEvent::Approve, {});
-    }
+    approveByThreePlayers(store, "velora", offered[1]);
     const auto queue = store.reviewQueue("velora");
     ASSERT_EQ(queue.size(), 1u);
     ASSERT_TRUE(queue[0].resembles.has_value());
@@ -120,9 +118,7 @@ TEST_P(Repeats, AreAnsweredAlikeAndMarkedOrHeldBack) {
     EXPECT_FALSE(queue[0].resembles->exact);
 
     // Published, the first one is what a later look-alike resembles.
-    for (long long devid = 1; devid <= 3; ++devid) {
-        store.vote("velora", offered[0], {devid, {}}, VoteEvent::Approve, {});
-    }
+    approveByThreePlayers(store, "velora", offered[0]);
     ASSERT_EQ(store.decide("velora", offered[0], ReviewAction::Publish, {}), ReviewOutcome::Done);
     EXPECT_EQ(server.get(suggestionTarget({"Nevin hangi çalgıyı çalar!", "Ud", "", "", ""}))->body,
               "ok");

@@ -14,21 +14,11 @@ namespace {
 const SuggestionText kPlayers{"Nevin hangi çalgıyı çalar?", "Ud", "Ney", "Kanun", "Bağlama"};
 const SuggestionText kEdited{"Nevin hangi çalgıyı çalıyor?", "Ud", "Ney", "Kanun", "Saz"};
 
-class Review : public OnEachBackend {
+class Review : public OnAFreshDatabase {
   protected:
-    void SetUp() override {
-        OnEachBackend::SetUp();
-        if (!IsSkipped() && !HasFatalFailure()) {
-            database = std::make_unique<TestDatabase>(GetParam());
-            opened = database->open();
-        }
-    }
-
     int approvedSuggestion(std::string_view app = "velora") {
         const int id = storage().addSuggestion(app, kPlayers);
-        for (int dev = 1; dev <= 3; ++dev) {
-            storage().vote(app, id, {dev, {}}, VoteEvent::Approve, VoteThresholds{});
-        }
+        approveByThreePlayers(storage(), app, id);
         return id;
     }
 
@@ -41,11 +31,6 @@ class Review : public OnEachBackend {
         ADD_FAILURE() << "question " << id << " is not in the queue";
         return {};
     }
-
-    Storage& storage() { return *opened; }
-
-    std::unique_ptr<TestDatabase> database;
-    std::unique_ptr<Storage> opened;
 };
 
 struct Transition {

@@ -9,21 +9,11 @@
 namespace velora::quiz_server::testing {
 namespace {
 
-class Reports : public OnEachBackend {
+class Reports : public OnAFreshDatabase {
   protected:
-    void SetUp() override {
-        OnEachBackend::SetUp();
-        if (!IsSkipped() && !HasFatalFailure()) {
-            database = std::make_unique<TestDatabase>(GetParam());
-            opened = database->open();
-        }
-    }
-
     int published() {
         const int id = storage().addSuggestion("velora", {"Soru", "d", "a", "b", "c"});
-        for (long long devid = 1; devid <= 3; ++devid) {
-            storage().vote("velora", id, {devid, {}}, VoteEvent::Approve, {});
-        }
+        approveByThreePlayers(storage(), "velora", id);
         EXPECT_EQ(storage().decide("velora", id, ReviewAction::Publish, {}), ReviewOutcome::Done);
         return id;
     }
@@ -35,11 +25,6 @@ class Reports : public OnEachBackend {
     }
 
     std::size_t inFeed() { return storage().questionFeed("velora").questions.size(); }
-
-    Storage& storage() { return *opened; }
-
-    std::unique_ptr<TestDatabase> database;
-    std::unique_ptr<Storage> opened;
 };
 
 TEST_P(Reports, SendAPublishedQuestionBackFromTheThirdAddress) {
@@ -97,9 +82,7 @@ TEST_P(ReportRoute, TakesAKnownQuestionsKeyAndAReason) {
     const int waiting = store.addSuggestion("velora", {"Bekleyen", "d", "a", "b", "c"});
     const int id = store.addSuggestion("velora", {"Yayında", "d", "a", "b", "c"});
     for (const int approved : {waiting, id}) {
-        for (long long devid = 1; devid <= 3; ++devid) {
-            store.vote("velora", approved, {devid, {}}, VoteEvent::Approve, {});
-        }
+        approveByThreePlayers(store, "velora", approved);
     }
     ASSERT_EQ(store.decide("velora", id, ReviewAction::Publish, {}), ReviewOutcome::Done);
     const std::string bank = protocol::builtInQuestionKey(builtInQuestions().back().soru);

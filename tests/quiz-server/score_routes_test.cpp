@@ -116,9 +116,7 @@ TEST_P(AddScore, ACommunityScoreIsBoundByThePublishedQuestions) {
     Storage& store = server.storage();
     const auto publish = [&](const char* question) {
         const int id = store.addSuggestion("velora", {question, "d", "a", "b", "c"});
-        for (long long devid = 1; devid <= 3; ++devid) {
-            store.vote("velora", id, {devid, {}}, VoteEvent::Approve, {});
-        }
+        approveByThreePlayers(store, "velora", id);
         ASSERT_EQ(store.decide("velora", id, ReviewAction::Publish, {}), ReviewOutcome::Done);
     };
     const auto status = [&](std::string_view app, const std::string& score) {

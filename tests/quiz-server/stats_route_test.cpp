@@ -49,9 +49,7 @@ TEST_P(AnswerStatsRoute, SumsEachQuestionsAnswersAndShowsThemSorted) {
     TestServer server(GetParam());
     Storage& store = server.storage();
     const int id = store.addSuggestion("velora", {"Yayındaki", "d", "a", "b", "c"});
-    for (long long devid = 1; devid <= 3; ++devid) {
-        store.vote("velora", id, {devid, {}}, VoteEvent::Approve, {});
-    }
+    approveByThreePlayers(store, "velora", id);
     ASSERT_EQ(store.decide("velora", id, ReviewAction::Publish, {}), ReviewOutcome::Done);
     const std::string bank = protocol::builtInQuestionKey(builtInQuestions().front().soru);
     const std::string published = protocol::publishedQuestionKey(id);

@@ -162,4 +162,10 @@ std::vector<std::string> TestDatabase::databaseArgs() const {
     return args;
 }
 
+void approveByThreePlayers(Storage& storage, std::string_view app, int id) {
+    for (long long devid = 1; devid <= 3; ++devid) {
+        storage.vote(app, id, {devid, {}}, VoteEvent::Approve, VoteThresholds{});
+    }
+}
+
 }  // namespace velora::quiz_server::testing

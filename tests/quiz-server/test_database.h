@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,27 @@ class TestDatabase {
     StorageLocation location_;
     std::string schema_;
     std::string database_;
+};
+
+// Three players' devices approve suggestion `id`, which takes it out of the
+// players' queue and into the maintainer's review.
+void approveByThreePlayers(Storage& storage, std::string_view app, int id);
+
+// A test of the storage itself on each backend: a fresh database, opened.
+class OnAFreshDatabase : public OnEachBackend {
+  protected:
+    void SetUp() override {
+        OnEachBackend::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            database = std::make_unique<TestDatabase>(GetParam());
+            opened = database->open();
+        }
+    }
+
+    Storage& storage() { return *opened; }
+
+    std::unique_ptr<TestDatabase> database;
+    std::unique_ptr<Storage> opened;
 };
 
 }  // namespace velora::quiz_server::testing
