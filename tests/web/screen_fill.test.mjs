@@ -23,11 +23,20 @@ test('beside and above the canvas the page shows the screen\'s backdrop', async 
   for (const viewport of [{width: 412, height: 915}, {width: 768, height: 1024}]) {
     const game = await site.open(undefined, undefined, {...phone, viewport});
     const menu = await game.waitFor('Menu', (o) => o !== null);
-    await game.page.waitForTimeout(500);
-    const inside = await pixelAt(game.page, menu.x + 2, menu.y + menu.height / 2);
-    const outside = menu.y > 1 ? await pixelAt(game.page, viewport.width / 2, 0)
-                               : await pixelAt(game.page, 0, viewport.height / 2);
-    assert.deepEqual(outside, inside, `${viewport.width}x${viewport.height}`);
+    const sample = async () => ({
+      inside: await pixelAt(game.page, menu.x + 2, menu.y + menu.height / 2),
+      outside: menu.y > 1 ? await pixelAt(game.page, viewport.width / 2, 0)
+                          : await pixelAt(game.page, 0, viewport.height / 2),
+    });
+    // The page's colour follows the first frames drawn: looked at until it
+    // settles, however slowly a busy machine draws them.
+    const deadline = Date.now() + 15000;
+    let seen = await sample();
+    while (seen.outside.join() !== seen.inside.join() && Date.now() < deadline) {
+      await game.page.waitForTimeout(100);
+      seen = await sample();
+    }
+    assert.deepEqual(seen.outside, seen.inside, `${viewport.width}x${viewport.height}`);
     await game.page.context().close();
   }
 });
