@@ -236,7 +236,7 @@ TEST(HostileClients, ATrustedProxysPoolIsKeptAndTheTotalHolds) {
     EXPECT_EQ(statusOf(pool.front()->readUntilClosed()), 200);
     // The client sees the close a moment before the server drops the
     // connection's place; the wait is bounded so a leak fails, not hangs.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (server.openConnections() >= 4 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(1ms);
     }

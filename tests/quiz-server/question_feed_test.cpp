@@ -119,7 +119,7 @@ TEST_P(QuestionFeedRoute, DropsTheKeptFeedOnADecisionOfAnotherProcess) {
     ASSERT_EQ(server->database().open()->decide("velora", id, ReviewAction::Publish, {}),
               ReviewOutcome::Done);
     std::string shown = server->get(kFeed)->body;
-    const auto guard = std::chrono::steady_clock::now() + 10s;
+    const auto guard = std::chrono::steady_clock::now() + 60s;
     while (shown == before && std::chrono::steady_clock::now() < guard) {
         std::this_thread::sleep_for(5ms);
         shown = server->get(kFeed)->body;

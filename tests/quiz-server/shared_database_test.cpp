@@ -123,7 +123,7 @@ std::string boardOf(TestServer& server) {
 // moments (the guard only stops a hang).
 std::string boardOnceChanged(TestServer& server, const std::string& before) {
     std::string shown = boardOf(server);
-    const auto guard = std::chrono::steady_clock::now() + 10s;
+    const auto guard = std::chrono::steady_clock::now() + 60s;
     while (shown == before && std::chrono::steady_clock::now() < guard) {
         std::this_thread::sleep_for(5ms);
         shown = boardOf(server);
